@@ -1,0 +1,50 @@
+// What the program asks of its host environment outside drawing: modal
+// message boxes, the debug output line, the warning sound and the report of
+// a failed debug assertion. The program, the tools and the tests each
+// install their own implementation, so a test never blocks on a dialog.
+#pragma once
+
+#include <string>
+
+class IPlatformUi {
+public:
+    virtual ~IPlatformUi() = default;
+    // A modal message box with an OK button.
+    virtual void MessageBox(const std::string& text, const std::string& caption) = 0;
+    // One line of debug output; the text carries its own line break.
+    virtual void DebugOutput(const std::string& text) = 0;
+    // The platform's exclamation warning sound.
+    virtual void WarningSound() = 0;
+    // A debug assertion failed: the condition text, the module and the line.
+    virtual void AssertionFailed(const std::string& condition, const std::string& module, int line) = 0;
+};
+
+// The implementation in force; never null. Until one is installed, messages,
+// debug lines and assertion reports go to stderr and the sound does nothing.
+IPlatformUi& PlatformUi();
+
+// Installs ui (null restores the stderr default) and returns the previous one.
+IPlatformUi* InstallPlatformUi(IPlatformUi* ui);
+
+// The application's title, used as the caption of some message boxes.
+const char* AppTitle();
+
+// Shorthands used throughout the code.
+void AfxMessageBox(const std::string& text, const std::string& caption);
+void OutputDebugString(const std::string& text);
+void MessageBeepExclamation();
+
+// Debug assertion: reports the condition text with the module and line and
+// goes on; release behaviour never depends on it.
+#define CHR_ASSERT(cond)                                                   \
+    do {                                                                   \
+        if (!(cond))                                                       \
+            PlatformUi().AssertionFailed(#cond, __FILE__, __LINE__);       \
+    } while (0)
+
+// The same with an explicit text, for conditions whose reported text is fixed.
+#define CHR_ASSERT_TEXT(cond, text)                                        \
+    do {                                                                   \
+        if (!(cond))                                                       \
+            PlatformUi().AssertionFailed(text, __FILE__, __LINE__);        \
+    } while (0)

@@ -1,0 +1,42 @@
+// A platform UI for tests: records message boxes, debug lines, warning
+// sounds and assertion reports instead of showing them; installed for the
+// lifetime of the object.
+#pragma once
+
+#include "platform/PlatformUi.h"
+
+#include <string>
+#include <vector>
+
+class RecordingUi : public IPlatformUi {
+public:
+    struct Message {
+        std::string text;
+        std::string caption;
+        bool operator==(const Message& o) const { return text == o.text && caption == o.caption; }
+    };
+
+    RecordingUi() { m_previous = InstallPlatformUi(this); }
+    ~RecordingUi() override { InstallPlatformUi(m_previous); }
+
+    void MessageBox(const std::string& text, const std::string& caption) override
+    {
+        messages.push_back({text, caption});
+    }
+    void DebugOutput(const std::string& text) override { debugLines.push_back(text); }
+    void WarningSound() override { ++warningSounds; }
+    void AssertionFailed(const std::string& condition, const std::string& module, int line) override
+    {
+        assertions.push_back(condition + " @ " + module + ":" + std::to_string(line));
+        assertionConditions.push_back(condition);
+    }
+
+    std::vector<Message> messages;
+    std::vector<std::string> debugLines;
+    std::vector<std::string> assertions;
+    std::vector<std::string> assertionConditions;
+    int warningSounds = 0;
+
+private:
+    IPlatformUi* m_previous = nullptr;
+};

@@ -1,0 +1,46 @@
+// The task file: the processor label followed by task records, read with the
+// semantics of formatted input ("%s", then "%d %s %lf %lf %lf %lf %d" per
+// record). Line breaks carry no meaning; a record that does not convert
+// completely ends the reading.
+#pragma once
+
+#include <list>
+#include <string>
+
+// One task record as the dialog keeps it.
+struct TaskInfo {
+    int id = 0;
+    std::string name;
+    double period = 0.0;
+    double deadline = 0.0;
+    double computation = 0.0;
+    double extra = 0.0;
+    int priority = 0;
+    double start = 0.0; // never read from the file
+};
+
+// The fixed place of the task file.
+const char* TaskFilePath();
+
+// Longest label or name kept; longer tokens are cut to this length and the
+// rest of the token is skipped.
+constexpr int MAX_TOKEN_LENGTH = 99;
+
+// Where and why reading stopped before the end of the file.
+struct TaskFileStop {
+    bool stoppedEarly = false; // a record did not convert completely
+    int line = 0;              // 1-based line of the field that failed
+    int field = 0;             // 1 to 7: the field of the record that failed
+    std::string reason;        // e.g. "end of file", "not a number"
+};
+
+// Reads the task file at path into tasks (appended in file order) and
+// returns the processor label. When the file cannot be opened (missing,
+// unreadable, a directory) the user is told with a message box naming the
+// path, and the label and the list stay empty. *opened tells which.
+std::string LoadTaskFile(const std::string& path, std::list<TaskInfo>& tasks, TaskFileStop* stop = nullptr,
+                         bool* opened = nullptr);
+
+// Reads task records from text already in memory (no message boxes); the
+// same reader as LoadTaskFile.
+std::string ReadTaskText(const std::string& text, std::list<TaskInfo>& tasks, TaskFileStop* stop = nullptr);

@@ -57,10 +57,38 @@ HGDIOBJ GetStockObject(int which)
         p.stock = true;
         return p;
     }();
+    static GdiObject blackBrush = [] {
+        GdiObject b(GdiObject::Brush);
+        b.color = RGB(0, 0, 0);
+        b.stock = true;
+        return b;
+    }();
+    static GdiObject whitePen = [] {
+        GdiObject p(GdiObject::Pen);
+        p.color = RGB(255, 255, 255);
+        p.stock = true;
+        return p;
+    }();
+    static GdiObject nullPen = [] {
+        GdiObject p(GdiObject::Pen);
+        p.penStyle = PS_NULL;
+        p.stock = true;
+        return p;
+    }();
+    static GdiObject systemFont = [] {
+        GdiObject f(GdiObject::Font);
+        f.font.lfFaceName = "Arial";
+        f.stock = true;
+        return f;
+    }();
     switch (which) {
     case HOLLOW_BRUSH: return &hollowBrush;
     case WHITE_BRUSH: return &whiteBrush;
+    case BLACK_BRUSH: return &blackBrush;
     case BLACK_PEN: return &blackPen;
+    case WHITE_PEN: return &whitePen;
+    case NULL_PEN: return &nullPen;
+    case SYSTEM_FONT: return &systemFont;
     default: return nullptr;
     }
 }

@@ -63,7 +63,9 @@ struct CRect {
 
 // Pen styles.
 constexpr int PS_SOLID = 0;
+constexpr int PS_DASH = 1;
 constexpr int PS_DOT = 2;
+constexpr int PS_NULL = 5; // draws nothing
 
 // Font weights.
 constexpr int FW_NORMAL = 400;
@@ -110,10 +112,16 @@ HFONT CreateFontIndirect(const LOGFONT& lf);
 bool DeleteObject(HGDIOBJ obj);
 
 // Stock objects.
+constexpr int WHITE_BRUSH = 0;
+constexpr int BLACK_BRUSH = 4;
 constexpr int HOLLOW_BRUSH = 5;
 constexpr int NULL_BRUSH = HOLLOW_BRUSH;
-constexpr int WHITE_BRUSH = 0;
-constexpr int BLACK_PEN = 7;
+constexpr int WHITE_PEN = 6;
+constexpr int BLACK_PEN = 7; // solid, width 0 (one device pixel)
+constexpr int NULL_PEN = 8;
+// The font a device context starts with: "Arial", lfHeight 0 (each back end
+// picks its default size for a zero height).
+constexpr int SYSTEM_FONT = 13;
 HGDIOBJ GetStockObject(int which);
 
 // A font object that owns its platform font; empty until created.

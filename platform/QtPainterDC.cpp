@@ -1,0 +1,291 @@
+#include "platform/QtPainterDC.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPolygon>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QColor ToQColor(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+CSize DeviceSizeOf(const QPaintDevice* device)
+{
+    return device ? CSize(device->width(), device->height()) : CSize();
+}
+
+CSize DeviceSizeMMOf(const QPaintDevice* device)
+{
+    return device ? CSize(device->widthMM(), device->heightMM()) : CSize();
+}
+
+bool SameLogFont(const LOGFONT& a, const LOGFONT& b)
+{
+    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement
+        && a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic
+        && a.lfFaceName == b.lfFaceName;
+}
+
+// Device pixels of the default font's cell: 12 points.
+double DefaultCellPixels(int dpiY)
+{
+    return 16.0 * dpiY / 96.0;
+}
+
+} // namespace
+
+CQtPainterDC::CQtPainterDC(QPainter* painter, bool printing)
+    : CDC(DeviceSizeOf(painter->device()), painter->device() ? painter->device()->logicalDpiX() : 96,
+          painter->device() ? painter->device()->logicalDpiY() : 96, DeviceSizeMMOf(painter->device()), printing),
+      m_pPainter(painter)
+{
+    m_pPainter->save();
+    // Crisp one-pixel lines as on a classic device; smooth text.
+    m_pPainter->setRenderHint(QPainter::Antialiasing, false);
+    m_pPainter->setRenderHint(QPainter::TextAntialiasing, true);
+
+    const CSize size = DeviceSizeOf(painter->device());
+    if (m_pPainter->hasClipping()) {
+        m_initialClip = m_pPainter->clipRegion();
+        const QRect bounds = m_initialClip.boundingRect();
+        SetDeviceClip(CRect(bounds.left(), bounds.top(), bounds.left() + bounds.width(), bounds.top() + bounds.height()));
+    } else {
+        m_initialClip = QRegion(0, 0, size.cx, size.cy);
+    }
+
+    const double dpi = std::max(GetDeviceCaps(LOGPIXELSX), GetDeviceCaps(LOGPIXELSY));
+    m_dHairline = dpi > 96.0 ? dpi / 96.0 : 0.0;
+}
+
+CQtPainterDC::~CQtPainterDC()
+{
+    m_pPainter->restore();
+}
+
+CRect CQtPainterDC::ToDeviceRect(const CRect& rect) const
+{
+    CRect rc = rect;
+    LPtoDP(&rc);
+    rc.NormalizeRect();
+    return rc;
+}
+
+QPen CQtPainterDC::CurrentPen() const
+{
+    const GdiObject& pen = *CurrentState().pen;
+    if (pen.penStyle == PS_NULL)
+        return QPen(Qt::NoPen);
+
+    QPen qpen(ToQColor(pen.color));
+    switch (pen.penStyle) {
+    case PS_DOT: qpen.setStyle(Qt::DotLine); break;
+    case PS_DASH: qpen.setStyle(Qt::DashLine); break;
+    default: qpen.setStyle(Qt::SolidLine); break;
+    }
+    const double width = std::max(pen.penWidth * DeviceScaleX(), m_dHairline);
+    if (width <= 1.0) {
+        // One device pixel; a flat cap leaves the end point undrawn.
+        qpen.setWidth(0);
+        qpen.setCapStyle(Qt::FlatCap);
+    } else {
+        qpen.setWidthF(width);
+        qpen.setCapStyle(Qt::RoundCap);
+        qpen.setJoinStyle(Qt::RoundJoin);
+    }
+    return qpen;
+}
+
+QBrush CQtPainterDC::CurrentBrush() const
+{
+    const GdiObject& brush = *CurrentState().brush;
+    if (brush.hollow)
+        return QBrush(Qt::NoBrush);
+    return QBrush(ToQColor(brush.color));
+}
+
+void CQtPainterDC::DoLine(const CPoint& from, const CPoint& to)
+{
+    CPoint p[2] = {from, to};
+    LPtoDP(p, 2);
+    const int dx = p[1].x - p[0].x;
+    const int dy = p[1].y - p[0].y;
+    if (dx == 0 && dy == 0)
+        return; // the only point is the end point, which is not drawn
+    QLineF line(p[0].x, p[0].y, p[1].x, p[1].y);
+    // A one-pixel line covers its span from the lower to the higher end,
+    // without the higher end. Going backwards along the longer axis, move the
+    // line by one step along itself so that the start point is drawn and the
+    // end point is not.
+    const bool backwards = std::abs(dx) >= std::abs(dy) ? dx < 0 : dy < 0;
+    if (backwards) {
+        const double major = std::max(std::abs(dx), std::abs(dy));
+        line.translate(-dx / major, -dy / major);
+    }
+    m_pPainter->setPen(CurrentPen());
+    m_pPainter->drawLine(line);
+}
+
+void CQtPainterDC::DoPolygon(const CPoint* points, int count)
+{
+    QPolygon polygon(count);
+    for (int i = 0; i < count; ++i) {
+        CPoint p = points[i];
+        LPtoDP(&p);
+        polygon.setPoint(i, p.x, p.y);
+    }
+    m_pPainter->setPen(CurrentPen());
+    m_pPainter->setBrush(CurrentBrush());
+    m_pPainter->drawPolygon(polygon, Qt::OddEvenFill);
+}
+
+void CQtPainterDC::DoFillRect(const CRect& rect, const GdiObject& brush)
+{
+    const CRect rc = ToDeviceRect(rect);
+    if (rc.IsRectEmpty())
+        return;
+    m_pPainter->fillRect(QRect(rc.left, rc.top, rc.Width(), rc.Height()), ToQColor(brush.color));
+}
+
+void CQtPainterDC::DoRectangle(const CRect& rect)
+{
+    const CRect rc = ToDeviceRect(rect);
+    if (rc.IsRectEmpty())
+        return;
+    m_pPainter->setPen(CurrentPen());
+    m_pPainter->setBrush(CurrentBrush());
+    // The outline runs through the outer pixels: right and bottom excluded.
+    m_pPainter->drawRect(QRectF(rc.left, rc.top, rc.Width() - 1, rc.Height() - 1));
+}
+
+void CQtPainterDC::DoEllipse(const CRect& rect)
+{
+    const CRect rc = ToDeviceRect(rect);
+    if (rc.IsRectEmpty())
+        return;
+    m_pPainter->setPen(CurrentPen());
+    m_pPainter->setBrush(CurrentBrush());
+    m_pPainter->drawEllipse(QRectF(rc.left, rc.top, rc.Width() - 1, rc.Height() - 1));
+}
+
+void CQtPainterDC::DoArc(const CRect& rect, const CPoint& start, const CPoint& end)
+{
+    const CRect rc = ToDeviceRect(rect);
+    if (rc.IsRectEmpty())
+        return;
+    CPoint p[2] = {start, end};
+    LPtoDP(p, 2);
+    const double cx = (rc.left + rc.right) / 2.0;
+    const double cy = (rc.top + rc.bottom) / 2.0;
+    // Angles counter-clockwise on the device, in degrees.
+    auto angleOf = [&](const CPoint& pt) { return std::atan2(cy - pt.y, pt.x - cx) * 180.0 / M_PI; };
+    const double a0 = angleOf(p[0]);
+    double span = angleOf(p[1]) - a0;
+    while (span <= 0)
+        span += 360.0;
+    if (p[0] == p[1] || span > 360.0)
+        span = 360.0;
+    m_pPainter->setPen(CurrentPen());
+    m_pPainter->setBrush(Qt::NoBrush);
+    m_pPainter->drawArc(QRectF(rc.left, rc.top, rc.Width() - 1, rc.Height() - 1), qRound(a0 * 16), qRound(span * 16));
+}
+
+QFont CQtPainterDC::MakeFont(const LOGFONT& lf) const
+{
+    QFont font(lf.lfFaceName.empty() ? QStringLiteral("Arial") : QString::fromStdString(lf.lfFaceName));
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(lf.lfWeight > 0 ? lf.lfWeight : FW_NORMAL, 1, 1000)));
+    font.setItalic(lf.lfItalic);
+    font.setKerning(false);
+    font.setHintingPreference(QFont::PreferNoHinting);
+
+    const double dpiY = GetDeviceCaps(LOGPIXELSY);
+    double emPixels;
+    if (lf.lfHeight < 0) {
+        emPixels = -lf.lfHeight * DeviceScaleY();
+    } else {
+        const double cellPixels = lf.lfHeight > 0 ? lf.lfHeight * DeviceScaleY() : DefaultCellPixels(dpiY);
+        // The em is a fixed share of the cell for a given face: measure it
+        // on a large reference size.
+        QFont reference = font;
+        reference.setPixelSize(1000);
+        const QFontMetricsF fm(reference);
+        const double cell = fm.ascent() + fm.descent();
+        emPixels = cell > 0 ? cellPixels * 1000.0 / cell : cellPixels;
+    }
+    // Point sizes keep the fractional pixel size on any device.
+    font.setPointSizeF(std::max(0.01, emPixels * 72.0 / dpiY));
+    return font;
+}
+
+const QFontMetricsF& CQtPainterDC::SelectedFontMetrics(QFont* font) const
+{
+    const LOGFONT& lf = CurrentState().font->font;
+    const int mapMode = CurrentState().mapMode;
+    if (!m_bFontCached || m_nCachedMapMode != mapMode || !SameLogFont(lf, m_cachedLogFont)) {
+        m_cachedFont = MakeFont(lf);
+        m_pCachedMetrics = std::make_unique<QFontMetricsF>(m_cachedFont, m_pPainter->device());
+        m_cachedLogFont = lf;
+        m_nCachedMapMode = mapMode;
+        m_bFontCached = true;
+    }
+    if (font)
+        *font = m_cachedFont;
+    return *m_pCachedMetrics;
+}
+
+void CQtPainterDC::DoTextOut(int x, int y, const char* text, int len)
+{
+    QFont font;
+    const QFontMetricsF& fm = SelectedFontMetrics(&font);
+    const QString str = QString::fromLatin1(text, len);
+    const double width = fm.horizontalAdvance(str);
+    const State& s = CurrentState();
+
+    // Offsets in text space from the reference point: u along the text,
+    // baseline downward across it.
+    double u = 0;
+    switch (s.textAlign & TA_HORZ_MASK) {
+    case TA_CENTER: u = -width / 2.0; break;
+    case TA_RIGHT: u = -width; break;
+    default: break;
+    }
+    double baseline = fm.ascent();
+    switch (s.textAlign & TA_VERT_MASK) {
+    case TA_BASELINE: baseline = 0; break;
+    case TA_BOTTOM: baseline = -fm.descent(); break;
+    default: break;
+    }
+
+    CPoint ref(x, y);
+    LPtoDP(&ref);
+    m_pPainter->save();
+    m_pPainter->translate(ref.x, ref.y);
+    // Escapement is counter-clockwise on the page; Qt turns clockwise.
+    m_pPainter->rotate(-s.font->font.lfEscapement / 10.0);
+    if (s.bkMode == OPAQUE)
+        m_pPainter->fillRect(QRectF(u, baseline - fm.ascent(), width, fm.ascent() + fm.descent()), ToQColor(s.bkColor));
+    m_pPainter->setFont(font);
+    m_pPainter->setPen(ToQColor(s.textColor));
+    m_pPainter->drawText(QPointF(u, baseline), str);
+    m_pPainter->restore();
+}
+
+CSize CQtPainterDC::DoGetTextExtent(const char* text, int len) const
+{
+    const QFontMetricsF& fm = SelectedFontMetrics(nullptr);
+    const double width = len > 0 ? fm.horizontalAdvance(QString::fromLatin1(text, len)) : 0.0;
+    const double height = fm.ascent() + fm.descent();
+    return CSize(static_cast<int>(std::lround(width / DeviceScaleX())),
+                 static_cast<int>(std::lround(height / DeviceScaleY())));
+}
+
+void CQtPainterDC::OnDeviceClipChanged()
+{
+    const CRect& rc = DeviceClip();
+    m_pPainter->setClipRegion(m_initialClip.intersected(QRect(rc.left, rc.top, rc.Width(), rc.Height())));
+}

@@ -1,0 +1,70 @@
+// A device context that paints with a QPainter on any QPaintDevice: a
+// widget, an image, a printer, a PDF or an SVG generator.
+#pragma once
+
+#include "platform/DeviceContext.h"
+
+#include <QFont>
+#include <QRegion>
+
+#include <memory>
+
+class QFontMetricsF;
+class QPainter;
+class QPen;
+
+// Logical units map to device pixels by the mapping mode at the device's
+// logical dpi (MM_LOMETRIC: dpi / 254 pixels per unit, y upward), plus the
+// viewport origin. The painter's own coordinates must be the device's pixels
+// (identity world transform); its render hints are changed only while this
+// object lives. Text is always drawn upright on the device, turned only by
+// the font's escapement.
+//
+// Fonts: a positive lfHeight is the cell height (ascent + descent) in logical
+// units, a negative one the em height, 0 a default cell of 12 points; an
+// empty face is "Arial". Kerning is off, so a text is exactly as wide as its
+// characters measured one by one.
+//
+// Pens: width 0 is one device pixel on screen-like devices (<= 96 dpi) and
+// dpi / 96 pixels on finer ones, so that dotted lines stay dotted on a
+// printer; wider pens are never thinner than that.
+class CQtPainterDC : public CDC {
+public:
+    // printing: what IsPrinting() reports (printer, preview or export).
+    explicit CQtPainterDC(QPainter* painter, bool printing = false);
+    ~CQtPainterDC() override;
+
+    QPainter* Painter() const { return m_pPainter; }
+
+    // The Qt font a logical font is drawn with in the current mapping mode.
+    QFont MakeFont(const LOGFONT& lf) const;
+
+protected:
+    void DoLine(const CPoint& from, const CPoint& to) override;
+    void DoPolygon(const CPoint* points, int count) override;
+    void DoFillRect(const CRect& rect, const GdiObject& brush) override;
+    void DoRectangle(const CRect& rect) override;
+    void DoEllipse(const CRect& rect) override;
+    void DoArc(const CRect& rect, const CPoint& start, const CPoint& end) override;
+    void DoTextOut(int x, int y, const char* text, int len) override;
+    CSize DoGetTextExtent(const char* text, int len) const override;
+    void OnDeviceClipChanged() override;
+
+private:
+    QPen CurrentPen() const;
+    QBrush CurrentBrush() const;
+    // The device rectangle of a logical one, normalised.
+    CRect ToDeviceRect(const CRect& rect) const;
+    // The font and its metrics for the selected font; cached.
+    const QFontMetricsF& SelectedFontMetrics(QFont* font) const;
+
+    QPainter* m_pPainter;
+    QRegion m_initialClip; // the painter's clip when we started, or the device
+    double m_dHairline;    // device width of a width-0 pen; 0 = cosmetic
+
+    mutable bool m_bFontCached = false;
+    mutable LOGFONT m_cachedLogFont;
+    mutable int m_nCachedMapMode = 0;
+    mutable QFont m_cachedFont;
+    mutable std::unique_ptr<QFontMetricsF> m_pCachedMetrics;
+};

@@ -2,6 +2,7 @@
 // CScheduleChart, the chart that shows the schedule of each processor.
 #pragma once
 
+#include "chart/NumberFormat.h"
 #include "model/TaskChannel.h"
 #include "platform/GdiTypes.h"
 #include "view/ClipRegion.h"
@@ -28,6 +29,13 @@ struct PlotPosition {
 
 constexpr int MAX_PLOTS = 10;
 
+// The abstract chart: the chart rectangle, the margins and plot area of up to
+// ten plots (one per processor, pindex 0 to 9), their data ranges, colours,
+// the text font and the drawing state. Positions are integer chart units; the
+// base treats a rectangle's top as its smaller y. Everything drawn in chart
+// units goes through the virtual slots 0 to 3, which a derived chart maps to
+// the device; the toolkit functions marked "device" draw in the device
+// context's own coordinates.
 class CRealTimePlot {
 public:
     CRealTimePlot();
@@ -37,48 +45,73 @@ public:
     CRealTimePlot(const CRealTimePlot&) = delete;
     CRealTimePlot& operator=(const CRealTimePlot&) = delete;
 
-    // Slots 0 to 8. Positions are chart units; colour -1 uses what is selected.
+    // Slots 0 to 8. Positions are chart units; colour -1 (CLR_CURRENT) uses
+    // the pen or brush already selected.
     virtual void DrawLine(int x1, int y1, int x2, int y2, COLORREF color) = 0;                 // 0
+    // Outline (left, top)->(right, top)->(right, bottom)->(left, bottom)->(left, top).
     virtual void DrawRect(const CRect& r, COLORREF color) = 0;                                 // 1
+    // Text from (x, y); when xlimit > 1 no character starting at or beyond x xlimit.
     virtual void DrawString(int x, int y, const char* text, int xlimit) = 0;                   // 2
     virtual void FillArea(int x1, int y1, int x2, int y2, COLORREF color) = 0;                 // 3
+    // Stores the ranges of plot pindex when ymax > ymin.
     virtual bool SetScale(int pindex, double xmin, double ymin, double xmax, double ymax) = 0; // 4
     virtual void DrawXLabels(int pindex);                                                      // 5
     virtual void DrawYLabels(int pindex);                                                      // 6
     virtual void DrawGrid(int pindex);                                                         // 7
+    // One legend line and its text (in color) at the right of plot m_nCurPlot.
     virtual void DrawLegendEntry(COLORREF color, int row, const char* text);                   // 8
 
     // Layout.
+    // Lays plot pindex out in area: margins, plot area and data units.
     void LayoutPlot(int pindex, const CRect& area);
+    // area placed by m_Position, stored in m_ChartRect.
     void SetChartRect(CRect area);
+    // Fractions of the laid-out area that the chart rectangle covers.
     void SetPosition(double left, double top, double right, double bottom);
     CRect GetChartRect() const { return m_ChartRect; }
+    // Print scale from the page and the printer resolution, print mode on,
+    // m_nCurPlot laid out on page.
     void EnterPrintMode(CDC* printer, const CRect& page);
+    // Last step of every paint: print mode off. dc is not used.
     void EndDraw(CDC* dc);
+    // Outline of rect (or the chart rectangle) through slot 1 with the
+    // background brush selected.
     void DrawBackground(const CRect* rect);
     void SetYGrid(int n) { m_nYGrid = n; }
     void ShowLegend(bool on) { m_bLegend = on; }
 
     // Axes.
+    // Frame of the plot area of m_nCurPlot and, with a text font, its labels.
     void DrawAxes();
     void DrawAxisLabels();
+    // Horizontal title centred over plot pindex: where 0 above it, else below.
     void DrawAxisTitle(int pindex, const char* text, int where);
-    void DrawRightAxis(int pindex);
-    // Compact number text in a buffer shared by every call.
-    static const char* FormatValue(double v);
-    static const char* FormatNumber(double v);
+    // Right-hand y axis of m_nCurPlot, linear or logarithmic (m_nRightAxisType).
+    void DrawRightAxis();
 
     // Text and drawing toolkit.
+    // Alignment codes for TextOutAligned: h 0 left, 1 centre, 2 right;
+    // v 0 top, 1 middle, 2 bottom.
     void SetTextAlignment(int h, int v);
-    void TextOutAligned(int x, int y, const char* text, COLORREF color);
+    // Device: text whose aligned reference point, rotated by angle degrees, is (x, y).
+    void TextOutAligned(int x, int y, int angle, const char* text);
+    // Device: outline (x1, y1)->(x1, y2)->(x2, y2)->(x2, y1)->(x1, y1).
     void DrawBox(int x1, int y1, int x2, int y2, COLORREF color);
+    // Device: the rectangle filled with a solid brush of color.
     void FillBox(int x1, int y1, int x2, int y2, COLORREF color);
+    // Device: one straight line.
     void DrawTickLine(int x1, int y1, int x2, int y2, COLORREF color);
-    void DrawCircle(int x, int y, int radius, COLORREF color);
-    void DrawDisc(int x, int y, int radius, COLORREF color);
-    void DrawBorder();
-    void DrawTitle(const char* text);
-    void DrawVerticalTitle(const char* text);
+    // Device: circle outline of radius r in the current pen.
+    void DrawCircle(int x, int y, int r);
+    // Device: circle in the current pen, filled with the current brush.
+    void DrawDisc(int x, int y, int r);
+    // Rectangle 4 units (4 print scales in print mode) inside the chart
+    // rectangle's sides, in a solid pen of the given width and colour.
+    void DrawBorder(COLORREF color, int width);
+    // Device: shadowed title of m_nCurPlot, above the plot (where 0) or below it.
+    void DrawTitle(const char* text, int where);
+    // Title beside plot pindex: left (side 0) or right.
+    void DrawVerticalTitle(int pindex, const char* text, int side);
 
     CDC* m_pDC = nullptr;
     bool m_bPrinting = false;
@@ -114,6 +147,11 @@ public:
     int m_nRightMargin = 0;
     int m_nBottomMargin = 0;
     CRect m_ChartRect;
+
+protected:
+    // y of tick i of n of a y axis of plot p: ymax at the top edge (the
+    // smaller y), ymin at the bottom edge.
+    int YTickPosition(int p, int i, int n) const;
 };
 
 // Scheduling policies of CTaskScreenArray::Sort.
@@ -123,6 +161,35 @@ enum SchedulingPolicy {
     SCHEDULE_BY_DEADLINE = 2,
 };
 
+// Marker shapes of CScheduleChart::DrawMarker; 3, 7 and codes outside 0 to
+// 12 draw nothing.
+enum MarkerShape {
+    PLUS = 0,
+    CROSS = 1,
+    STAR = 2,
+    TRIANGLE_UP = 4,
+    DIAMOND = 5,
+    SQUARE = 6,
+    FILLED_TRIANGLE_UNDER = 8,
+    FILLED_TRIANGLE_DOWN = 9,
+    FILLED_DIAMOND = 10,
+    FILLED_SQUARE = 11,
+    TRIANGLE_DOWN = 12,
+};
+
+// Marker shape and colour of one event code.
+struct EventStyle {
+    int shape;
+    COLORREF colour;
+};
+
+// Entries of s_EventStyle: one per event code 0 to 9.
+constexpr int EVENT_STYLE_COUNT = 10;
+
+// The chart of a schedule: one row per channel of the processor shown
+// (m_nCurPlot), channel 0 on top, time along x. Its page is m_sizePage chart
+// units with y growing upward (0.1 mm per unit at zoom 1000); the slots 0 to 3
+// scale by m_nDrawZoom, subtract m_ptDrawOrigin and clip to m_ClipRegion.
 class CScheduleChart : public CRealTimePlot {
 public:
     CScheduleChart();
@@ -139,7 +206,8 @@ public:
     void DrawXLabels(int pindex) override;
     void DrawYLabels(int pindex) override;
     void DrawGrid(int pindex) override;
-    // Slot 9: one event glyph at (x, y); size is its half-width.
+    // Slot 9: marker shape at (x, y) in chart units; size is its half-width in
+    // chart units. Colour -1 draws with the pen and brush already selected.
     virtual void DrawMarker(int x, int y, int shape, int size, COLORREF color);
 
     // Tasks and schedule.
@@ -148,17 +216,27 @@ public:
     int GetTaskCount(int pindex) const { return m_TaskScreens.GetCount(pindex); }
     bool Schedule(int pindex, double horizonHint);
 
-    // Row geometry and text.
+    // Row geometry: chart y of row boundary k (0 = the plot's upper edge,
+    // the channel count = its lower edge), and the unrounded chart x of time t.
     int ChannelY(int pindex, int k) const;
     double TimeToX(int pindex, double t) const;
+    // The name of channel i, left of the plot area, cut before the plot.
     void DrawChannelLabel(const char* name, int i);
+    // Header line (1 = first) of channel i, right of the plot area.
     void DrawHeaderText(COLORREF colour, int i, int line, const char* text);
+    // "Period=" header of every channel of m_nCurPlot, while the legend is on.
     void DrawChannelHeaders();
+    // Names, bars and glyphs of every channel of m_nCurPlot.
     void DrawChannels();
 
-    // Chart-to-device conversions.
+    // Chart-to-device conversions: MulDiv(v + shift, zoom, 1000) - origin.
     int ToDeviceX(int x) const;
     int ToDeviceY(int y) const;
+
+    // Fills s_EventStyle; every construction does it.
+    static void InitEventStyles();
+    // Marker shape and colour per event code; zero except the codes 1, 2, 3, 4, 6.
+    static EventStyle s_EventStyle[EVENT_STYLE_COUNT];
 
     CTaskScreenArray m_TaskScreens;
     int m_nEventCapacity = 400;
@@ -167,6 +245,14 @@ public:
     CPoint m_ptDrawOrigin;
     CSize m_sizePage{2960, 2100};
     CPoint m_ptDrawShift{0, 0};
+
+private:
+    // Chart y of row boundary k divided by m_nYGrid, as the text does.
+    int GridRowY(int p, int k) const;
+    // Draws one line already converted to device units, clipped.
+    void DrawDeviceLine(CPoint p1, CPoint p2);
+    // Polygon of chart-unit corners, converted one by one, not clipped.
+    void DrawDevicePolygon(const CPoint* corners, int count);
 };
 
 // Auxiliary functions of the schedule driver.

@@ -3,6 +3,7 @@
 CScheduleChart::CScheduleChart()
 {
     m_nCurPlot = 0;
+    InitEventStyles();
 }
 
 int CScheduleChart::AddTask(int pindex, const char* name, int priority, double period, double deadline,

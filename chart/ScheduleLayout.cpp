@@ -1,0 +1,129 @@
+// CScheduleChart's rows and text: row boundaries, time to chart x, channel
+// names and headers, the time axis, the row separators and the time grid.
+#include "chart/RealTimePlot.h"
+
+#include "platform/DeviceContext.h"
+
+#include <string>
+
+int CScheduleChart::ChannelY(int pindex, int k) const
+{
+    const int n = GetTaskCount(pindex);
+    if (n < 1)
+        return 0;
+    return static_cast<int>(m_PlotBottom[pindex] - static_cast<double>(m_PlotHeight[pindex]) * k / n);
+}
+
+double CScheduleChart::TimeToX(int pindex, double t) const
+{
+    const DataScale& scale = m_DataScale[pindex];
+    return m_PlotLeft[pindex] + (t - scale.xmin) / scale.xunit;
+}
+
+int CScheduleChart::GridRowY(int p, int k) const
+{
+    return static_cast<int>(m_PlotBottom[p] - static_cast<double>(m_PlotHeight[p]) * k / m_nYGrid);
+}
+
+void CScheduleChart::DrawChannelLabel(const char* name, int i)
+{
+    if (!m_TextFont.GetSafeHandle())
+        return;
+    const int p = m_nCurPlot;
+    const int previousMode = m_pDC->SetBkMode(TRANSPARENT);
+    HGDIOBJ previousFont = m_pDC->SelectObject(m_TextFont.GetSafeHandle());
+    m_pDC->SetTextColor(m_TitleColor);
+    SetTextAlignment(1, 1);
+
+    const int y0 = GridRowY(p, i);
+    const int y1 = GridRowY(p, i + 1);
+    const int g = (m_PlotLeft[p] - m_ChartRect.left) / 10;
+    // The text hangs from its reference point: half a font height above the
+    // row's middle centres it; it stops a tenth of the margin before the plot.
+    DrawString(m_ChartRect.left + g, (y0 + y1) / 2 + m_nFontHeight / 2, name, m_PlotArea.left - g);
+
+    m_pDC->SelectObject(previousFont);
+    m_pDC->SetBkMode(previousMode);
+}
+
+void CScheduleChart::DrawHeaderText(COLORREF colour, int i, int line, const char* text)
+{
+    if (!m_TextFont.GetSafeHandle())
+        return;
+    const int p = m_nCurPlot;
+    const int y0 = GridRowY(p, i);
+    const int y1 = GridRowY(p, i + 1);
+    const int ymid = (y0 + y1) / 2 + m_nFontHeight / 2;
+    const int dx = (m_ChartRect.right - m_PlotRight[p]) / 20 + 1;
+    const int x = m_PlotRight[p] + 2 * dx;
+    const int y = static_cast<int>(ymid - (line - 1) * (m_nFontHeight * 1.2));
+
+    const int previousMode = m_pDC->SetBkMode(TRANSPARENT);
+    HGDIOBJ previousFont = m_pDC->SelectObject(m_TextFont.GetSafeHandle());
+    m_pDC->SetTextColor(colour);
+    SetTextAlignment(0, 1);
+    DrawString(x, y, text, 0);
+
+    m_pDC->SelectObject(previousFont);
+    m_pDC->SetBkMode(previousMode);
+}
+
+void CScheduleChart::DrawChannelHeaders()
+{
+    const int p = m_nCurPlot;
+    const int n = GetTaskCount(p);
+    for (int i = 0; i < n && m_bLegend; ++i) {
+        const CTaskChannel* channel = m_TaskScreens.GetAt(p, i);
+        const std::string header = std::string("Period=") + FormatValue(channel->m_period);
+        DrawHeaderText(channel->m_color, i, 1, header.c_str());
+    }
+}
+
+void CScheduleChart::DrawXLabels(int pindex)
+{
+    const int p = pindex;
+    const int y0 = m_PlotTop[p]; // the plot's lower edge on the page
+    const int N = m_nXTicks;
+    const int M = N / 10;
+    const int B = m_nBottomMargin;
+    const DataScale& scale = m_DataScale[p];
+    for (int k = 0; k <= N; ++k) {
+        const int x = static_cast<int>(m_PlotLeft[p] + static_cast<double>(m_PlotWidth[p]) * k / N);
+        int tickEnd;
+        if (M > 0 && k % M == 0) {
+            tickEnd = y0 - B / 7;
+            DrawString(x, y0 - B / 5, FormatValue(scale.xmin + k * (scale.xmax - scale.xmin) / N), 0);
+        } else {
+            tickEnd = y0 - B / 14;
+        }
+        if (k > 0 && k < N)
+            DrawLine(x, y0, x, tickEnd, CLR_CURRENT);
+    }
+}
+
+void CScheduleChart::DrawYLabels(int pindex)
+{
+    const int p = pindex;
+    const int n = GetTaskCount(p);
+    if (n < 1)
+        return;
+    for (int k = 0; k <= n; ++k)
+        DrawLine(m_PlotLeft[p], ChannelY(p, k), m_PlotRight[p], ChannelY(p, k), CLR_CURRENT);
+}
+
+void CScheduleChart::DrawGrid(int pindex)
+{
+    const int p = pindex;
+    const int N = m_nXTicks;
+    const int M = N / 10;
+    HPEN gridPen = CreatePen(PS_DOT, 0, m_GridColor);
+    HGDIOBJ previousPen = m_pDC->SelectObject(gridPen);
+    for (int k = 0; k < N; ++k) {
+        if (M > 0 && k % M != 0)
+            continue;
+        const int x = static_cast<int>(m_PlotLeft[p] + static_cast<double>(m_PlotWidth[p]) * k / N);
+        DrawLine(x, m_PlotBottom[p] + 1, x, m_PlotTop[p] - 1, CLR_CURRENT);
+    }
+    m_pDC->SelectObject(previousPen);
+    DeleteObject(gridPen);
+}

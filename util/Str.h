@@ -32,7 +32,8 @@ public:
 #endif
         ;
     // Reads the text as a value of the machine type named by type
-    // (b c C s S i I l L f d) and writes it to dst.
+    // (b c C s S i I l L f d; l and L are 32-bit, as on the original
+    // platform) and writes it to dst.
     bool Convert(void* dst, char type) const;
 
 protected:

@@ -1,1 +1,176 @@
-int main() { return 0; }
+// chronalis-export: loads a task file exactly as the program does, schedules
+// processor 0 and prints the schedule (and, later, renders the chart).
+#include "chart/RealTimePlot.h"
+#include "model/TaskFile.h"
+#include "platform/PlatformUi.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Message boxes and debug lines become lines on stderr: a run never blocks.
+class ToolUi : public IPlatformUi {
+public:
+    void MessageBox(const std::string& text, const std::string& caption) override
+    {
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    }
+    void DebugOutput(const std::string& text) override
+    {
+        std::string line = text;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    void WarningSound() override {}
+    void AssertionFailed(const std::string& condition, const std::string& module, int line) override
+    {
+        std::fprintf(stderr, "Assertion failed: %s, %s, line %d\n", condition.c_str(), module.c_str(), line);
+    }
+};
+
+const char* KindName(int kind)
+{
+    switch (kind) {
+    case RELEASE: return "RELEASE";
+    case START: return "START";
+    case COMPLETE: return "COMPLETE";
+    case PREEMPTED: return "PREEMPTED";
+    case BLOCK: return "BLOCK";
+    case RESUME: return "RESUME";
+    case DEADLINE: return "DEADLINE";
+    default: return "UNKNOWN";
+    }
+}
+
+void PrintUsage(FILE* out)
+{
+    std::fprintf(out,
+                 "Usage: chronalis-export --events [options] [TASKFILE]\n"
+                 "\n"
+                 "Reads TASKFILE (default %s) as the Chronalis program does, adds every\n"
+                 "task to processor 0 with start offset 0, orders the tasks by the policy\n"
+                 "and computes the schedule.\n"
+                 "\n"
+                 "  --events      print the schedule on stdout: the processor label, the\n"
+                 "                horizon, and for each channel in priority order its line\n"
+                 "                'channel <i> <name> <period> <deadline> <computation>\n"
+                 "                <priority>' followed by one '<KIND> <time>' line per event\n"
+                 "  --policy N    0: by priority, 1: by period (default), 2: by deadline\n"
+                 "  --help        show this text\n"
+                 "\n"
+                 "Message boxes and debug lines are written to stderr.\n",
+                 TaskFilePath());
+}
+
+struct Options {
+    bool events = false;
+    int policy = SCHEDULE_BY_PERIOD;
+    std::string taskFile = TaskFilePath();
+};
+
+bool ParseInt(const char* text, int& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (!*text || *end || errno == ERANGE || v < -2147483647L - 1 || v > 2147483647L)
+        return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+// Returns 0 to go on, otherwise the exit status.
+int ParseOptions(int argc, char** argv, Options& options)
+{
+    bool haveFile = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            PrintUsage(stdout);
+            return -1;
+        } else if (arg == "--events") {
+            options.events = true;
+        } else if (arg == "--policy") {
+            if (i + 1 >= argc || !ParseInt(argv[i + 1], options.policy)) {
+                std::fprintf(stderr, "chronalis-export: --policy needs a whole number\n");
+                return 2;
+            }
+            ++i;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            std::fprintf(stderr, "chronalis-export: unknown option '%s' (see --help)\n", arg.c_str());
+            return 2;
+        } else if (haveFile) {
+            std::fprintf(stderr, "chronalis-export: more than one task file given\n");
+            return 2;
+        } else {
+            options.taskFile = arg;
+            haveFile = true;
+        }
+    }
+    if (!options.events) {
+        std::fprintf(stderr, "chronalis-export: nothing to do: give --events (see --help)\n");
+        return 2;
+    }
+    return 0;
+}
+
+void PrintSchedule(const std::string& label, const CScheduleChart& chart, bool scheduled)
+{
+    std::printf("processor %s\n", label.c_str());
+    const int n = chart.GetTaskCount(0);
+    if (n < 1 || !scheduled)
+        return;
+    std::printf("horizon %.17g\n", chart.m_DataScale[0].xmax);
+    for (int i = 0; i < n; ++i) {
+        const CTaskChannel* c = chart.m_TaskScreens.GetAt(0, i);
+        const char* name = c->m_name.GetString() ? c->m_name.GetString() : "";
+        std::printf("channel %d %s %.17g %.17g %.17g %d\n", i, name, c->m_period, c->m_deadline,
+                    c->m_computation, c->m_priority);
+        for (int k = 0; k < c->GetEventCount(); ++k) {
+            const TaskEvent& e = c->GetEvent(k);
+            std::printf("%s %.17g\n", KindName(e.kind), e.time);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ToolUi ui;
+    InstallPlatformUi(&ui);
+
+    Options options;
+    const int status = ParseOptions(argc, argv, options);
+    if (status != 0)
+        return status < 0 ? 0 : status;
+
+    std::list<TaskInfo> tasks;
+    TaskFileStop stop;
+    bool opened = false;
+    const std::string label = LoadTaskFile(options.taskFile, tasks, &stop, &opened);
+    if (!opened) {
+        std::fprintf(stderr, "chronalis-export: cannot read the task file %s\n", options.taskFile.c_str());
+        return 1;
+    }
+    if (stop.stoppedEarly)
+        std::fprintf(stderr, "chronalis-export: reading stopped at line %d, field %d of a record: %s\n",
+                     stop.line, stop.field, stop.reason.c_str());
+
+    CScheduleChart chart;
+    bool scheduled = false;
+    if (!tasks.empty()) {
+        for (const TaskInfo& t : tasks)
+            chart.AddTask(0, t.name.c_str(), t.priority, t.period, t.deadline, t.computation, t.start);
+        if (chart.m_TaskScreens.Sort(0, options.policy))
+            scheduled = chart.Schedule(0, 0.0);
+    }
+    PrintSchedule(label, chart, scheduled);
+    std::fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,138 @@
+// The schedule driver: chooses the horizon of a processor, sets its data
+// ranges and runs the periodic, preemption and completion passes over its
+// channels in priority order, sorting every list after each pass.
+#include "chart/RealTimePlot.h"
+
+#include "platform/PlatformUi.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Divisibility of the truncated values, as unsigned 32-bit numbers.
+bool TruncDivides(double a, double b)
+{
+    const uint32_t divisor = static_cast<uint32_t>(static_cast<int32_t>(a));
+    const uint32_t dividend = static_cast<uint32_t>(static_cast<int32_t>(b));
+    return dividend % divisor == 0;
+}
+
+// Whether a and b have a positive whole multiple to look for. Only the
+// fallback for task sets whose periods are all below the smallest usable
+// period reaches Lcm with other values, and there the search would divide by
+// zero or run through the whole 32-bit range.
+bool HasPositiveTruncation(double a, double b)
+{
+    return static_cast<int32_t>(a) > 0 && static_cast<int32_t>(b) > 0 && b < 2147483647.0;
+}
+
+} // namespace
+
+double LcmStep(double a, double b, double c)
+{
+    // Tail recursion written as a loop: b, b + c, b + 2c, ... until the
+    // truncation of a divides it.
+    for (;;) {
+        if (!HasPositiveTruncation(a, b))
+            return b;
+        if (TruncDivides(a, b))
+            return b;
+        b = b + c;
+    }
+}
+
+double Lcm(double a, double b)
+{
+    if (!HasPositiveTruncation(a, b))
+        return b;
+    if (TruncDivides(a, b))
+        return b;
+    return LcmStep(a, 2 * b, b);
+}
+
+double LcmOfPeriods(const int* periods, int n)
+{
+    if (n < 2)
+        return periods[0];
+    double L = periods[0];
+    double prev = L;
+    for (int i = 1; i < n; ++i) {
+        L = Lcm(L, periods[i]);
+        if (L > 500)
+            return prev;
+        prev = L;
+    }
+    return L;
+}
+
+bool CScheduleChart::Schedule(int pindex, double horizonHint)
+{
+    const int n = GetTaskCount(pindex);
+    SetYGrid(n);
+    if (n < 1)
+        return false;
+
+    std::vector<CTaskChannel*> c(n);
+    for (int i = 0; i < n; ++i)
+        c[i] = m_TaskScreens.GetAt(pindex, i);
+
+    std::vector<int> periods(n);
+    for (int i = 0; i < n; ++i)
+        periods[i] = static_cast<int>(c[i]->m_period);
+
+    double minP = 1e7;
+    for (int i = 0; i < n; ++i)
+        if (minP > c[i]->m_period)
+            minP = c[i]->m_period;
+    double maxP = 0.0;
+    for (int i = 0; i < n; ++i)
+        if (maxP < c[i]->m_period)
+            maxP = c[i]->m_period;
+
+    double H = maxP;
+    if (maxP / minP > 50)
+        horizonHint = minP * 50;
+    if (H < 1e-5) {
+        if (horizonHint > 1e-5)
+            H = horizonHint;
+        else
+            H = LcmOfPeriods(periods.data(), n);
+    }
+    if (H > 2 * maxP)
+        H = 2 * maxP;
+
+    SetScale(pindex, 0.0, 0.0, H, n * 30.0);
+
+    for (int i = 0; i < n; ++i) {
+        c[i]->m_horizon = H;
+        c[i]->SetPeriodicEvents();
+    }
+    for (int i = 0; i < n; ++i)
+        c[i]->SortEvents();
+    OutputDebugString("SetPeriodicEvents() is done.\r\n");
+
+    for (int i = 0; i < n - 1; ++i)
+        for (int j = i + 1; j < n; ++j)
+            c[j]->SetPreemptionEvents(*c[i]);
+    for (int i = 0; i < n; ++i)
+        c[i]->SortEvents();
+    OutputDebugString("SetPreemptionEvents() is done.\r\n");
+
+    for (int i = 0; i < n; ++i)
+        c[i]->SetCompleteEvent();
+    for (int i = 0; i < n; ++i)
+        c[i]->SortEvents();
+    OutputDebugString("SetCompleteEvent() is done. \r\n");
+
+    m_DataScale[pindex].xmin = 0;
+    m_DataScale[pindex].xmax = H;
+    CHR_ASSERT_TEXT(m_DataScale[pindex].xmin >= 0, "m_DataScale[pindex].xmin >= 0");
+    CHR_ASSERT_TEXT(m_DataScale[pindex].xmax >= 0, "m_DataScale[pindex].xmax >= 0");
+    CHR_ASSERT_TEXT(m_DataScale[pindex].xmax - m_DataScale[pindex].xmin > 0,
+                    "m_DataScale[pindex].xmax - m_DataScale[pindex].xmin > 0");
+
+    ShowLegend(true);
+    DrawAxisTitle(pindex, "time", 2);
+    return true;
+}

@@ -1,0 +1,272 @@
+// The task-file reader. It reproduces formatted input conversion by
+// conversion: a number stops at the first character that cannot continue
+// it, and the rest of that token is read by the next conversion (an
+// identifier written 12.5 reads 12, and the name then reads .5). Splitting
+// the file into tokens first would give other records.
+#include "model/TaskFile.h"
+
+#include "platform/PlatformUi.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <sys/stat.h>
+
+namespace {
+
+// A character source with one character of push-back, over a FILE or over
+// text in memory, that counts lines for the report of where reading stopped.
+class CharSource {
+public:
+    explicit CharSource(FILE* file) : m_file(file) {}
+    explicit CharSource(const std::string& text) : m_text(&text) {}
+
+    int Get()
+    {
+        int c;
+        if (m_file) {
+            c = std::getc(m_file);
+        } else {
+            c = m_pos < m_text->size() ? static_cast<unsigned char>((*m_text)[m_pos]) : EOF;
+            ++m_pos;
+        }
+        if (c == '\n')
+            ++m_line;
+        return c;
+    }
+
+    void Unget(int c)
+    {
+        if (c == EOF)
+            return;
+        if (c == '\n')
+            --m_line;
+        if (m_file)
+            std::ungetc(c, m_file);
+        else
+            --m_pos;
+    }
+
+    int Line() const { return m_line; }
+
+private:
+    FILE* m_file = nullptr;
+    const std::string* m_text = nullptr;
+    size_t m_pos = 0;
+    int m_line = 1;
+};
+
+// White space of the C locale.
+bool IsWhite(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsDigit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Skips white space; false at the end of the input.
+bool SkipWhite(CharSource& in)
+{
+    int c;
+    do {
+        c = in.Get();
+    } while (c != EOF && IsWhite(c));
+    if (c == EOF)
+        return false;
+    in.Unget(c);
+    return true;
+}
+
+enum class Conversion { Ok, EndOfInput, NoMatch };
+
+// "%s": a run of non-white characters. Only the first MAX_TOKEN_LENGTH are
+// kept; the rest of the token is skipped so it cannot overrun storage or
+// spill into the next field.
+Conversion ReadString(CharSource& in, std::string& out)
+{
+    if (!SkipWhite(in))
+        return Conversion::EndOfInput;
+    out.clear();
+    int c;
+    while ((c = in.Get()) != EOF && !IsWhite(c)) {
+        if (out.size() < static_cast<size_t>(MAX_TOKEN_LENGTH))
+            out.push_back(static_cast<char>(c));
+    }
+    in.Unget(c);
+    return Conversion::Ok;
+}
+
+// "%d": optional sign, decimal digits. A value outside 32 bits does not
+// convert.
+Conversion ReadInt(CharSource& in, int& out)
+{
+    if (!SkipWhite(in))
+        return Conversion::EndOfInput;
+    std::string run;
+    int c = in.Get();
+    if (c == '+' || c == '-') {
+        run.push_back(static_cast<char>(c));
+        c = in.Get();
+    }
+    size_t digits = 0;
+    while (IsDigit(c)) {
+        run.push_back(static_cast<char>(c));
+        ++digits;
+        c = in.Get();
+    }
+    in.Unget(c);
+    if (digits == 0)
+        return Conversion::NoMatch;
+    errno = 0;
+    const long long v = std::strtoll(run.c_str(), nullptr, 10);
+    if (errno == ERANGE || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return Conversion::NoMatch;
+    out = static_cast<int>(v);
+    return Conversion::Ok;
+}
+
+// "%lf": the longest run that could still begin a decimal number (sign,
+// digits, point, digits, exponent). "inf", "nan" and hexadecimal forms are
+// not decimal numbers; a run that is not a whole number ("1e", "-", ".")
+// and a value that overflows to infinity do not convert.
+Conversion ReadDouble(CharSource& in, double& out)
+{
+    if (!SkipWhite(in))
+        return Conversion::EndOfInput;
+    std::string run;
+    int c = in.Get();
+    if (c == '+' || c == '-') {
+        run.push_back(static_cast<char>(c));
+        c = in.Get();
+    }
+    size_t mantissaDigits = 0;
+    while (IsDigit(c)) {
+        run.push_back(static_cast<char>(c));
+        ++mantissaDigits;
+        c = in.Get();
+    }
+    if (c == '.') {
+        run.push_back('.');
+        c = in.Get();
+        while (IsDigit(c)) {
+            run.push_back(static_cast<char>(c));
+            ++mantissaDigits;
+            c = in.Get();
+        }
+    }
+    bool exponentComplete = true;
+    if (mantissaDigits > 0 && (c == 'e' || c == 'E')) {
+        run.push_back(static_cast<char>(c));
+        c = in.Get();
+        if (c == '+' || c == '-') {
+            run.push_back(static_cast<char>(c));
+            c = in.Get();
+        }
+        size_t exponentDigits = 0;
+        while (IsDigit(c)) {
+            run.push_back(static_cast<char>(c));
+            ++exponentDigits;
+            c = in.Get();
+        }
+        exponentComplete = exponentDigits > 0;
+    }
+    in.Unget(c);
+    if (mantissaDigits == 0 || !exponentComplete)
+        return Conversion::NoMatch;
+    const double v = std::strtod(run.c_str(), nullptr);
+    if (std::isinf(v))
+        return Conversion::NoMatch;
+    out = v;
+    return Conversion::Ok;
+}
+
+const char* ConversionReason(Conversion c)
+{
+    return c == Conversion::EndOfInput ? "end of file" : "the field does not convert";
+}
+
+std::string ReadTasks(CharSource& in, std::list<TaskInfo>& tasks, TaskFileStop* stop)
+{
+    std::string label;
+    if (ReadString(in, label) != Conversion::Ok)
+        return std::string();
+
+    for (;;) {
+        TaskInfo info;
+        int field = 0;
+        Conversion result = Conversion::Ok;
+        int failedLine = 0;
+        auto step = [&](Conversion c) {
+            ++field;
+            if (c != Conversion::Ok) {
+                result = c;
+                failedLine = in.Line();
+                return false;
+            }
+            return true;
+        };
+        const bool complete = step(ReadInt(in, info.id)) && step(ReadString(in, info.name))
+            && step(ReadDouble(in, info.period)) && step(ReadDouble(in, info.deadline))
+            && step(ReadDouble(in, info.computation)) && step(ReadDouble(in, info.extra))
+            && step(ReadInt(in, info.priority));
+        if (!complete) {
+            // The end of the file before a new record is the normal end.
+            if (stop && !(field == 1 && result == Conversion::EndOfInput)) {
+                stop->stoppedEarly = true;
+                stop->line = failedLine;
+                stop->field = field;
+                stop->reason = ConversionReason(result);
+            }
+            break;
+        }
+        info.start = 0.0;
+        tasks.push_back(info);
+    }
+    return label;
+}
+
+} // namespace
+
+const char* TaskFilePath()
+{
+    return "/tmp/taskinfo.txt";
+}
+
+std::string ReadTaskText(const std::string& text, std::list<TaskInfo>& tasks, TaskFileStop* stop)
+{
+    CharSource in(text);
+    return ReadTasks(in, tasks, stop);
+}
+
+std::string LoadTaskFile(const std::string& path, std::list<TaskInfo>& tasks, TaskFileStop* stop, bool* opened)
+{
+    if (opened)
+        *opened = false;
+    FILE* file = std::fopen(path.c_str(), "r");
+    const int openError = errno;
+    struct stat info;
+    if (file && (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode))) {
+        std::fclose(file);
+        file = nullptr;
+        errno = EISDIR;
+    }
+    if (!file) {
+        const int error = errno ? errno : openError;
+        AfxMessageBox("The task file " + path + " could not be opened (" + std::strerror(error)
+                          + "). No tasks are shown.",
+                      AppTitle());
+        return std::string();
+    }
+    if (opened)
+        *opened = true;
+    CharSource in(file);
+    std::string label = ReadTasks(in, tasks, stop);
+    std::fclose(file);
+    return label;
+}

@@ -1,0 +1,42 @@
+// Helpers shared by the model tests: building a scheduled chart from a
+// compact task list and reading a channel's events.
+#pragma once
+
+#include "chart/RealTimePlot.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct TaskSpec {
+    const char* name;
+    double period;
+    double deadline;
+    double computation;
+    int priority;
+};
+
+using EventList = std::vector<std::pair<int, double>>;
+
+inline void AddTasks(CScheduleChart& chart, const std::vector<TaskSpec>& tasks)
+{
+    for (const TaskSpec& t : tasks)
+        chart.AddTask(0, t.name, t.priority, t.period, t.deadline, t.computation, 0.0);
+}
+
+inline EventList EventsOf(const CTaskChannel& c)
+{
+    EventList list;
+    for (int i = 0; i < c.GetEventCount(); ++i)
+        list.emplace_back(c.GetEvent(i).kind, c.GetEvent(i).time);
+    return list;
+}
+
+inline std::vector<double> TimesOfKind(const CTaskChannel& c, int kind)
+{
+    std::vector<double> times;
+    for (int i = 0; i < c.GetEventCount(); ++i)
+        if (c.GetEvent(i).kind == kind)
+            times.push_back(c.GetEvent(i).time);
+    return times;
+}

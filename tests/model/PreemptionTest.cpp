@@ -1,0 +1,205 @@
+// List queries, free-time bounds and region arithmetic of the preemption
+// and completion passes.
+#include "ModelTestSupport.h"
+#include "RecordingUi.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+// A channel holding exactly the given events, in the given order.
+struct ListFixture {
+    CTaskChannel c;
+    explicit ListFixture(const EventList& events)
+    {
+        c.SetEventCapacity(16);
+        for (const auto& e : events)
+            c.AddEvent(e.second, e.first);
+    }
+};
+
+} // namespace
+
+TEST(FindEvent, ForwardFindsTheFirstOfTheKindStrictlyAfter)
+{
+    ListFixture f({{RELEASE, 0}, {PREEMPTED, 2}, {RESUME, 4}, {PREEMPTED, 6}, {RESUME, 8}});
+    EXPECT_EQ(f.c.FindEvent(2, PREEMPTED, +1), 6);
+    EXPECT_EQ(f.c.FindEvent(1.9, PREEMPTED, +1), 2);
+    EXPECT_EQ(f.c.FindEvent(8, RESUME, +1), 0.0); // none: 0.0
+}
+
+TEST(FindEvent, BackwardFindsTheLastOfTheKindBeforeTheFirstEventAtOrAfter)
+{
+    ListFixture f({{RELEASE, 0}, {PREEMPTED, 2}, {RESUME, 4}, {PREEMPTED, 6}, {RESUME, 8}});
+    EXPECT_EQ(f.c.FindEvent(5, PREEMPTED, -1), 2);
+    EXPECT_EQ(f.c.FindEvent(6, PREEMPTED, -1), 2);  // the event at 6 itself is not before
+    EXPECT_EQ(f.c.FindEvent(6 + 1e-6, PREEMPTED, -1), 2); // tolerantly at 6
+    EXPECT_EQ(f.c.FindEvent(7, PREEMPTED, -1), 6);
+}
+
+TEST(FindEvent, BackwardWidensOneIndexPerRoundAndCanReturnALaterEvent)
+{
+    // At t = 1 the first event at or after is index 0; the first round looks
+    // at index 0 only, the next round at index 0 again, the third at 1 and 0:
+    // the RESUME at 2 is found although it lies after t.
+    ListFixture f({{RELEASE, 1}, {RESUME, 2}, {START, 3}});
+    EXPECT_EQ(f.c.FindEvent(1, RESUME, -1), 2);
+}
+
+TEST(FindEvent, BackwardWithNothingAtOrAfterFindsNothing)
+{
+    ListFixture f({{RESUME, 1}, {START, 2}});
+    EXPECT_EQ(f.c.FindEvent(10, RESUME, -1), 0.0);
+}
+
+TEST(HasEvent, IsExactWithoutTolerance)
+{
+    ListFixture f({{PREEMPTED, 2}});
+    EXPECT_TRUE(f.c.HasEvent(2, PREEMPTED));
+    EXPECT_FALSE(f.c.HasEvent(2 + 1e-9, PREEMPTED));
+    EXPECT_FALSE(f.c.HasEvent(2, RESUME));
+}
+
+TEST(IsPreemptedAt, ExactEventsDecideFirst)
+{
+    ListFixture f({{RELEASE, 0}, {PREEMPTED, 2}, {RESUME, 4}, {RELEASE, 5}});
+    EXPECT_TRUE(f.c.IsPreemptedAt(2));
+    EXPECT_FALSE(f.c.IsPreemptedAt(4));
+    EXPECT_FALSE(f.c.IsPreemptedAt(4.5));
+}
+
+TEST(IsPreemptedAt, TheWideningBackwardSearchDecidesBetweenEvents)
+{
+    // Inside the pair, the backward search for a RESUME widens past t and
+    // finds the RESUME at 4, so t = 3 does not count as preempted; without an
+    // event after the RESUME it finds none and t = 3 counts as preempted.
+    ListFixture followed({{RELEASE, 0}, {PREEMPTED, 2}, {RESUME, 4}, {RELEASE, 5}});
+    EXPECT_FALSE(followed.c.IsPreemptedAt(3));
+    ListFixture last({{RELEASE, 0}, {PREEMPTED, 2}, {RESUME, 4}});
+    EXPECT_TRUE(last.c.IsPreemptedAt(3));
+}
+
+TEST(NextRunnableTime, SkipsToTheNextResume)
+{
+    ListFixture f({{PREEMPTED, 2}, {RESUME, 4}});
+    RecordingUi ui;
+    EXPECT_EQ(f.c.NextRunnableTime(3), 4);
+    EXPECT_EQ(f.c.NextRunnableTime(1), 4); // the search from the list's start sees the PREEMPTED at 2
+    EXPECT_EQ(f.c.NextRunnableTime(5), 5);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST(NextRunnableTime, MissingResumeShowsWrongAndFallsBackToZero)
+{
+    ListFixture f({{PREEMPTED, 2}, {RELEASE, 5}});
+    RecordingUi ui;
+    EXPECT_EQ(f.c.NextRunnableTime(3), 0.0);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], (RecordingUi::Message{"wrong", "Error"}));
+}
+
+TEST(NextRunnableTime, FallBackThatWouldRepeatForEverStops)
+{
+    // 3 falls back to 0, which runs on to 1, which is preempted with no
+    // RESUME after it and falls back to 0 again: the walk would go round for
+    // ever, showing the message each time.
+    ListFixture loops({{PREEMPTED, 0}, {RESUME, 1}, {PREEMPTED, 1}, {PREEMPTED, 2}, {RELEASE, 5}});
+    RecordingUi ui;
+    const double t = loops.c.NextRunnableTime(3);
+    EXPECT_EQ(t, 0.0);
+    EXPECT_EQ(ui.messages.size(), 2u);
+}
+
+TEST(NextRunnableTime, FallBackThatRecoversGoesOnLikeTheWalk)
+{
+    // From 3 the walk falls back to 0, which is preempted until 1: it goes on
+    // and returns 1, as the walk has always done.
+    ListFixture f({{PREEMPTED, 0}, {RESUME, 1}, {PREEMPTED, 2}, {RELEASE, 5}});
+    RecordingUi ui;
+    EXPECT_EQ(f.c.NextRunnableTime(3), 1);
+    EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+TEST(NextRunnableTime, PreemptedAtZeroForGoodStops)
+{
+    ListFixture f({{PREEMPTED, 0}});
+    RecordingUi ui;
+    EXPECT_EQ(f.c.NextRunnableTime(0), 0.0);
+}
+
+TEST(GetFreeTimeBound, SplitsTheDemandAroundPreemptions)
+{
+    ListFixture f({{RELEASE, 0}, {PREEMPTED, 1}, {RESUME, 3}, {PREEMPTED, 4}, {RESUME, 6}});
+    TimeInterval out[8];
+    ASSERT_EQ(f.c.GetFreeTimeBound(0, 3, out, 8), 3);
+    EXPECT_EQ(out[0].start, 0); EXPECT_EQ(out[0].end, 1);
+    EXPECT_EQ(out[1].start, 3); EXPECT_EQ(out[1].end, 4);
+    EXPECT_EQ(out[2].start, 6); EXPECT_EQ(out[2].end, 7);
+}
+
+TEST(GetFreeTimeBound, TinyDemandIsRaised)
+{
+    ListFixture f({{RELEASE, 0}});
+    TimeInterval out[2];
+    ASSERT_EQ(f.c.GetFreeTimeBound(5, 0, out, 2), 1);
+    EXPECT_EQ(out[0].start, 5);
+    EXPECT_EQ(out[0].end, 5 + 1e-6);
+}
+
+TEST(GetFreeTimeBound, OverflowShowsTheMessageAndReturnsZero)
+{
+    ListFixture f({{PREEMPTED, 1}, {RESUME, 2}, {PREEMPTED, 3}, {RESUME, 4}});
+    RecordingUi ui;
+    TimeInterval out[2];
+    EXPECT_EQ(f.c.GetFreeTimeBound(0, 10, out, 2), 0);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], (RecordingUi::Message{"Error", "GetFreeTimeBound() needs more memory"}));
+}
+
+struct RegionCase {
+    TimeInterval busy;
+    TimeInterval region;
+    int result;
+    TimeInterval first;
+    TimeInterval second;
+};
+
+class PreemptRegionTable : public ::testing::TestWithParam<RegionCase> {};
+
+TEST_P(PreemptRegionTable, BusyMinusRegion)
+{
+    const RegionCase& k = GetParam();
+    CTaskChannel c;
+    TimeInterval first{-1, -1};
+    TimeInterval second{-1, -1};
+    EXPECT_EQ(c.PreemptRegion(first, k.busy, k.region, second), k.result);
+    EXPECT_EQ(first.start, k.first.start);
+    EXPECT_EQ(first.end, k.first.end);
+    if (k.result == 2) {
+        EXPECT_EQ(second.start, k.second.start);
+        EXPECT_EQ(second.end, k.second.end);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PreemptRegionTable, ::testing::Values(
+    RegionCase{{0, 2}, {5, 5}, 0, {0, 2}, {}},      // apart
+    RegionCase{{2, 3}, {1, 4}, -1, {2, 3}, {}},     // inside the region
+    RegionCase{{5, 7}, {5, 5}, 1, {5, 7}, {}},      // starts at an instant region
+    RegionCase{{2, 6}, {1, 4}, 1, {4, 6}, {}},      // part after the region
+    RegionCase{{0, 5}, {5, 5}, 1, {0, 5}, {}},      // ends at an instant region
+    RegionCase{{0, 3}, {2, 5}, 1, {0, 2}, {}},      // part before the region
+    RegionCase{{0, 12}, {5, 5}, 2, {0, 5}, {5, 12}} // region strictly inside
+));
+
+TEST(PreemptRegion, NotANumberShowsSomethingWrong)
+{
+    RecordingUi ui;
+    CTaskChannel c;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    TimeInterval first, second;
+    EXPECT_EQ(c.PreemptRegion(first, {nan, nan}, {0, 2}, second), 0);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], (RecordingUi::Message{"Something Wrong", "PreemptRegion()"}));
+}

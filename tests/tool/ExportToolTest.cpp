@@ -1,0 +1,153 @@
+// chronalis-export --events is a public interface: its output is pinned here.
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+RunResult RunTool(const std::string& args)
+{
+    char dir[] = "/tmp/chronalis-tool-XXXXXX";
+    RunResult r;
+    if (!mkdtemp(dir))
+        return r;
+    const std::string out = std::string(dir) + "/out";
+    const std::string err = std::string(dir) + "/err";
+    const std::string command = std::string(CHRONALIS_EXPORT_TOOL) + " " + args + " >" + out + " 2>" + err;
+    const int raw = std::system(command.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = Slurp(out);
+    r.err = Slurp(err);
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    rmdir(dir);
+    return r;
+}
+
+class TaskFileFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char dir[] = "/tmp/chronalis-tasks-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        m_dir = dir;
+        m_path = m_dir + "/tasks.txt";
+    }
+    void TearDown() override
+    {
+        std::remove(m_path.c_str());
+        rmdir(m_dir.c_str());
+    }
+    void Write(const std::string& text) { std::ofstream(m_path, std::ios::binary) << text; }
+    std::string m_dir;
+    std::string m_path;
+};
+
+} // namespace
+
+TEST_F(TaskFileFixture, TwoTaskExampleIsPrintedInPriorityOrder)
+{
+    Write("CPU0\n1 B 10 0 3 0 1\n2 A 5 0 2 0 2\n");
+    RunResult r = RunTool("--events " + m_path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "processor CPU0\n"
+              "horizon 10\n"
+              "channel 0 A 5 5 2 2\n"
+              "RELEASE 0\nSTART 0\nCOMPLETE 2\nDEADLINE 5\nRELEASE 5\nSTART 5\nCOMPLETE 7\n"
+              "DEADLINE 10\nRELEASE 10\nSTART 10\nCOMPLETE 12\nDEADLINE 15\n"
+              "channel 1 B 10 10 3 1\n"
+              "RELEASE 0\nSTART 0\nPREEMPTED 0\nRESUME 2\nPREEMPTED 5\nCOMPLETE 5\nRESUME 7\n"
+              "DEADLINE 10\nRELEASE 10\nPREEMPTED 10\nSTART 10\nRESUME 12\nCOMPLETE 15\nDEADLINE 20\n");
+    EXPECT_EQ(r.err,
+              "SetPeriodicEvents() is done.\n"
+              "SetPreemptionEvents() is done.\n"
+              "SetCompleteEvent() is done. \n");
+}
+
+TEST_F(TaskFileFixture, RealsArePrintedWithSeventeenDigits)
+{
+    Write("P 1 x 0.1 0 0.03 0 1\n");
+    RunResult r = RunTool("--events " + m_path);
+    EXPECT_NE(r.out.find("channel 0 x 0.10000000000000001 0.10000000000000001 0.029999999999999999 1\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("COMPLETE 0.029999999999999999\n"), std::string::npos);
+}
+
+TEST_F(TaskFileFixture, LabelOnlyPrintsTheProcessorAlone)
+{
+    Write("Board7\n");
+    RunResult r = RunTool("--events " + m_path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "processor Board7\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(TaskFileFixture, PolicyChoosesTheOrderAndABadPolicyShowsTheMessage)
+{
+    Write("P 1 a 5 0 1 0 1 2 b 10 0 1 0 9\n");
+    RunResult byPriority = RunTool("--events --policy 0 " + m_path);
+    EXPECT_NE(byPriority.out.find("channel 0 b 10"), std::string::npos) << byPriority.out;
+    RunResult bad = RunTool("--policy 3 --events " + m_path);
+    EXPECT_EQ(bad.out, "processor P\n");
+    EXPECT_NE(bad.err.find("Chronalis: CTaskScreenArray::Sort(int pindex, int scheduling_policy) is wrong.\n"),
+              std::string::npos)
+        << bad.err;
+}
+
+TEST_F(TaskFileFixture, WhereReadingStoppedIsReported)
+{
+    Write("P\n1 a 5 0 1 0 1\n2 b five 0 1 0 1\n");
+    RunResult r = RunTool("--events " + m_path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("channel 0 a 5"), std::string::npos);
+    EXPECT_NE(r.err.find("line 3, field 3"), std::string::npos) << r.err;
+}
+
+TEST_F(TaskFileFixture, MessageBoxesBecomeCaptionAndTextLines)
+{
+    // A job that needs more than 128 intervals overflows the work buffer.
+    Write("P 1 hi 1 0 0.5 0 1 2 lo 200 0 150 0 1\n");
+    RunResult r = RunTool("--events " + m_path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("GetFreeTimeBound() needs more memory: Error\n"), std::string::npos) << r.err;
+}
+
+TEST(ExportTool, UnreadableFileFailsWithTheMessage)
+{
+    RunResult r = RunTool("--events /tmp/chronalis-no-such-dir/tasks.txt");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("/tmp/chronalis-no-such-dir/tasks.txt"), std::string::npos);
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(ExportTool, UnknownOptionFails)
+{
+    RunResult r = RunTool("--events --frobnicate");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("--frobnicate"), std::string::npos);
+}
+
+TEST(ExportTool, HelpExplainsTheOptions)
+{
+    RunResult r = RunTool("--help");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("--events"), std::string::npos);
+    EXPECT_NE(r.out.find("--policy"), std::string::npos);
+}

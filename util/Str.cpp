@@ -1,4 +1,4 @@
-// CStr: the system's own single-byte string class (Parts 6.1 and 6.2).
+// CStr: the system's own single-byte string class.
 //
 // Numbers are read and written in the C locale whatever locale the process
 // runs in (the Qt application sets the user's locale on Unix): the original
@@ -103,7 +103,7 @@ double ReadNumber(const char* s, const char** end)
 }
 
 // The text _gcvt(v, 16, buf) writes, with a decimal point at the very end
-// removed (Part 6.2, SetNumber). _gcvt takes the decimal exponent from the
+// removed. _gcvt takes the decimal exponent from the
 // value rounded to 17 significant digits; exponent notation when that
 // exponent is below -1 or above 15, fixed notation otherwise; either way the
 // 17-digit text is rounded half up to 16 digits (a double rounding, as the
@@ -193,7 +193,7 @@ std::string GcvtText(double v)
 
 } // namespace
 
-// Allocation failures in construction, assignment and SetNumber: the spec
+// Allocation failures in construction, assignment and SetNumber: the string
 // reports "m_pString != 0" and the program stops.
 #define CHR_STOP_IF_NULL(p, text)                                          \
     do {                                                                   \
@@ -497,7 +497,7 @@ bool CStr::Convert(void* dst, char type) const
     case 'd':
         std::memcpy(dst, &v, sizeof v);
         break;
-    default: // not in the table: nothing written (left open by the spec)
+    default: // not in the table: nothing written, only the number is checked
         break;
     }
 

@@ -1,4 +1,4 @@
-// Tests of the string class CStr (Parts 6.1 and 6.2): construction,
+// Tests of the string class CStr: construction,
 // assignment, appending, comparison, matching, number text, formatting and
 // typed conversion, with the edge-case tables of both Parts.
 #include "util/Str.h"
@@ -34,7 +34,7 @@ CStr WithLargeBuffer(int bufferLength, const char* text)
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Part 6.1: construction, assignment, appending, comparison
+// construction, assignment, appending, comparison
 
 TEST(StrConstruct, DefaultIsEmpty)
 {
@@ -289,7 +289,7 @@ TEST(StrDiffers, ComparesBytesUnsigned)
 }
 
 // ---------------------------------------------------------------------------
-// Part 6.2: Match and MatchStar
+// Match and MatchStar
 
 struct MatchCase {
     const char* pattern;
@@ -423,7 +423,7 @@ TEST(StrMatch, ReplacedMatchIsUsedByMatchStar)
 }
 
 // ---------------------------------------------------------------------------
-// Part 6.2: SetNumber
+// SetNumber
 
 struct NumberCase {
     double value;
@@ -504,7 +504,7 @@ TEST(StrSetNumber, IndependentOfNumericLocale)
 }
 
 // ---------------------------------------------------------------------------
-// Part 6.2: Format
+// Format
 
 TEST(StrFormat, FortyCharactersGrowFromEmpty)
 {
@@ -608,7 +608,7 @@ TEST(StrFormat, NoAssertionOnSuccess)
 }
 
 // ---------------------------------------------------------------------------
-// Part 6.2: Convert
+// Convert
 
 namespace {
 

@@ -72,6 +72,9 @@ void CRealTimePlot::EnterPrintMode(CDC* printer, const CRect& page)
 void CRealTimePlot::EndDraw(CDC* /*dc*/)
 {
     m_bPrinting = false;
+    // The paint is over and its context goes away with it: nothing may draw
+    // through it later (the schedule driver's axis title checks for this).
+    m_pDC = nullptr;
 }
 
 void CRealTimePlot::DrawBackground(const CRect* rect)

@@ -72,7 +72,8 @@ public:
     // Print scale from the page and the printer resolution, print mode on,
     // m_nCurPlot laid out on page.
     void EnterPrintMode(CDC* printer, const CRect& page);
-    // Last step of every paint: print mode off. dc is not used.
+    // Last step of every paint: print mode off, and m_pDC cleared, since the
+    // paint's context does not outlive it. dc is not used.
     void EndDraw(CDC* dc);
     // Outline of rect (or the chart rectangle) through slot 1 with the
     // background brush selected.

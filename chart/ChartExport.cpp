@@ -1,0 +1,95 @@
+#include "chart/ChartExport.h"
+
+#include "chart/ChartPainter.h"
+#include "chart/RealTimePlot.h"
+#include "platform/MulDiv.h"
+#include "platform/QtPainterDC.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kActualSize = 1000; // zoom per mille
+constexpr int kUnitsPerInch = 254; // MM_LOMETRIC
+
+// Logical units of one device pixel at dpi, at least one, so that the clip
+// region reaches past the page's edges.
+int PixelSizeAt(int dpi)
+{
+    return std::max(1, MulDiv(1, kUnitsPerInch, dpi));
+}
+
+// Runs the paint sequence on a painter whose device's top-left corner is the
+// page's top-left corner.
+void PaintPage(CScheduleChart& chart, QPainter& painter, int dpi)
+{
+    CQtPainterDC dc(&painter, true);
+    RenderChartPage(chart, dc, kActualSize, PixelSizeAt(dpi));
+}
+
+} // namespace
+
+QImage RenderChartImage(CScheduleChart& chart, int dpi)
+{
+    if (dpi < 1)
+        dpi = 96;
+    const int width = MulDiv(chart.m_sizePage.cx, dpi, kUnitsPerInch);
+    const int height = MulDiv(chart.m_sizePage.cy, dpi, kUnitsPerInch);
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    const int dotsPerMeter = MulDiv(dpi, 10000, kUnitsPerInch);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintPage(chart, painter, dpi);
+    painter.end();
+    return image;
+}
+
+bool ExportChartPng(CScheduleChart& chart, const QString& path, int dpi)
+{
+    const QImage image = RenderChartImage(chart, dpi);
+    return !image.isNull() && image.save(path, "PNG");
+}
+
+bool ExportChartPdf(CScheduleChart& chart, const QString& path)
+{
+    QPdfWriter writer(path);
+    const QSizeF pageMM(chart.m_sizePage.cx / 10.0, chart.m_sizePage.cy / 10.0);
+    writer.setPageLayout(QPageLayout(QPageSize(pageMM, QPageSize::Millimeter), QPageLayout::Portrait,
+                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    writer.setResolution(1200);
+    writer.setCreator("Chronalis");
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    PaintPage(chart, painter, writer.resolution());
+    return painter.end();
+}
+
+bool ExportChartSvg(CScheduleChart& chart, const QString& path)
+{
+    // At 254 dpi one SVG pixel is one chart unit at actual size.
+    QSvgGenerator generator;
+    generator.setFileName(path);
+    generator.setResolution(kUnitsPerInch);
+    generator.setSize(QSize(chart.m_sizePage.cx, chart.m_sizePage.cy));
+    generator.setViewBox(QRect(0, 0, chart.m_sizePage.cx, chart.m_sizePage.cy));
+    generator.setTitle("Chronalis schedule");
+    QPainter painter;
+    if (!painter.begin(&generator))
+        return false;
+    PaintPage(chart, painter, kUnitsPerInch);
+    if (!painter.end())
+        return false;
+    return QFile::exists(path);
+}

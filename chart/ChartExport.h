@@ -1,0 +1,23 @@
+// Export of a scheduled chart at actual size (zoom 1000, the whole page of
+// m_sizePage chart units, 0.1 mm each) through the same paint sequence as the
+// window: to a PNG image, a PDF page and an SVG drawing. Each draws the
+// processor m_nCurPlot and returns false when the file cannot be written.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+class CScheduleChart;
+
+// The page as an image at dpi dots per inch on white (96: 1119 x 794 pixels).
+QImage RenderChartImage(CScheduleChart& chart, int dpi = 96);
+
+// PNG of RenderChartImage.
+bool ExportChartPng(CScheduleChart& chart, const QString& path, int dpi = 96);
+
+// One PDF page of exactly the chart's page size (296 x 210 mm), chart at
+// actual size: 100 chart units are 10 mm.
+bool ExportChartPdf(CScheduleChart& chart, const QString& path);
+
+// SVG at 254 dpi, one SVG pixel per chart unit, sized in millimetres.
+bool ExportChartSvg(CScheduleChart& chart, const QString& path);

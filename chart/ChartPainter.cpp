@@ -1,0 +1,82 @@
+#include "chart/ChartPainter.h"
+
+#include "chart/RealTimePlot.h"
+#include "platform/DeviceContext.h"
+#include "platform/MulDiv.h"
+#include "platform/PlatformUi.h"
+
+int ChartFontHeight(const CScheduleChart& chart, int zoom)
+{
+    return MulDiv(chart.m_sizePage.cx / 50, zoom, 1000);
+}
+
+void PrepareChartDC(CScheduleChart& chart, CDC& dc, const ChartViewport& view, bool printing, bool scheduled)
+{
+    if (!scheduled)
+        return; // the context keeps its default mapping, no font is made
+    dc.SetMapMode(MM_LOMETRIC);
+
+    CRect rc;
+    if (printing) {
+        // Printable area in 0.1 mm, the page's top-left at logical (0, 0).
+        const int w = dc.GetDeviceCaps(HORZSIZE) * 10;
+        const int h = dc.GetDeviceCaps(VERTSIZE) * 10;
+        rc = CRect(0, 0, w, -h);
+        chart.m_ptDrawOrigin = CPoint(0, h);
+        chart.m_nDrawZoom = 1000;
+    } else {
+        rc = view.visible;
+        chart.m_ptDrawOrigin = view.drawOrigin;
+        chart.m_nDrawZoom = view.zoom;
+    }
+    // One pixel more on every side (top is the larger y).
+    rc.left -= view.pixelSize;
+    rc.bottom -= view.pixelSize;
+    rc.right += view.pixelSize;
+    rc.top += view.pixelSize;
+    chart.m_ClipRegion = CClipRegion(rc);
+
+    const int height = ChartFontHeight(chart, chart.m_nDrawZoom);
+    if (chart.m_TextFont.GetSafeHandle() && chart.m_nFontHeight == height)
+        return; // re-created only when the height changes
+    LOGFONT lf;
+    lf.lfHeight = height; // positive: cell height in logical units
+    lf.lfWidth = 0;
+    lf.lfEscapement = 0;
+    lf.lfOrientation = 0;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfItalic = false;
+    lf.lfFaceName = "Arial";
+    const bool created = chart.m_TextFont.CreateFontIndirect(lf);
+    CHR_ASSERT(created);
+    chart.m_nFontHeight = height;
+}
+
+void DrawChart(CScheduleChart& chart, CDC& dc, bool scheduled)
+{
+    chart.m_pDC = &dc;
+    if (scheduled) {
+        const int p = chart.m_nCurPlot;
+        chart.LayoutPlot(p, CRect(0, 0, chart.m_sizePage.cx, chart.m_sizePage.cy));
+        chart.DrawBackground(nullptr);
+        chart.DrawAxes();
+        chart.DrawGrid(p);
+        chart.DrawChannels();
+        chart.DrawChannelHeaders();
+    }
+    chart.EndDraw(&dc);
+}
+
+void RenderChartPage(CScheduleChart& chart, CDC& dc, int zoom, int pixelSize)
+{
+    const int width = MulDiv(chart.m_sizePage.cx, zoom, 1000);
+    const int height = MulDiv(chart.m_sizePage.cy, zoom, 1000);
+    ChartViewport view;
+    view.zoom = zoom;
+    // The page's top edge at logical y 0, its body below it.
+    view.drawOrigin = CPoint(0, height);
+    view.visible = CRect(0, 0, width, -height);
+    view.pixelSize = pixelSize;
+    PrepareChartDC(chart, dc, view, false, true);
+    DrawChart(chart, dc, true);
+}

@@ -1,0 +1,46 @@
+// The paint sequence of the schedule chart, written once for the window, the
+// printer and the export: prepare the device context for the chart, then
+// lay out and draw the processor shown.
+#pragma once
+
+#include "platform/GdiTypes.h"
+
+class CDC;
+class CScheduleChart;
+
+// What the window knows about the paint it is preparing. All in the device
+// context's logical units (MM_LOMETRIC, y up).
+struct ChartViewport {
+    // Zoom factor in per mille (1000 = 100 %); printing always uses 1000.
+    int zoom = 1000;
+    // Subtracted from the scaled chart point: (range offset x, range offset y
+    // + total height) in the window.
+    CPoint drawOrigin;
+    // The visible area, top the larger y. Printing uses the printable page.
+    CRect visible;
+    // Logical units per screen pixel: the clip region is grown by it on
+    // every side so that lines on the edge of the visible area are drawn.
+    int pixelSize = 0;
+};
+
+// Text font height of the chart at a zoom: a fiftieth of the page width,
+// scaled (59 at 1000, 118 at 2000).
+int ChartFontHeight(const CScheduleChart& chart, int zoom);
+
+// The chart's part of preparing a device context, after the view has set its
+// mapping and origins. Does nothing unless scheduled (the processor shown has
+// a schedule). Sets the mapping mode to MM_LOMETRIC, the chart's zoom, drawing
+// origin and clip region, and (re)creates its text font when the height
+// changes. When printing, the chart goes at actual size onto the printable
+// area of dc, its page's bottom-left corner at the area's bottom-left corner.
+void PrepareChartDC(CScheduleChart& chart, CDC& dc, const ChartViewport& view, bool printing, bool scheduled);
+
+// The drawing part of a paint: points the chart at dc and, when scheduled,
+// lays out m_nCurPlot on the whole page and draws background, axes, grid,
+// channels and headers; EndDraw in every case. Prepare dc first.
+void DrawChart(CScheduleChart& chart, CDC& dc, bool scheduled);
+
+// Both steps on a context whose viewport origin is at the top-left corner of
+// the page: the whole page (m_sizePage) at the given zoom. pixelSize as in
+// ChartViewport. Used by export and by tests.
+void RenderChartPage(CScheduleChart& chart, CDC& dc, int zoom, int pixelSize);

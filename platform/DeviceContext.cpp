@@ -250,19 +250,15 @@ int CDC::IntersectClipRect(int left, int top, int right, int bottom)
     LPtoDP(&rc);
     rc.NormalizeRect();
     const CRect& clip = m_state.deviceClip;
-    CRect result(std::max(clip.left, rc.left), std::max(clip.top, rc.top),
-                 std::min(clip.right, rc.right), std::min(clip.bottom, rc.bottom));
-    SetDeviceClip(result);
+    const CRect result(std::max(clip.left, rc.left), std::max(clip.top, rc.top),
+                       std::min(clip.right, rc.right), std::min(clip.bottom, rc.bottom));
+    SetDeviceClip(result.IsRectEmpty() ? CRect() : result);
     return m_state.deviceClip.IsRectEmpty() ? NULLREGION : SIMPLEREGION;
 }
 
 void CDC::SetDeviceClip(const CRect& rc)
 {
-    CRect clip = rc;
-    clip.NormalizeRect();
-    if (clip.IsRectEmpty())
-        clip = CRect();
-    m_state.deviceClip = clip;
+    m_state.deviceClip = rc.IsRectEmpty() ? CRect() : rc;
     OnDeviceClipChanged();
 }
 

@@ -221,7 +221,8 @@ protected:
 
     // The clip area in device pixels, normalised; empty when nothing is visible.
     const CRect& DeviceClip() const { return m_state.deviceClip; }
-    // Sets the whole clip area (device pixels), e.g. a painter's initial clip.
+    // Sets the whole clip area (device pixels, top < bottom), e.g. a
+    // painter's initial clip. An empty rectangle leaves nothing visible.
     void SetDeviceClip(const CRect& rc);
 
     // Everything SaveDC saves.

@@ -32,6 +32,13 @@ bool SameLogFont(const LOGFONT& a, const LOGFONT& b)
         && a.lfFaceName == b.lfFaceName;
 }
 
+// The rectangle to hand Qt for an ellipse or arc so that a one-pixel outline
+// covers exactly the pixels of the device rectangle, right and bottom excluded.
+QRectF CurveBounds(const CRect& rc)
+{
+    return QRectF(rc.left + 0.5, rc.top + 0.5, rc.Width() - 1, rc.Height() - 1);
+}
+
 // Device pixels of the default font's cell: 12 points.
 double DefaultCellPixels(int dpiY)
 {
@@ -170,7 +177,7 @@ void CQtPainterDC::DoEllipse(const CRect& rect)
         return;
     m_pPainter->setPen(CurrentPen());
     m_pPainter->setBrush(CurrentBrush());
-    m_pPainter->drawEllipse(QRectF(rc.left, rc.top, rc.Width() - 1, rc.Height() - 1));
+    m_pPainter->drawEllipse(CurveBounds(rc));
 }
 
 void CQtPainterDC::DoArc(const CRect& rect, const CPoint& start, const CPoint& end)
@@ -192,7 +199,7 @@ void CQtPainterDC::DoArc(const CRect& rect, const CPoint& start, const CPoint& e
         span = 360.0;
     m_pPainter->setPen(CurrentPen());
     m_pPainter->setBrush(Qt::NoBrush);
-    m_pPainter->drawArc(QRectF(rc.left, rc.top, rc.Width() - 1, rc.Height() - 1), qRound(a0 * 16), qRound(span * 16));
+    m_pPainter->drawArc(CurveBounds(rc), qRound(a0 * 16), qRound(span * 16));
 }
 
 QFont CQtPainterDC::MakeFont(const LOGFONT& lf) const

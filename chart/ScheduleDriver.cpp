@@ -10,11 +10,22 @@
 
 namespace {
 
+// A real truncated toward zero to a 32-bit integer; values beyond the range
+// (and not-a-number) saturate instead of overflowing.
+int32_t TruncateToInt(double v)
+{
+    if (!(v > -2147483649.0))
+        return v != v ? 0 : INT32_MIN;
+    if (v >= 2147483648.0)
+        return INT32_MAX;
+    return static_cast<int32_t>(v);
+}
+
 // Divisibility of the truncated values, as unsigned 32-bit numbers.
 bool TruncDivides(double a, double b)
 {
-    const uint32_t divisor = static_cast<uint32_t>(static_cast<int32_t>(a));
-    const uint32_t dividend = static_cast<uint32_t>(static_cast<int32_t>(b));
+    const uint32_t divisor = static_cast<uint32_t>(TruncateToInt(a));
+    const uint32_t dividend = static_cast<uint32_t>(TruncateToInt(b));
     return dividend % divisor == 0;
 }
 
@@ -24,7 +35,7 @@ bool TruncDivides(double a, double b)
 // zero or run through the whole 32-bit range.
 bool HasPositiveTruncation(double a, double b)
 {
-    return static_cast<int32_t>(a) > 0 && static_cast<int32_t>(b) > 0 && b < 2147483647.0;
+    return TruncateToInt(a) > 0 && TruncateToInt(b) > 0 && b < 2147483647.0;
 }
 
 } // namespace
@@ -79,7 +90,7 @@ bool CScheduleChart::Schedule(int pindex, double horizonHint)
 
     std::vector<int> periods(n);
     for (int i = 0; i < n; ++i)
-        periods[i] = static_cast<int>(c[i]->m_period);
+        periods[i] = TruncateToInt(c[i]->m_period);
 
     double minP = 1e7;
     for (int i = 0; i < n; ++i)

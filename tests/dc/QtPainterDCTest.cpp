@@ -2,7 +2,10 @@
 #include "ImageProbe.h"
 #include "platform/QtPainterDC.h"
 
+#include <QBuffer>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -400,6 +403,40 @@ TEST(PainterClip, StartsFromThePaintersClipAndLeavesThePainterAsFound)
     }
     EXPECT_EQ(painter.clipBoundingRect().toAlignedRect(), QRect(10, 10, 50, 50));
     EXPECT_FALSE(painter.testRenderHint(QPainter::Antialiasing));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PainterDevices, PdfPageReportsMillimetresPixelsAndResolution)
+{
+    // The page the plot window prints on: A4 landscape, full page, 1200 dpi.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    pdf.setResolution(1200);
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
+    QPainter painter(&pdf);
+    {
+        CQtPainterDC dc(&painter, true);
+        EXPECT_TRUE(dc.IsPrinting());
+        EXPECT_EQ(dc.GetDeviceCaps(HORZSIZE), 297);
+        EXPECT_EQ(dc.GetDeviceCaps(VERTSIZE), 210);
+        EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), 1200);
+        EXPECT_NEAR(dc.GetDeviceCaps(HORZRES), 14031, 2);
+        // The page's size in 0.1 mm reaches its far corner, within the
+        // rounding of the page to whole millimetres.
+        dc.SetMapMode(MM_LOMETRIC);
+        CPoint corner(dc.GetDeviceCaps(HORZSIZE) * 10, -dc.GetDeviceCaps(VERTSIZE) * 10);
+        dc.LPtoDP(&corner);
+        EXPECT_NEAR(corner.x, dc.GetDeviceCaps(HORZRES), 6);
+        EXPECT_NEAR(corner.y, dc.GetDeviceCaps(VERTRES), 6);
+        dc.MoveTo(0, 0);
+        dc.LineTo(2960, -2100);
+    }
+    painter.end();
+    EXPECT_GT(buffer.size(), 0);
 }
 
 } // namespace

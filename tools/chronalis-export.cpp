@@ -1,5 +1,6 @@
 // chronalis-export: loads a task file exactly as the program does, schedules
 // processor 0 and prints the schedule (and, later, renders the chart).
+#include "chart/ChartExport.h"
 #include "chart/RealTimePlot.h"
 #include "model/TaskFile.h"
 #include "platform/PlatformUi.h"
@@ -8,7 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+
+#include <QApplication>
 
 namespace {
 
@@ -50,7 +54,8 @@ const char* KindName(int kind)
 void PrintUsage(FILE* out)
 {
     std::fprintf(out,
-                 "Usage: chronalis-export --events [options] [TASKFILE]\n"
+                 "Usage: chronalis-export [--events] [--png FILE] [--pdf FILE] [--svg FILE]\n"
+                 "                        [options] [TASKFILE]\n"
                  "\n"
                  "Reads TASKFILE (default %s) as the Chronalis program does, adds every\n"
                  "task to processor 0 with start offset 0, orders the tasks by the policy\n"
@@ -60,6 +65,10 @@ void PrintUsage(FILE* out)
                  "                horizon, and for each channel in priority order its line\n"
                  "                'channel <i> <name> <period> <deadline> <computation>\n"
                  "                <priority>' followed by one '<KIND> <time>' line per event\n"
+                 "  --png FILE    draw the chart at actual size (296 x 210 mm) into a PNG\n"
+                 "  --dpi N       resolution of the PNG (default 96)\n"
+                 "  --pdf FILE    draw the chart at actual size on one PDF page\n"
+                 "  --svg FILE    draw the chart at actual size as SVG\n"
                  "  --policy N    0: by priority, 1: by period (default), 2: by deadline\n"
                  "  --help        show this text\n"
                  "\n"
@@ -69,6 +78,10 @@ void PrintUsage(FILE* out)
 
 struct Options {
     bool events = false;
+    std::string png;
+    std::string pdf;
+    std::string svg;
+    int dpi = 96;
     int policy = SCHEDULE_BY_PERIOD;
     std::string taskFile = TaskFilePath();
 };
@@ -101,6 +114,19 @@ int ParseOptions(int argc, char** argv, Options& options)
                 return 2;
             }
             ++i;
+        } else if (arg == "--png" || arg == "--pdf" || arg == "--svg") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "chronalis-export: %s needs a file name\n", arg.c_str());
+                return 2;
+            }
+            std::string& target = arg == "--png" ? options.png : arg == "--pdf" ? options.pdf : options.svg;
+            target = argv[++i];
+        } else if (arg == "--dpi") {
+            if (i + 1 >= argc || !ParseInt(argv[i + 1], options.dpi) || options.dpi < 1 || options.dpi > 2400) {
+                std::fprintf(stderr, "chronalis-export: --dpi needs a whole number from 1 to 2400\n");
+                return 2;
+            }
+            ++i;
         } else if (arg.size() > 1 && arg[0] == '-') {
             std::fprintf(stderr, "chronalis-export: unknown option '%s' (see --help)\n", arg.c_str());
             return 2;
@@ -112,8 +138,8 @@ int ParseOptions(int argc, char** argv, Options& options)
             haveFile = true;
         }
     }
-    if (!options.events) {
-        std::fprintf(stderr, "chronalis-export: nothing to do: give --events (see --help)\n");
+    if (!options.events && options.png.empty() && options.pdf.empty() && options.svg.empty()) {
+        std::fprintf(stderr, "chronalis-export: nothing to do: give --events, --png, --pdf or --svg (see --help)\n");
         return 2;
     }
     return 0;
@@ -136,6 +162,34 @@ void PrintSchedule(const std::string& label, const CScheduleChart& chart, bool s
             std::printf("%s %.17g\n", KindName(e.kind), e.time);
         }
     }
+}
+
+// Draws the chart into each file asked for; the chart stays empty when the
+// processor was not scheduled, as in the window.
+int RenderRequested(const Options& options, CScheduleChart& chart, bool scheduled, int argc, char** argv)
+{
+    if (options.png.empty() && options.pdf.empty() && options.svg.empty())
+        return 0;
+    // Rendering needs fonts, hence an application object; no display is needed.
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    chart.m_nCurPlot = 0;
+    (void)scheduled;
+    int status = 0;
+    auto report = [&](bool ok, const std::string& path) {
+        if (!ok) {
+            std::fprintf(stderr, "chronalis-export: cannot write %s\n", path.c_str());
+            status = 1;
+        }
+    };
+    if (!options.png.empty())
+        report(ExportChartPng(chart, QString::fromStdString(options.png), options.dpi), options.png);
+    if (!options.pdf.empty())
+        report(ExportChartPdf(chart, QString::fromStdString(options.pdf)), options.pdf);
+    if (!options.svg.empty())
+        report(ExportChartSvg(chart, QString::fromStdString(options.svg)), options.svg);
+    return status;
 }
 
 } // namespace
@@ -170,7 +224,9 @@ int main(int argc, char** argv)
         if (chart.m_TaskScreens.Sort(0, options.policy))
             scheduled = chart.Schedule(0, 0.0);
     }
-    PrintSchedule(label, chart, scheduled);
-    std::fflush(stdout);
-    return 0;
+    if (options.events) {
+        PrintSchedule(label, chart, scheduled);
+        std::fflush(stdout);
+    }
+    return RenderRequested(options, chart, scheduled, argc, argv);
 }

@@ -1,4 +1,5 @@
 // chronalis-export --events is a public interface: its output is pinned here.
+#include <QImage>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -150,4 +151,31 @@ TEST(ExportTool, HelpExplainsTheOptions)
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("--events"), std::string::npos);
     EXPECT_NE(r.out.find("--policy"), std::string::npos);
+}
+
+TEST_F(TaskFileFixture, RendersThePageToPngPdfAndSvg)
+{
+    Write("CPU0\n1 B 10 0 3 0 1\n2 A 5 0 2 0 2\n");
+    const std::string png = m_dir + "/chart.png";
+    const std::string pdf = m_dir + "/chart.pdf";
+    const std::string svg = m_dir + "/chart.svg";
+    RunResult r = RunTool("--png " + png + " --pdf " + pdf + " --svg " + svg + " " + m_path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, ""); // no --events: nothing on stdout
+    QImage image(QString::fromStdString(png));
+    EXPECT_EQ(image.width(), 1119); // 296 mm at 96 dpi
+    EXPECT_EQ(image.height(), 794); // 210 mm
+    EXPECT_EQ(Slurp(pdf).substr(0, 5), "%PDF-");
+    EXPECT_NE(Slurp(svg).find("<svg"), std::string::npos);
+    std::remove(png.c_str());
+    std::remove(pdf.c_str());
+    std::remove(svg.c_str());
+}
+
+TEST_F(TaskFileFixture, UnwritableOutputFails)
+{
+    Write("CPU0\n1 A 5 0 2 0 2\n");
+    RunResult r = RunTool("--png /tmp/chronalis-no-such-dir/x.png " + m_path);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("cannot write"), std::string::npos);
 }

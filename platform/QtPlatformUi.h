@@ -1,0 +1,22 @@
+// The program's platform UI: modal message boxes, debug lines on stderr and
+// the desktop's beep. Installed by the application for its lifetime.
+#pragma once
+
+#include "platform/PlatformUi.h"
+
+class QtPlatformUi : public IPlatformUi {
+public:
+    QtPlatformUi();
+    ~QtPlatformUi() override;
+    QtPlatformUi(const QtPlatformUi&) = delete;
+    QtPlatformUi& operator=(const QtPlatformUi&) = delete;
+
+    // A modal QMessageBox with an OK button over the active window, if any.
+    void MessageBox(const std::string& text, const std::string& caption) override;
+    void DebugOutput(const std::string& text) override;
+    void WarningSound() override;
+    void AssertionFailed(const std::string& condition, const std::string& module, int line) override;
+
+private:
+    IPlatformUi* m_previous = nullptr;
+};

@@ -7,7 +7,11 @@
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPalette>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -401,6 +405,87 @@ void CScrollView::paintEvent(QPaintEvent* event)
     CQtPainterDC dc(&painter);
     OnPrepareDC(&dc, nullptr);
     OnDraw(&dc);
+}
+
+// ---------------------------------------------------------------------------
+// Printing
+
+bool CScrollView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    return DoPreparePrinting(pInfo);
+}
+
+void CScrollView::OnBeginPrinting(CDC*, CPrintInfo*) {}
+
+void CScrollView::OnEndPrinting(CDC*, CPrintInfo*) {}
+
+void CScrollView::SetDefaultPage(QPrinter& printer)
+{
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    // Clamped by Qt to what the printer can print.
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+bool CScrollView::DoPreparePrinting(CPrintInfo* pInfo)
+{
+    if (!pInfo || !pInfo->m_pPrinter)
+        return false;
+    if (pInfo->m_bDirect)
+        return true;
+    QPrintDialog dialog(pInfo->m_pPrinter, this);
+    dialog.setWindowTitle(QStringLiteral("Print"));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool CScrollView::RunPrintJob(CPrintInfo* pInfo)
+{
+    if (!OnPreparePrinting(pInfo))
+        return false;
+    QPainter painter;
+    if (!painter.begin(pInfo->m_pPrinter))
+        return false;
+    {
+        CQtPainterDC dc(&painter, true);
+        OnBeginPrinting(&dc, pInfo);
+        for (pInfo->m_nCurPage = 1; pInfo->m_nCurPage <= pInfo->m_nNumPages; ++pInfo->m_nCurPage) {
+            if (pInfo->m_nCurPage > 1)
+                pInfo->m_pPrinter->newPage();
+            const int saved = dc.SaveDC();
+            OnPrepareDC(&dc, pInfo);
+            OnDraw(&dc);
+            dc.RestoreDC(saved);
+        }
+        OnEndPrinting(&dc, pInfo);
+    }
+    return painter.end();
+}
+
+void CScrollView::OnFilePrint()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    SetDefaultPage(printer);
+    CPrintInfo info;
+    info.m_pPrinter = &printer;
+    RunPrintJob(&info);
+}
+
+void CScrollView::OnFilePrintDirect()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    SetDefaultPage(printer);
+    CPrintInfo info;
+    info.m_pPrinter = &printer;
+    info.m_bDirect = true;
+    RunPrintJob(&info);
+}
+
+bool CScrollView::PrintTo(QPrinter& printer)
+{
+    CPrintInfo info;
+    info.m_pPrinter = &printer;
+    info.m_bDirect = true;
+    return RunPrintJob(&info);
 }
 
 // ---------------------------------------------------------------------------

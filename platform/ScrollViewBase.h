@@ -113,6 +113,22 @@ public:
     // Paints the background in pixels; the default fills the client area white.
     virtual bool OnEraseBkgnd(CDC* pDC);
 
+    // Printing. The print commands run the set-up, then one page: each page
+    // is prepared by OnPrepareDC and drawn by OnDraw on a printer context.
+    virtual bool OnPreparePrinting(CPrintInfo* pInfo);
+    virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+    // Asks the user with the print dialog unless pInfo->m_bDirect; false when cancelled.
+    bool DoPreparePrinting(CPrintInfo* pInfo);
+    // The print command (asks first) and the direct-print command.
+    void OnFilePrint();
+    void OnFilePrintDirect();
+    // Prints on printer as set up, without asking; false when it cannot start.
+    bool PrintTo(QPrinter& printer);
+    // The page a new print job starts with: A4 landscape, no margins beyond
+    // what the printer needs.
+    static void SetDefaultPage(QPrinter& printer);
+
     // Window services.
     void Invalidate(bool bErase = true);
     void SetRedraw(bool bRedraw);
@@ -149,6 +165,7 @@ protected:
     bool m_bCenter = false;
 
 private:
+    bool RunPrintJob(CPrintInfo* pInfo);
     void OnBarAction(int nBar, int action);
     QScrollBar* Bar(int nBar) const;
 

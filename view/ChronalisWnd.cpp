@@ -1,0 +1,322 @@
+#include "view/ChronalisWnd.h"
+
+#include "chart/ChartPainter.h"
+#include "platform/MulDiv.h"
+#include "platform/PlatformUi.h"
+#include "res/Resources.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QShortcut>
+
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+CPoint PointOf(const QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    return CPoint(p.x(), p.y());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// CPanTracker
+
+CPanTracker::CPanTracker(ChronalisWnd* pView) : m_pView(pView)
+{
+    CHR_ASSERT(pView != nullptr);
+    m_sizeMin = CSize(1, 1);
+}
+
+CPanTracker::~CPanTracker() = default;
+
+void CPanTracker::DrawTrackerRect(const CRect*, QWidget*)
+{
+    // No band while panning.
+}
+
+void CPanTracker::OnChangedRect(const CRect& rectOld)
+{
+    // The first corner stays where the button went down, so the change of
+    // the band's size is the mouse's movement since the last change.
+    if (m_pView)
+        m_pView->PanBy(m_rect.Width() - rectOld.Width(), m_rect.Height() - rectOld.Height());
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+ChronalisWnd::ChronalisWnd(QWidget* parent) : CBigScrollView(parent)
+{
+    m_nMinZoom = 1;
+    // The largest zoom whose page height still fits in 32 bits.
+    m_nMaxZoom = INT_MAX / m_Chart.m_sizePage.cy;
+    m_nZoom = 1000;
+    m_bPanMode = true;
+    m_Chart.m_nFontHeight = 0;
+
+    // A click gives the window the keyboard (scrolling keys); Tab passes it by.
+    setFocusPolicy(Qt::ClickFocus);
+    viewport()->setMouseTracking(false);
+
+    // The dialog has no print control: Ctrl+P anywhere in its window prints.
+    m_pPrintShortcut = new QShortcut(QKeySequence::Print, this);
+    m_pPrintShortcut->setContext(Qt::WindowShortcut);
+    connect(m_pPrintShortcut, &QShortcut::activated, this, [this] { OnCommand(ID_FILE_PRINT); });
+
+    OnSetCursor();
+}
+
+ChronalisWnd::~ChronalisWnd()
+{
+    // The tracker goes first: it may hold the keyboard and a band on the viewport.
+    m_pTracker.reset();
+}
+
+bool ChronalisWnd::IsShownProcessorScheduled() const
+{
+    const int p = m_Chart.m_nCurPlot;
+    return p >= 0 && p < MAX_PROCESSORS && m_bScheduled[p] == 1;
+}
+
+// ---------------------------------------------------------------------------
+// Zoom
+
+void ChronalisWnd::SetZoom(int nZoom)
+{
+    if (nZoom < m_nMinZoom) {
+        MessageBeepExclamation();
+        nZoom = m_nMinZoom;
+    }
+    if (nZoom > m_nMaxZoom) {
+        MessageBeepExclamation();
+        nZoom = m_nMaxZoom;
+    }
+    if (nZoom != m_nZoom) {
+        m_nZoom = nZoom;
+        // SetScrollSizes keeps the point at the centre of the window there.
+        SetScrollSizes(MM_LOMETRIC, CSize(MulDiv(m_Chart.m_sizePage.cx, nZoom, 1000),
+                                          MulDiv(m_Chart.m_sizePage.cy, nZoom, 1000)));
+    }
+}
+
+void ChronalisWnd::ZoomIn()
+{
+    SetZoom(static_cast<int>(m_nZoom * 1.25));
+}
+
+void ChronalisWnd::ZoomOut()
+{
+    SetZoom(static_cast<int>(m_nZoom / 1.25));
+}
+
+void ChronalisWnd::ZoomFit()
+{
+    const CSize old = GetTotalSize();
+    FitToClient(old.cx, old.cy);
+    SetZoom(MulDiv(m_nZoom, GetTotalSize().cx, old.cx));
+}
+
+void ChronalisWnd::OnUpdate(CScrollView*, long, void*)
+{
+    m_Chart.m_ptDrawShift = CPoint(0, 0);
+    SetScrollSizes(MM_LOMETRIC, m_Chart.m_sizePage);
+    SetZoom(1000);
+}
+
+void ChronalisWnd::PanBy(int dx, int dy)
+{
+    if (!IsShownProcessorScheduled())
+        return;
+    CPoint c = GetLogicalCenter();
+    const CPoint d = DPtoLP(MM_LOMETRIC, CPoint(dx, dy)); // downwards is negative y
+    c.x -= d.x;
+    c.y -= d.y;
+    CenterOnLogicalPoint(c);
+}
+
+// ---------------------------------------------------------------------------
+// Painting and printing
+
+void ChronalisWnd::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (!IsShownProcessorScheduled())
+        return; // the context keeps its default mapping and no font is made
+    CBigScrollView::OnPrepareDC(pDC, pInfo);
+
+    ChartViewport view;
+    view.zoom = m_nZoom;
+    // The visible area in the context's logical coordinates, and the origin
+    // that draws a page point at its full-space position minus the offset.
+    CRect visible = GetLogicalClientRect();
+    visible.OffsetRect(-m_ptOffset.x, -m_ptOffset.y);
+    view.visible = visible;
+    view.drawOrigin = CPoint(m_ptOffset.x, m_ptOffset.y + m_sizeTotal.cy);
+    view.pixelSize = m_nPixelSize;
+    PrepareChartDC(m_Chart, *pDC, view, pDC->IsPrinting(), true);
+}
+
+void ChronalisWnd::OnDraw(CDC* pDC)
+{
+    m_Chart.m_pDC = pDC;
+    // Also when the platform prepared pDC already: PlotDraw passes a context
+    // nobody has prepared.
+    OnPrepareDC(pDC, nullptr);
+    DrawChart(m_Chart, *pDC, IsShownProcessorScheduled());
+}
+
+bool ChronalisWnd::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    return DoPreparePrinting(pInfo);
+}
+
+void ChronalisWnd::OnBeginPrinting(CDC*, CPrintInfo*) {}
+
+void ChronalisWnd::OnEndPrinting(CDC*, CPrintInfo*) {}
+
+void ChronalisWnd::OnCommand(int nID)
+{
+    switch (nID) {
+    case ID_FILE_PRINT: OnFilePrint(); break;
+    case ID_FILE_PRINT_DIRECT: OnFilePrintDirect(); break;
+    default: break; // no print preview: the window has no frame to show it in
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Mouse
+
+void ChronalisWnd::OnLButtonDown(unsigned, const CPoint& point)
+{
+    if (m_pTracker)
+        return;
+    if (m_bPanMode)
+        m_pTracker = std::make_unique<CPanTracker>(this);
+    else
+        m_pTracker = std::make_unique<CRectTracker>();
+    m_pTracker->TrackRubberBand(viewport(), point, true);
+}
+
+void ChronalisWnd::OnTrackingDone(CRectTracker& tracker, bool bTracked)
+{
+    if (dynamic_cast<CPanTracker*>(&tracker)) {
+        Invalidate(true);
+        return;
+    }
+    if (!bTracked)
+        return; // a click without a drag, or a cancelled drag
+    ZoomToBand(tracker.m_rect);
+}
+
+void ChronalisWnd::ZoomToBand(CRect band)
+{
+    band.NormalizeRect();
+    if (band.Width() < 8 * m_nPixelSize)
+        return;
+
+    const int zOld = m_nZoom;
+    int z = m_nZoom;
+
+    // The band in full space, its size, and its centre at zoom 1000.
+    const CPoint topLeft = DeviceToLogical(CPoint(band.left, band.top));
+    const CPoint bottomRight = DeviceToLogical(CPoint(band.right, band.bottom));
+    const CRect r(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+    const CSize sel(std::abs(r.Width()), std::abs(r.Height()));
+    CPoint c((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    c = CPoint(MulDiv(c.x, 1000, m_nZoom), MulDiv(c.y, 1000, m_nZoom));
+
+    const CRect v = GetLogicalClientRect();
+    const int vw = v.Width();
+    const int vh = std::abs(v.Height());
+    // Enlarge the selection until it fills the window in its limiting direction.
+    if (vh < MulDiv(sel.cy, vw, sel.cx))
+        z = MulDiv(z, vh, sel.cy);
+    else
+        z = MulDiv(z, vw, sel.cx);
+    SetZoom(z);
+
+    if (m_nZoom != zOld) {
+        c = CPoint(MulDiv(c.x, m_nZoom, 1000), MulDiv(c.y, m_nZoom, 1000));
+        CenterOnLogicalPoint(c);
+    }
+}
+
+void ChronalisWnd::OnRButtonDown(unsigned, const CPoint&)
+{
+    m_bPanMode = !m_bPanMode;
+    OnSetCursor();
+}
+
+bool ChronalisWnd::OnSetCursor()
+{
+    if (!m_hHandCursor)
+        m_hHandCursor = LoadHandCursor();
+    if (m_bPanMode) {
+        viewport()->setCursor(*m_hHandCursor);
+        return false;
+    }
+    viewport()->unsetCursor();
+    return true;
+}
+
+void ChronalisWnd::mousePressEvent(QMouseEvent* event)
+{
+    if (m_pTracker) {
+        // The right button cancels a drag in progress; nothing else acts.
+        if (event->button() == Qt::RightButton) {
+            std::unique_ptr<CRectTracker> tracker = std::move(m_pTracker);
+            OnTrackingDone(*tracker, tracker->Cancel());
+        }
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDown(0, PointOf(event));
+    else if (event->button() == Qt::RightButton)
+        OnRButtonDown(0, PointOf(event));
+    event->accept();
+}
+
+void ChronalisWnd::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pTracker)
+        m_pTracker->MouseMove(PointOf(event));
+    event->accept();
+}
+
+void ChronalisWnd::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_pTracker && event->button() == Qt::LeftButton) {
+        std::unique_ptr<CRectTracker> tracker = std::move(m_pTracker);
+        const bool tracked = tracker->Release(PointOf(event));
+        OnTrackingDone(*tracker, tracked);
+    }
+    event->accept();
+}
+
+void ChronalisWnd::keyPressEvent(QKeyEvent* event)
+{
+    if (m_pTracker) {
+        if (event->key() == Qt::Key_Escape) {
+            std::unique_ptr<CRectTracker> tracker = std::move(m_pTracker);
+            OnTrackingDone(*tracker, tracker->Cancel());
+        }
+        // While dragging, keys neither scroll nor reach the dialog.
+        event->accept();
+        return;
+    }
+    CBigScrollView::keyPressEvent(event);
+}
+
+bool ChronalisWnd::viewportEvent(QEvent* event)
+{
+    // Keys grabbed by the tracker arrive at the viewport.
+    if (event->type() == QEvent::KeyPress && m_pTracker) {
+        keyPressEvent(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    return CBigScrollView::viewportEvent(event);
+}

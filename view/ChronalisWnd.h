@@ -1,0 +1,99 @@
+// ChronalisWnd: the window that shows the schedule chart. A CBigScrollView
+// in MM_LOMETRIC (0.1 mm per unit, y up) that owns the chart, prepares every
+// paint for it (zoom, drawing origin, clip region, text font) and draws the
+// processor shown. It zooms in and out in steps of 1.25, to the window width
+// and to a rectangle dragged with the mouse; in its other mouse mode a drag
+// pans the drawing under a hand cursor. Ctrl+P prints the chart at actual size.
+#pragma once
+
+#include "chart/RealTimePlot.h"
+#include "platform/RectTracker.h"
+#include "view/BigView.h"
+
+#include <QCursor>
+
+#include <memory>
+#include <optional>
+
+class QShortcut;
+
+// Standard command identifiers of the print commands.
+constexpr int ID_FILE_PRINT = 57607;
+constexpr int ID_FILE_PRINT_DIRECT = 57608;
+constexpr int ID_FILE_PRINT_PREVIEW = 57609;
+
+class ChronalisWnd;
+
+// The tracker of pan mode: draws no band, and pans the view by every move
+// of the mouse while the button is held.
+class CPanTracker : public CRectTracker {
+public:
+    explicit CPanTracker(ChronalisWnd* pView);
+    ~CPanTracker() override;
+    void DrawTrackerRect(const CRect* rect, QWidget* pWnd) override;
+    void OnChangedRect(const CRect& rectOld) override;
+
+    ChronalisWnd* m_pView;
+};
+
+class ChronalisWnd : public CBigScrollView {
+    Q_OBJECT
+public:
+    // Number of processors the window can mark as scheduled.
+    static constexpr int MAX_PROCESSORS = 10;
+
+    explicit ChronalisWnd(QWidget* parent = nullptr);
+    ~ChronalisWnd() override;
+
+    // Zoom factors are per mille: 1000 is 100 %.
+    void SetZoom(int nZoom);
+    void ZoomIn();
+    void ZoomOut();
+    // The zoom at which the page is as wide as the client area without bars.
+    void ZoomFit();
+    // Moves the drawing with a mouse movement of (dx, dy) pixels.
+    void PanBy(int dx, int dy);
+    // Reset to 100 %; the arguments are ignored.
+    void OnUpdate(CScrollView* pSender, long lHint, void* pHint);
+
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+    void OnDraw(CDC* pDC) override;
+    bool OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+
+    // Mouse handlers; points are client pixels.
+    void OnLButtonDown(unsigned nFlags, const CPoint& point);
+    void OnRButtonDown(unsigned nFlags, const CPoint& point);
+    // Shows the hand in pan mode and the default cursor otherwise; false
+    // when the hand was set.
+    bool OnSetCursor();
+    // The print commands; other identifiers are ignored.
+    void OnCommand(int nID);
+
+    bool IsTracking() const { return m_pTracker != nullptr; }
+
+    int m_nZoom = 1000;
+    int m_nMinZoom = 1;
+    int m_nMaxZoom = 0;
+    std::optional<QCursor> m_hHandCursor; // loaded on first need
+    bool m_bPanMode = true;
+    int m_bScheduled[MAX_PROCESSORS] = {};
+    CScheduleChart m_Chart;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    bool IsShownProcessorScheduled() const;
+    // What follows a drag: a repaint after panning, the zoom after a band.
+    void OnTrackingDone(CRectTracker& tracker, bool bTracked);
+    void ZoomToBand(CRect band);
+
+    std::unique_ptr<CRectTracker> m_pTracker;
+    QShortcut* m_pPrintShortcut = nullptr;
+};

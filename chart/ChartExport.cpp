@@ -28,15 +28,15 @@ int PixelSizeAt(int dpi)
 
 // Runs the paint sequence on a painter whose device's top-left corner is the
 // page's top-left corner.
-void PaintPage(CScheduleChart& chart, QPainter& painter, int dpi)
+void PaintPage(CScheduleChart& chart, QPainter& painter, int dpi, bool scheduled)
 {
     CQtPainterDC dc(&painter, true);
-    RenderChartPage(chart, dc, kActualSize, PixelSizeAt(dpi));
+    RenderChartPage(chart, dc, kActualSize, PixelSizeAt(dpi), scheduled);
 }
 
 } // namespace
 
-QImage RenderChartImage(CScheduleChart& chart, int dpi)
+QImage RenderChartImage(CScheduleChart& chart, int dpi, bool scheduled)
 {
     if (dpi < 1)
         dpi = 96;
@@ -50,18 +50,18 @@ QImage RenderChartImage(CScheduleChart& chart, int dpi)
     image.setDotsPerMeterY(dotsPerMeter);
     image.fill(Qt::white);
     QPainter painter(&image);
-    PaintPage(chart, painter, dpi);
+    PaintPage(chart, painter, dpi, scheduled);
     painter.end();
     return image;
 }
 
-bool ExportChartPng(CScheduleChart& chart, const QString& path, int dpi)
+bool ExportChartPng(CScheduleChart& chart, const QString& path, int dpi, bool scheduled)
 {
-    const QImage image = RenderChartImage(chart, dpi);
+    const QImage image = RenderChartImage(chart, dpi, scheduled);
     return !image.isNull() && image.save(path, "PNG");
 }
 
-bool ExportChartPdf(CScheduleChart& chart, const QString& path)
+bool ExportChartPdf(CScheduleChart& chart, const QString& path, bool scheduled)
 {
     QPdfWriter writer(path);
     const QSizeF pageMM(chart.m_sizePage.cx / 10.0, chart.m_sizePage.cy / 10.0);
@@ -72,11 +72,11 @@ bool ExportChartPdf(CScheduleChart& chart, const QString& path)
     QPainter painter;
     if (!painter.begin(&writer))
         return false;
-    PaintPage(chart, painter, writer.resolution());
+    PaintPage(chart, painter, writer.resolution(), scheduled);
     return painter.end();
 }
 
-bool ExportChartSvg(CScheduleChart& chart, const QString& path)
+bool ExportChartSvg(CScheduleChart& chart, const QString& path, bool scheduled)
 {
     // At 254 dpi one SVG pixel is one chart unit at actual size.
     QSvgGenerator generator;
@@ -88,7 +88,7 @@ bool ExportChartSvg(CScheduleChart& chart, const QString& path)
     QPainter painter;
     if (!painter.begin(&generator))
         return false;
-    PaintPage(chart, painter, kUnitsPerInch);
+    PaintPage(chart, painter, kUnitsPerInch, scheduled);
     if (!painter.end())
         return false;
     return QFile::exists(path);

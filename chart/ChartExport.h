@@ -2,6 +2,7 @@
 // m_sizePage chart units, 0.1 mm each) through the same paint sequence as the
 // window: to a PNG image, a PDF page and an SVG drawing. Each draws the
 // processor m_nCurPlot and returns false when the file cannot be written.
+// A processor that is not scheduled gives an empty page, as in the window.
 #pragma once
 
 #include <QImage>
@@ -10,14 +11,14 @@
 class CScheduleChart;
 
 // The page as an image at dpi dots per inch on white (96: 1119 x 794 pixels).
-QImage RenderChartImage(CScheduleChart& chart, int dpi = 96);
+QImage RenderChartImage(CScheduleChart& chart, int dpi = 96, bool scheduled = true);
 
 // PNG of RenderChartImage.
-bool ExportChartPng(CScheduleChart& chart, const QString& path, int dpi = 96);
+bool ExportChartPng(CScheduleChart& chart, const QString& path, int dpi = 96, bool scheduled = true);
 
 // One PDF page of exactly the chart's page size (296 x 210 mm), chart at
 // actual size: 100 chart units are 10 mm.
-bool ExportChartPdf(CScheduleChart& chart, const QString& path);
+bool ExportChartPdf(CScheduleChart& chart, const QString& path, bool scheduled = true);
 
 // SVG at 254 dpi, one SVG pixel per chart unit, sized in millimetres.
-bool ExportChartSvg(CScheduleChart& chart, const QString& path);
+bool ExportChartSvg(CScheduleChart& chart, const QString& path, bool scheduled = true);

@@ -67,7 +67,7 @@ void DrawChart(CScheduleChart& chart, CDC& dc, bool scheduled)
     chart.EndDraw(&dc);
 }
 
-void RenderChartPage(CScheduleChart& chart, CDC& dc, int zoom, int pixelSize)
+void RenderChartPage(CScheduleChart& chart, CDC& dc, int zoom, int pixelSize, bool scheduled)
 {
     const int width = MulDiv(chart.m_sizePage.cx, zoom, 1000);
     const int height = MulDiv(chart.m_sizePage.cy, zoom, 1000);
@@ -77,6 +77,6 @@ void RenderChartPage(CScheduleChart& chart, CDC& dc, int zoom, int pixelSize)
     view.drawOrigin = CPoint(0, height);
     view.visible = CRect(0, 0, width, -height);
     view.pixelSize = pixelSize;
-    PrepareChartDC(chart, dc, view, false, true);
-    DrawChart(chart, dc, true);
+    PrepareChartDC(chart, dc, view, false, scheduled);
+    DrawChart(chart, dc, scheduled);
 }

@@ -43,4 +43,4 @@ void DrawChart(CScheduleChart& chart, CDC& dc, bool scheduled);
 // Both steps on a context whose viewport origin is at the top-left corner of
 // the page: the whole page (m_sizePage) at the given zoom. pixelSize as in
 // ChartViewport. Used by export and by tests.
-void RenderChartPage(CScheduleChart& chart, CDC& dc, int zoom, int pixelSize);
+void RenderChartPage(CScheduleChart& chart, CDC& dc, int zoom, int pixelSize, bool scheduled = true);

@@ -175,7 +175,6 @@ int RenderRequested(const Options& options, CScheduleChart& chart, bool schedule
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     chart.m_nCurPlot = 0;
-    (void)scheduled;
     int status = 0;
     auto report = [&](bool ok, const std::string& path) {
         if (!ok) {
@@ -184,11 +183,11 @@ int RenderRequested(const Options& options, CScheduleChart& chart, bool schedule
         }
     };
     if (!options.png.empty())
-        report(ExportChartPng(chart, QString::fromStdString(options.png), options.dpi), options.png);
+        report(ExportChartPng(chart, QString::fromStdString(options.png), options.dpi, scheduled), options.png);
     if (!options.pdf.empty())
-        report(ExportChartPdf(chart, QString::fromStdString(options.pdf)), options.pdf);
+        report(ExportChartPdf(chart, QString::fromStdString(options.pdf), scheduled), options.pdf);
     if (!options.svg.empty())
-        report(ExportChartSvg(chart, QString::fromStdString(options.svg)), options.svg);
+        report(ExportChartSvg(chart, QString::fromStdString(options.svg), scheduled), options.svg);
     return status;
 }
 

@@ -179,3 +179,20 @@ TEST_F(TaskFileFixture, UnwritableOutputFails)
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("cannot write"), std::string::npos);
 }
+
+TEST_F(TaskFileFixture, AnUnscheduledProcessorGivesAnEmptyPage)
+{
+    Write("Board7\n");
+    const std::string png = m_dir + "/empty.png";
+    RunResult r = RunTool("--png " + png + " " + m_path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    QImage image(QString::fromStdString(png));
+    ASSERT_FALSE(image.isNull());
+    const QRgb white = qRgb(255, 255, 255);
+    bool allWhite = true;
+    for (int y = 0; y < image.height() && allWhite; y += 7)
+        for (int x = 0; x < image.width() && allWhite; x += 7)
+            allWhite = image.pixel(x, y) == white;
+    EXPECT_TRUE(allWhite);
+    std::remove(png.c_str());
+}

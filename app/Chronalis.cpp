@@ -1,9 +1,34 @@
 #include "app/Chronalis.h"
 
-#include <cstdio>
+#include "app/ChronalisDlg.h"
+#include "platform/QtPlatformUi.h"
+#include "res/Resources.h"
 
-int RunChronalis(int, char**)
+#include <QApplication>
+
+CChronalisApp::CChronalisApp(const std::string& taskFile) : m_strTaskFile(taskFile) {}
+
+bool CChronalisApp::InitInstance()
 {
-    std::fprintf(stderr, "The Chronalis window is not built yet.\n");
-    return 1;
+    // The controls' look is Qt's style; there is nothing to switch on.
+    CChronalisDlg dlg(nullptr, m_strTaskFile);
+    m_nDialogResult = dlg.DoModal();
+    return false;
+}
+
+int RunChronalis(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // The version record.
+    QApplication::setApplicationName(QString::fromLatin1(PROGRAM_NAME));
+    QApplication::setApplicationVersion(QString::fromLatin1(PROGRAM_VERSION));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(DESKTOP_FILE_NAME));
+    QApplication::setWindowIcon(LoadAppIcon());
+
+    // Message boxes become modal QMessageBoxes, debug lines go to stderr.
+    QtPlatformUi ui;
+
+    CChronalisApp theApp;
+    theApp.InitInstance();
+    return 0;
 }

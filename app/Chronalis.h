@@ -1,4 +1,27 @@
 // The application object and the program's entry.
 #pragma once
 
+#include "model/TaskFile.h"
+
+#include <string>
+
+// Runs the main dialog modally and ends when it closes.
+class CChronalisApp {
+public:
+    // taskFile: the task file the dialog reads; the program uses TaskFilePath().
+    explicit CChronalisApp(const std::string& taskFile = TaskFilePath());
+
+    // Runs the dialog; returns false whatever the dialog's result, so that
+    // the application exits instead of running a message loop of its own.
+    bool InitInstance();
+
+    // The dialog's result of the last run: IDOK (Close) or IDCANCEL (Escape).
+    int m_nDialogResult = 0;
+
+private:
+    std::string m_strTaskFile;
+};
+
+// The program: the Qt application with the version record, the platform UI,
+// and InitInstance. Returns 0 however the dialog was closed.
 int RunChronalis(int argc, char** argv);

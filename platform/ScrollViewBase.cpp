@@ -240,7 +240,9 @@ void CScrollView::ScrollToDevicePosition(const CPoint& ptDev)
 void CScrollView::OnBarAction(int nBar, int action)
 {
     // Qt has moved the slider's position already and applies it after this
-    // returns. Undo that and let the handlers decide where the bar goes.
+    // returns. Undo that and let the handlers decide where the bar goes: they
+    // set the bar's value at once, so that what they do after scrolling sees
+    // the new position.
     QScrollBar* bar = Bar(nBar);
     const int thumb = bar->sliderPosition();
     bar->setSliderPosition(bar->value());
@@ -256,12 +258,10 @@ void CScrollView::OnBarAction(int nBar, int action)
     case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
     default: return;
     }
-    m_nBarInAction = nBar;
     if (nBar == SB_HORZ)
         OnHScroll(code, thumb);
     else
         OnVScroll(code, thumb);
-    m_nBarInAction = -1;
 }
 
 void CScrollView::OnHScroll(int nSBCode, int nPos)
@@ -310,11 +310,7 @@ bool CScrollView::OnScrollBy(const CSize& sizeScroll)
         if (pos == orig)
             continue;
         moved = true;
-        QScrollBar* bar = Bar(nBar);
-        if (m_nBarInAction == nBar)
-            bar->setSliderPosition(pos); // applied by the bar when the action ends
-        else
-            bar->setValue(pos);
+        Bar(nBar)->setValue(pos); // scrolls the contents (scrollContentsBy)
     }
     return moved;
 }

@@ -170,7 +170,6 @@ private:
     QScrollBar* Bar(int nBar) const;
 
     bool m_bInsideUpdate = false;
-    int m_nBarInAction = -1; // the bar whose action is being handled
     bool m_bHasHorzBar = false;
     bool m_bHasVertBar = false;
     int m_nRedrawSuspended = 0;

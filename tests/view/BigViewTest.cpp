@@ -233,6 +233,7 @@ TEST(BigScrollView, LineOrPageTowardsTheStartAtTheStartSoundsTheWarning)
     // Towards the end it scrolls normally, without a sound.
     s.view.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(s.view.GetScrollPosition().x, s.view.GetLineDeviceSize().cx);
+    EXPECT_EQ(s.view.m_ptCenter, s.view.GetLogicalCenter());
     s.view.OnHScroll(SB_PAGERIGHT, 0);
     EXPECT_EQ(s.view.GetScrollPosition().x, s.view.GetLineDeviceSize().cx + s.view.GetPageDeviceSize().cx);
     EXPECT_EQ(ui.warningSounds, 2);
@@ -329,6 +330,11 @@ TEST(BigScrollView, ThumbTrackMovesToThePosition)
     EXPECT_EQ(s.view.GetScrollPosition().x, 0);
     s.view.OnHScroll(SB_BOTTOM, 0);
     EXPECT_EQ(s.view.GetScrollPosition().x, 5000 - 400);
+
+    // Dragging the thumb arrives as the thumb-track code.
+    s.view.horizontalScrollBar()->setSliderPosition(777);
+    EXPECT_EQ(s.view.GetScrollPosition().x, 777);
+    EXPECT_EQ(s.view.m_ptCenter, s.view.GetLogicalCenter());
 }
 
 // ---------------------------------------------------------------------------

@@ -489,3 +489,36 @@ TEST(ChronalisWnd, CtrlPIsThePrintCommand)
     EXPECT_EQ(shortcuts[0]->key(), QKeySequence(Qt::CTRL | Qt::Key_P));
     EXPECT_EQ(shortcuts[0]->context(), Qt::WindowShortcut);
 }
+
+// The keys work as the scroll bars' line and page codes.
+struct KeyCase {
+    const char* name;
+    int key;
+    int bar; // SB_HORZ or SB_VERT
+    int sign;
+    bool page;
+};
+
+class ChronalisWndKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(ChronalisWndKeys, ScrollByALineOrAPage)
+{
+    const KeyCase& c = GetParam();
+    auto wnd = MakeWindow(800, 600, true);
+    wnd->SetZoom(3000);
+    const int before = wnd->GetScrollPos(c.bar);
+    const CSize step = c.page ? wnd->GetPageDeviceSize() : wnd->GetLineDeviceSize();
+    PressKey(*wnd, c.key);
+    EXPECT_EQ(wnd->GetScrollPos(c.bar) - before, c.sign * (c.bar == SB_HORZ ? step.cx : step.cy));
+    // The remembered centre follows, so a zoom keeps the new view.
+    EXPECT_EQ(wnd->m_ptCenter, wnd->GetLogicalCenter());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChronalisWndKeys,
+                         ::testing::Values(KeyCase{"Right", Qt::Key_Right, SB_HORZ, +1, false},
+                                           KeyCase{"Left", Qt::Key_Left, SB_HORZ, -1, false},
+                                           KeyCase{"Down", Qt::Key_Down, SB_VERT, +1, false},
+                                           KeyCase{"Up", Qt::Key_Up, SB_VERT, -1, false},
+                                           KeyCase{"PageDown", Qt::Key_PageDown, SB_VERT, +1, true},
+                                           KeyCase{"PageUp", Qt::Key_PageUp, SB_VERT, -1, true}),
+                         [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });

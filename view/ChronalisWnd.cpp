@@ -265,13 +265,15 @@ bool ChronalisWnd::OnSetCursor()
 void ChronalisWnd::mousePressEvent(QMouseEvent* event)
 {
     if (m_pTracker) {
-        // The right button cancels a drag in progress; nothing else acts.
-        if (event->button() == Qt::RightButton) {
-            std::unique_ptr<CRectTracker> tracker = std::move(m_pTracker);
-            OnTrackingDone(*tracker, tracker->Cancel());
+        // The right button cancels a drag in progress. A left press means the
+        // release of the last drag never arrived: that drag is cancelled too,
+        // and a new one starts.
+        std::unique_ptr<CRectTracker> tracker = std::move(m_pTracker);
+        OnTrackingDone(*tracker, tracker->Cancel());
+        if (event->button() != Qt::LeftButton) {
+            event->accept();
+            return;
         }
-        event->accept();
-        return;
     }
     if (event->button() == Qt::LeftButton)
         OnLButtonDown(0, PointOf(event));
@@ -309,6 +311,16 @@ void ChronalisWnd::keyPressEvent(QKeyEvent* event)
         return;
     }
     CBigScrollView::keyPressEvent(event);
+}
+
+void ChronalisWnd::hideEvent(QHideEvent* event)
+{
+    // A window that goes away mid-drag gives the keyboard back.
+    if (m_pTracker) {
+        std::unique_ptr<CRectTracker> tracker = std::move(m_pTracker);
+        OnTrackingDone(*tracker, tracker->Cancel());
+    }
+    CBigScrollView::hideEvent(event);
 }
 
 bool ChronalisWnd::viewportEvent(QEvent* event)

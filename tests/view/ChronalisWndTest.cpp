@@ -323,6 +323,34 @@ TEST(ChronalisWnd, RightButtonCancelsABandWithoutTogglingTheMode)
     EXPECT_FALSE(wnd->m_bPanMode);
 }
 
+TEST(ChronalisWnd, LeftPressWhileTrackingStartsANewBand)
+{
+    // The release of the first drag never arrived.
+    auto wnd = MakeWindow(800, 600, true);
+    RightClick(*wnd);
+    Press(*wnd, QPoint(100, 100));
+    MoveTo(*wnd, QPoint(300, 200));
+    Press(*wnd, QPoint(400, 300));
+    EXPECT_TRUE(wnd->IsTracking());
+    EXPECT_EQ(wnd->m_nZoom, 1000); // the lost drag zoomed nothing
+    MoveTo(*wnd, QPoint(420, 310));
+    Release(*wnd, QPoint(420, 310)); // too narrow to zoom
+    EXPECT_FALSE(wnd->IsTracking());
+    EXPECT_EQ(wnd->m_nZoom, 1000);
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+}
+
+TEST(ChronalisWnd, HidingTheWindowEndsADrag)
+{
+    auto wnd = MakeWindow(800, 600, true);
+    Press(*wnd, QPoint(100, 100));
+    MoveTo(*wnd, QPoint(150, 120));
+    ASSERT_EQ(QWidget::keyboardGrabber(), wnd->viewport());
+    wnd->hide();
+    EXPECT_FALSE(wnd->IsTracking());
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+}
+
 TEST(ChronalisWnd, ZoomModeShowsARubberBandWhileDragging)
 {
     auto wnd = MakeWindow(800, 600, true);

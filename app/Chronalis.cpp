@@ -16,14 +16,18 @@ bool CChronalisApp::InitInstance()
     return false;
 }
 
-int RunChronalis(int argc, char** argv)
+void ApplyVersionRecord()
 {
-    QApplication app(argc, argv);
-    // The version record.
     QApplication::setApplicationName(QString::fromLatin1(PROGRAM_NAME));
     QApplication::setApplicationVersion(QString::fromLatin1(PROGRAM_VERSION));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(DESKTOP_FILE_NAME));
     QApplication::setWindowIcon(LoadAppIcon());
+}
+
+int RunChronalis(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ApplyVersionRecord();
 
     // Message boxes become modal QMessageBoxes, debug lines go to stderr.
     QtPlatformUi ui;

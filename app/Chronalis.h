@@ -22,6 +22,10 @@ private:
     std::string m_strTaskFile;
 };
 
+// Puts the version record (program name and version) and the desktop
+// identity on the running QApplication.
+void ApplyVersionRecord();
+
 // The program: the Qt application with the version record, the platform UI,
 // and InitInstance. Returns 0 however the dialog was closed.
 int RunChronalis(int argc, char** argv);

@@ -1,6 +1,11 @@
-// The resources drawn by us: the hand cursor 129 and the application icon 128.
+// The resources drawn by us (the hand cursor 129, the application icon 128),
+// the version record, and the program's platform UI.
 #include "res/Resources.h"
 
+#include "app/Chronalis.h"
+#include "platform/QtPlatformUi.h"
+
+#include <QApplication>
 #include <QBitmap>
 #include <QImage>
 #include <QPixmap>
@@ -52,4 +57,24 @@ TEST(AppIcon, RendersAtTheUsualSizes)
         // Something opaque is drawn in the middle.
         EXPECT_EQ(qAlpha(image.pixel(size / 2, size / 2)), 255) << size;
     }
+}
+
+TEST(VersionRecord, NamesTheProgramAndItsVersion)
+{
+    ApplyVersionRecord();
+    EXPECT_EQ(QApplication::applicationName(), QStringLiteral("Chronalis"));
+    EXPECT_EQ(QApplication::applicationVersion(), QStringLiteral(CHRONALIS_VERSION));
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("chronalis"));
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+}
+
+TEST(QtPlatformUi, IsInstalledForItsLifetime)
+{
+    IPlatformUi* before = &PlatformUi();
+    {
+        QtPlatformUi ui;
+        EXPECT_EQ(&PlatformUi(), &ui);
+        ui.WarningSound(); // returns at once without a sound device
+    }
+    EXPECT_EQ(&PlatformUi(), before);
 }

@@ -3,6 +3,7 @@
 // channels in priority order, sorting every list after each pass.
 #include "chart/RealTimePlot.h"
 
+#include "model/EventBudget.h"
 #include "platform/PlatformUi.h"
 
 #include <cstdint>
@@ -112,6 +113,11 @@ bool CScheduleChart::Schedule(int pindex, double horizonHint)
     }
     if (H > 2 * maxP)
         H = 2 * maxP;
+
+    // A task set whose schedule would take unbounded work is refused with a
+    // message before any pass runs; the processor is then not marked ready.
+    if (!CheckScheduleBudget(c.data(), n, H))
+        return false;
 
     SetScale(pindex, 0.0, 0.0, H, n * 30.0);
 

@@ -29,6 +29,10 @@ public:
         int c;
         if (m_file) {
             c = std::getc(m_file);
+            // A failed read ends the input like the end of the file; keep its
+            // cause so the user can be told.
+            if (c == EOF && !m_readError && std::ferror(m_file))
+                m_readError = errno ? errno : EIO;
         } else {
             c = m_pos < m_text->size() ? static_cast<unsigned char>((*m_text)[m_pos]) : EOF;
             ++m_pos;
@@ -51,12 +55,15 @@ public:
     }
 
     int Line() const { return m_line; }
+    // The error number of a failed read, 0 when none failed.
+    int ReadError() const { return m_readError; }
 
 private:
     FILE* m_file = nullptr;
     const std::string* m_text = nullptr;
     size_t m_pos = 0;
     int m_line = 1;
+    int m_readError = 0;
 };
 
 // White space of the C locale.
@@ -197,7 +204,17 @@ std::string ReadTasks(CharSource& in, std::list<TaskInfo>& tasks, TaskFileStop* 
     if (ReadString(in, label) != Conversion::Ok)
         return std::string();
 
-    for (;;) {
+    for (int count = 0;; ++count) {
+        if (count == MAX_TASK_COUNT) {
+            if (SkipWhite(in) && stop) {
+                stop->stoppedEarly = true;
+                stop->tooManyTasks = true;
+                stop->line = in.Line();
+                stop->field = 1;
+                stop->reason = "more than " + std::to_string(MAX_TASK_COUNT) + " tasks";
+            }
+            break;
+        }
         TaskInfo info;
         int field = 0;
         Conversion result = Conversion::Ok;
@@ -266,7 +283,19 @@ std::string LoadTaskFile(const std::string& path, std::list<TaskInfo>& tasks, Ta
     if (opened)
         *opened = true;
     CharSource in(file);
+    TaskFileStop localStop;
+    if (!stop)
+        stop = &localStop;
+    errno = 0;
     std::string label = ReadTasks(in, tasks, stop);
     std::fclose(file);
+    if (in.ReadError())
+        AfxMessageBox("The task file " + path + " could not be read to its end (" + std::strerror(in.ReadError())
+                          + "). Only the tasks read before the error are shown.",
+                      AppTitle());
+    if (stop->tooManyTasks)
+        AfxMessageBox("The task file " + path + " holds more than " + std::to_string(MAX_TASK_COUNT)
+                          + " tasks. Only the first " + std::to_string(MAX_TASK_COUNT) + " are used.",
+                      AppTitle());
     return label;
 }

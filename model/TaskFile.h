@@ -26,18 +26,31 @@ const char* TaskFilePath();
 // rest of the token is skipped.
 constexpr int MAX_TOKEN_LENGTH = 99;
 
+// Most task records read from one file; reading stops before the next one.
+// Every task becomes a channel with its own event list, and the priority
+// sort is quadratic in their number, so a file of millions of records would
+// exhaust memory and time before any schedule is computed. The event budget
+// refuses any processor with more than a few thousand tasks that take part,
+// so the limit loses nothing that could be scheduled.
+constexpr int MAX_TASK_COUNT = 10000;
+
 // Where and why reading stopped before the end of the file.
 struct TaskFileStop {
     bool stoppedEarly = false; // a record did not convert completely
     int line = 0;              // 1-based line of the field that failed
     int field = 0;             // 1 to 7: the field of the record that failed
     std::string reason;        // e.g. "end of file", "not a number"
+    bool tooManyTasks = false; // MAX_TASK_COUNT records were read and more follow
 };
 
 // Reads the task file at path into tasks (appended in file order) and
 // returns the processor label. When the file cannot be opened (missing,
 // unreadable, a directory) the user is told with a message box naming the
-// path, and the label and the list stay empty. *opened tells which.
+// path, and the label and the list stay empty. *opened tells which. When
+// more than MAX_TASK_COUNT records follow the label, a message box names the
+// path and the limit, and the first MAX_TASK_COUNT records are kept. A read
+// that fails part way ends the reading like the end of the file, and a
+// message box names the path and the error.
 std::string LoadTaskFile(const std::string& path, std::list<TaskInfo>& tasks, TaskFileStop* stop = nullptr,
                          bool* opened = nullptr);
 

@@ -1,0 +1,77 @@
+// What the program does with a task file, as one call: read it, add every
+// task to processor 0, sort by period, schedule and paint the chart on the
+// recording device context. Shared by the fuzz target and the tests that
+// replay its findings, so both run exactly the same steps.
+#pragma once
+
+#include "chart/ChartPainter.h"
+#include "chart/RealTimePlot.h"
+#include "model/EventBudget.h"
+#include "model/TaskFile.h"
+#include "platform/RecordingDC.h"
+
+#include <algorithm>
+#include <list>
+#include <string>
+#include <vector>
+
+struct TaskFilePipelineResult {
+    std::string label;
+    size_t tasks = 0;        // records read
+    bool scheduleRun = false; // Schedule was called
+    bool scheduled = false;   // and returned true
+    size_t events = 0;        // events of all channels
+    size_t drawCalls = 0;     // calls recorded by the paint
+};
+
+// Estimated work of sorting and scheduling the chart's processor 0 with the
+// horizon the driver chooses for any task set with a usable period: the
+// longest period.
+inline ScheduleWorkEstimate EstimateProcessorWork(const CScheduleChart& chart)
+{
+    const int n = chart.GetTaskCount(0);
+    std::vector<const CTaskChannel*> channels;
+    double longest = 0.0;
+    for (int i = 0; i < n; ++i) {
+        channels.push_back(chart.m_TaskScreens.GetAt(0, i));
+        longest = std::max(longest, channels.back()->m_period);
+    }
+    return EstimateScheduleWork(channels.data(), n, longest);
+}
+
+// Runs the steps on text. A task set whose schedule would fit the event
+// budget but exceed maxEvents (estimated) is read and sorted but not
+// scheduled, so that a fuzzer spends its time on many small inputs; above
+// the budget Schedule runs and refuses, as in the program.
+inline TaskFilePipelineResult RunTaskFilePipeline(const std::string& text, double maxEvents = SCHEDULE_EVENT_BUDGET,
+                                                  double maxWalkSteps = SCHEDULE_WALK_BUDGET)
+{
+    TaskFilePipelineResult result;
+    std::list<TaskInfo> tasks;
+    result.label = ReadTaskText(text, tasks);
+    result.tasks = tasks.size();
+    if (tasks.empty())
+        return result;
+
+    CScheduleChart chart;
+    for (const TaskInfo& t : tasks)
+        chart.AddTask(0, t.name.c_str(), t.priority, t.period, t.deadline, t.computation, t.start);
+    if (!chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD))
+        return result;
+
+    const ScheduleWorkEstimate work = EstimateProcessorWork(chart);
+    if (work.FitsBudget() && (work.events > maxEvents || work.walkSteps > maxWalkSteps))
+        return result;
+    result.scheduleRun = true;
+    result.scheduled = chart.Schedule(0, 0.0);
+    for (int i = 0; i < chart.GetTaskCount(0); ++i)
+        result.events += chart.m_TaskScreens.GetAt(0, i)->GetEventCount();
+
+    // The window paints only a processor marked ready; so does this.
+    CRecordingDC dc(CSize(1119, 794));
+    chart.m_nCurPlot = 0;
+    if (result.scheduled)
+        RenderChartPage(chart, dc, 1000, 3);
+    result.drawCalls = dc.m_calls.size();
+    return result;
+}

@@ -1,0 +1,91 @@
+// The event budget of the schedule driver. The estimate follows the passes
+// loop by loop, in doubles: a count of 1e300 jobs is a number like any other
+// here, where the passes themselves would never end.
+#include "model/EventBudget.h"
+
+#include "model/TaskChannel.h"
+#include "platform/PlatformUi.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Jobs that the passes walk for a channel: t runs from the start offset (or
+// from 0, for the releases) by the period up to the horizon.
+double JobsOf(const CTaskChannel& c, double horizon)
+{
+    const double first = std::min(c.m_start, 0.0);
+    return std::max(0.0, (horizon - first) / c.m_period + 1.0);
+}
+
+// Release instants of a channel up to the horizon: the regions that the
+// preemption pass walks for every busy interval of a higher task.
+double RegionsOf(const CTaskChannel& c, double horizon)
+{
+    return std::max(0.0, horizon / c.m_period + 1.0);
+}
+
+} // namespace
+
+bool ScheduleWorkEstimate::FitsBudget() const
+{
+    // Written so that a figure that is not a number does not fit.
+    return events <= SCHEDULE_EVENT_BUDGET && walkSteps <= SCHEDULE_WALK_BUDGET;
+}
+
+ScheduleWorkEstimate EstimateScheduleWork(const CTaskChannel* const* channels, int n, double horizon)
+{
+    ScheduleWorkEstimate work;
+    std::vector<const CTaskChannel*> active;
+    for (int i = 0; i < n; ++i)
+        if (channels[i]->HasUsablePeriod())
+            active.push_back(channels[i]);
+
+    for (const CTaskChannel* c : active) {
+        const double jobs = JobsOf(*c, horizon);
+        work.jobs += jobs;
+        // Release, start, deadline and completion of every job.
+        work.events += 4.0 * jobs;
+        if (work.shortestPeriod == 0.0 || c->m_period < work.shortestPeriod)
+            work.shortestPeriod = c->m_period;
+    }
+
+    for (size_t i = 0; i + 1 < active.size(); ++i) {
+        const CTaskChannel& higher = *active[i];
+        const double jobs = JobsOf(higher, horizon);
+        const double computation = higher.m_computation > 0.0 ? higher.m_computation : 0.0;
+        for (size_t j = i + 1; j < active.size(); ++j) {
+            const CTaskChannel& lower = *active[j];
+            const double regions = RegionsOf(lower, horizon);
+            // One pair per busy interval, two more for every release of the
+            // lower task that the interval spans (it is split there).
+            const double spanned = std::min(computation / lower.m_period, regions);
+            work.events += jobs * 2.0 * (1.0 + 2.0 * spanned);
+            work.walkSteps += jobs * regions;
+        }
+    }
+    return work;
+}
+
+std::string ScheduleBudgetText(const ScheduleWorkEstimate& work, double horizon)
+{
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "The schedule of this task set is too large to compute. Over the horizon of %.6g it "
+                  "would need about %.3g events (at most %.0f are allowed) and about %.3g steps of the "
+                  "preemption pass (at most %.0f). The shortest period is %.6g. The chart stays empty.",
+                  horizon, work.events, SCHEDULE_EVENT_BUDGET, work.walkSteps, SCHEDULE_WALK_BUDGET,
+                  work.shortestPeriod);
+    return text;
+}
+
+bool CheckScheduleBudget(const CTaskChannel* const* channels, int n, double horizon)
+{
+    const ScheduleWorkEstimate work = EstimateScheduleWork(channels, n, horizon);
+    if (work.FitsBudget())
+        return true;
+    AfxMessageBox(ScheduleBudgetText(work, horizon), AppTitle());
+    return false;
+}

@@ -1,0 +1,52 @@
+// The event budget: an estimate, made before the passes run, of how much
+// work the schedule of one processor would take over its horizon, and the
+// refusal of a task set whose schedule would not fit. Periods of 1e-5 beside
+// 1e5, or 1e300 beside 1, would otherwise keep the passes running (and the
+// event lists growing) for hours.
+#pragma once
+
+#include <string>
+
+class CTaskChannel;
+
+// Most events the three passes of one processor may add in all. Every
+// benchmark workload (up to 200 tasks with periods 1 to 500 over a horizon
+// of 500, or 50 tasks with periods from 1 to 1000 in overload) is estimated
+// at about a tenth of it or less. At 16 bytes an event the lists then hold
+// at most about 160 MB.
+constexpr double SCHEDULE_EVENT_BUDGET = 10e6;
+
+// Most steps of the region walk of the preemption pass: every job of a
+// higher task walks the release instants of each lower task up to the
+// horizon, so a lower task of tiny period makes the walk long even when few
+// events come out of it. The benchmark workloads need under a tenth of it;
+// a step is a few comparisons, so the whole budget is a few seconds.
+constexpr double SCHEDULE_WALK_BUDGET = 1e9;
+
+// The estimate for one processor. All figures are doubles, so that no
+// task set can overflow them; a figure that is not a number counts as over
+// budget.
+struct ScheduleWorkEstimate {
+    double jobs = 0.0;      // jobs of all channels that take part
+    double events = 0.0;    // events the passes would add
+    double walkSteps = 0.0; // steps of the preemption pass's region walk
+    double shortestPeriod = 0.0; // of the channels that take part; 0 if none
+    bool FitsBudget() const;
+};
+
+// Estimates the passes over channels[0..n-1], in priority order (index 0
+// highest), for the horizon. Channels whose period is below MIN_PERIOD take
+// no part in any pass and cost nothing. A channel of period P has about
+// H / P + 1 jobs; each adds a release, a start, a deadline and a completion,
+// and to every lower channel one PREEMPTED/RESUME pair, two more for each of
+// that channel's release instants its computation time spans.
+ScheduleWorkEstimate EstimateScheduleWork(const CTaskChannel* const* channels, int n, double horizon);
+
+// The text of the refusal: "The schedule of this task set is too large to
+// compute. ..." with the figures of the estimate and the budgets.
+std::string ScheduleBudgetText(const ScheduleWorkEstimate& work, double horizon);
+
+// Estimates the work and, when it does not fit, tells the user why with a
+// message box (the application's title as caption) and returns false: the
+// driver then computes nothing and the chart stays empty.
+bool CheckScheduleBudget(const CTaskChannel* const* channels, int n, double horizon);

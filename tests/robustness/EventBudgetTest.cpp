@@ -1,0 +1,289 @@
+// The event budget: the estimate of the passes' work, the refusal of task
+// sets that do not fit, and the benchmark workloads that must fit.
+#include "RecordingUi.h"
+#include "chart/RealTimePlot.h"
+#include "model/EventBudget.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+struct Task {
+    double period;
+    double computation;
+    int priority;
+};
+
+// A chart with the tasks on processor 0, sorted by the policy.
+std::unique_ptr<CScheduleChart> MakeChart(const std::vector<Task>& tasks, int policy = SCHEDULE_BY_PERIOD)
+{
+    auto chart = std::make_unique<CScheduleChart>();
+    for (size_t i = 0; i < tasks.size(); ++i)
+        chart->AddTask(0, ("t" + std::to_string(i)).c_str(), tasks[i].priority, tasks[i].period, 0.0,
+                       tasks[i].computation, 0.0);
+    chart->m_TaskScreens.Sort(0, policy);
+    return chart;
+}
+
+std::vector<const CTaskChannel*> Channels(const CScheduleChart& chart)
+{
+    std::vector<const CTaskChannel*> channels;
+    for (int i = 0; i < chart.GetTaskCount(0); ++i)
+        channels.push_back(chart.m_TaskScreens.GetAt(0, i));
+    return channels;
+}
+
+ScheduleWorkEstimate Estimate(const CScheduleChart& chart, double horizon)
+{
+    const std::vector<const CTaskChannel*> channels = Channels(chart);
+    return EstimateScheduleWork(channels.data(), static_cast<int>(channels.size()), horizon);
+}
+
+double LongestPeriod(const std::vector<Task>& tasks)
+{
+    double longest = 0.0;
+    for (const Task& t : tasks)
+        longest = std::max(longest, t.period);
+    return longest;
+}
+
+int TotalEvents(const CScheduleChart& chart)
+{
+    int total = 0;
+    for (int i = 0; i < chart.GetTaskCount(0); ++i)
+        total += chart.m_TaskScreens.GetAt(0, i)->GetEventCount();
+    return total;
+}
+
+} // namespace
+
+TEST(EventBudget, BudgetHoldsAtLeastFiveMillionEvents)
+{
+    EXPECT_GE(SCHEDULE_EVENT_BUDGET, 5e6);
+    EXPECT_GT(SCHEDULE_WALK_BUDGET, 0.0);
+}
+
+// A with period 5 and computation 2, B with period 10 and computation 3,
+// horizon 10: A has 10/5 + 1 = 3 jobs, B 2. Each job has a release, start,
+// deadline and completion (20 events); each job of A marks one preemption
+// pair on B, plus two per release of B its computation spans (2/10 of one):
+// 3 * 2 * (1 + 2 * 0.2) = 8.4. The walk visits B's 10/10 + 1 = 2 releases
+// for each of A's 3 jobs.
+TEST(EventBudget, EstimateOfTheTwoTaskExample)
+{
+    auto chart = MakeChart({{10, 3, 1}, {5, 2, 2}});
+    const ScheduleWorkEstimate work = Estimate(*chart, 10);
+    EXPECT_DOUBLE_EQ(work.jobs, 5);
+    EXPECT_DOUBLE_EQ(work.events, 20 + 8.4);
+    EXPECT_DOUBLE_EQ(work.walkSteps, 6);
+    EXPECT_DOUBLE_EQ(work.shortestPeriod, 5);
+    EXPECT_TRUE(work.FitsBudget());
+}
+
+// Channels whose period is below the smallest usable one take no part in
+// any pass and cost nothing, wherever they stand in the order.
+TEST(EventBudget, UnusablePeriodsCostNothing)
+{
+    auto plain = MakeChart({{10, 3, 1}, {5, 2, 2}});
+    auto mixed = MakeChart({{10, 3, 1}, {0, 1, 3}, {5, 2, 2}, {-4, 1, 4}, {1e-6, 1, 5}, {1e-308, 1, 6}});
+    const ScheduleWorkEstimate a = Estimate(*plain, 10);
+    const ScheduleWorkEstimate b = Estimate(*mixed, 10);
+    EXPECT_DOUBLE_EQ(b.events, a.events);
+    EXPECT_DOUBLE_EQ(b.walkSteps, a.walkSteps);
+    EXPECT_DOUBLE_EQ(b.shortestPeriod, 5);
+
+    auto none = MakeChart({{0, 1, 1}, {1e-6, 1, 2}});
+    const ScheduleWorkEstimate c = Estimate(*none, 0);
+    EXPECT_EQ(c.events, 0);
+    EXPECT_EQ(c.walkSteps, 0);
+    EXPECT_TRUE(c.FitsBudget());
+}
+
+// A computation time spanning many releases of a lower task splits every
+// busy interval at each of them: the estimate grows with it, up to the
+// releases the horizon holds.
+TEST(EventBudget, LongComputationsCountTheReleasesTheySpan)
+{
+    auto shortJobs = MakeChart({{1, 0.5, 2}, {1, 0.5, 1}, {5000, 1, 0}});
+    auto longJobs = MakeChart({{1, 1e6, 2}, {1, 0.5, 1}, {5000, 1, 0}});
+    const ScheduleWorkEstimate a = Estimate(*shortJobs, 5000);
+    const ScheduleWorkEstimate b = Estimate(*longJobs, 5000);
+    EXPECT_DOUBLE_EQ(a.walkSteps, b.walkSteps);
+    // Each of the first task's 5001 jobs marks one pair on a lower task plus
+    // two per release it spans: on the second task all 5001 releases instead
+    // of half of one, on the third both releases instead of 0.0001 of one.
+    EXPECT_NEAR(b.events - a.events, 5001.0 * 2 * (2 * 5001 - 2 * 0.5) + 5001.0 * 2 * (2 * 2 - 2 * 0.0001), 1e-3);
+    EXPECT_TRUE(a.FitsBudget());
+    EXPECT_FALSE(b.FitsBudget());
+}
+
+// Negative computation times count as none.
+TEST(EventBudget, NegativeComputationCountsAsNone)
+{
+    auto negative = MakeChart({{1, -1e300, 2}, {2, 1, 1}});
+    auto zero = MakeChart({{1, 0, 2}, {2, 1, 1}});
+    EXPECT_DOUBLE_EQ(Estimate(*negative, 2).events, Estimate(*zero, 2).events);
+}
+
+// The estimate is meant to be close to what the passes do, not a loose
+// bound: on ordinary task sets it stays within a factor of three of the
+// events actually produced, on either side.
+TEST(EventBudget, EstimateIsCloseToTheEventsProduced)
+{
+    const std::vector<std::vector<Task>> sets = {
+        {{10, 3, 1}, {5, 2, 2}},
+        {{5, 1, 4}, {8, 2, 3}, {10, 3, 2}, {20, 5, 1}},
+        {{4, 1.5, 1}, {6, 2, 2}, {12, 4.5, 3}},
+        {{3, 1, 1}, {7, 2, 2}, {40, 3, 3}, {41, 1, 4}},
+        {{1, 0.1, 1}, {2, 0.3, 2}, {50, 10, 3}},
+    };
+    for (const std::vector<Task>& tasks : sets) {
+        RecordingUi ui;
+        auto chart = MakeChart(tasks);
+        const ScheduleWorkEstimate work = Estimate(*chart, LongestPeriod(tasks));
+        ASSERT_TRUE(chart->Schedule(0, 0.0));
+        const double produced = TotalEvents(*chart);
+        EXPECT_LE(work.events, 3 * produced) << tasks.size() << " tasks";
+        EXPECT_GE(3 * work.events, produced) << tasks.size() << " tasks";
+    }
+}
+
+// Figures that no pass could ever reach are numbers like any other.
+TEST(EventBudget, ExtremePeriodsGiveFiguresWithoutOverflow)
+{
+    auto chart = MakeChart({{1e-5, 0, 1}, {1e308, 1e308, 2}});
+    const ScheduleWorkEstimate work = Estimate(*chart, 1e308);
+    EXPECT_FALSE(work.FitsBudget());
+    EXPECT_FALSE(std::isnan(work.events));
+    EXPECT_GT(work.events, SCHEDULE_EVENT_BUDGET);
+
+    ScheduleWorkEstimate nan;
+    nan.events = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(nan.FitsBudget()) << "a figure that is not a number does not fit";
+    ScheduleWorkEstimate nanWalk;
+    nanWalk.walkSteps = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(nanWalk.FitsBudget());
+}
+
+// Task sets whose schedule would take unbounded work: the driver refuses
+// them before any pass, with one message box that says why, and the
+// processor stays empty.
+struct Refused {
+    const char* name;
+    std::vector<Task> tasks;
+    int policy;
+    bool overEvents; // the events are over budget (else only the walk is)
+};
+
+std::ostream& operator<<(std::ostream& os, const Refused& r)
+{
+    return os << r.name;
+}
+
+class RefusedTaskSet : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedTaskSet, NothingIsComputedAndTheUserIsTold)
+{
+    const Refused& c = GetParam();
+    RecordingUi ui;
+    auto chart = MakeChart(c.tasks, c.policy);
+    const ScheduleWorkEstimate work = Estimate(*chart, LongestPeriod(c.tasks));
+    EXPECT_EQ(work.events > SCHEDULE_EVENT_BUDGET, c.overEvents);
+
+    EXPECT_FALSE(chart->Schedule(0, 0.0));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].caption, AppTitle());
+    EXPECT_EQ(ui.messages[0].text, ScheduleBudgetText(work, LongestPeriod(c.tasks)));
+    EXPECT_EQ(TotalEvents(*chart), 0);
+    EXPECT_TRUE(ui.debugLines.empty()) << "no pass ran";
+    EXPECT_TRUE(ui.assertions.empty());
+    EXPECT_EQ(chart->m_nYGrid, static_cast<int>(c.tasks.size())) << "only the row count changed";
+    EXPECT_EQ(chart->m_DataScale[0].xmax, 0.0);
+}
+
+// Three tasks by priority: the highest sets the horizon (1000), the second
+// has 1001 jobs, the lowest a period of 5e-4 (two million releases). Few
+// events, but each job of the second walks all releases of the lowest.
+const std::vector<Task> kEndlessWalk = {{1000, 1e-6, 3}, {1, 1e-6, 2}, {5e-4, 1e-6, 1}};
+
+std::vector<Task> ManyTasks(int n, double period)
+{
+    return std::vector<Task>(static_cast<size_t>(n), Task{period, 0.1, 1});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedTaskSet,
+                         ::testing::Values(Refused{"Period1em5Beside1e5", {{1e-5, 0, 1}, {1e5, 1, 2}}, 1, true},
+                                           Refused{"Period1e300BesideOne", {{1, 0.5, 1}, {1e300, 1, 2}}, 1, true},
+                                           Refused{"Period1e308BesideOne", {{1, 0.5, 1}, {1e308, 1, 2}}, 1, true},
+                                           Refused{"ComputationSpanningTheHorizon",
+                                                   {{1, 1e6, 3}, {1, 0.5, 2}, {5000, 1, 1}}, 1, true},
+                                           Refused{"ThreeThousandTasks", ManyTasks(3000, 10), 1, true},
+                                           Refused{"EndlessWalkFewEvents", kEndlessWalk, 0, false}),
+                         [](const ::testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
+
+// The refusal names the figures: horizon, events and steps, the budgets and
+// the shortest period.
+TEST(EventBudget, RefusalTextNamesTheFigures)
+{
+    ScheduleWorkEstimate work;
+    work.events = 4e10;
+    work.walkSteps = 2e10;
+    work.shortestPeriod = 1e-5;
+    EXPECT_EQ(ScheduleBudgetText(work, 1e5),
+              "The schedule of this task set is too large to compute. Over the horizon of 100000 it would need "
+              "about 4e+10 events (at most 10000000 are allowed) and about 2e+10 steps of the preemption pass "
+              "(at most 1000000000). The shortest period is 1e-05. The chart stays empty.");
+}
+
+// Task sets shaped like the benchmark workloads fit with room to spare: 10
+// tasks with periods 10 to 100, 50 with periods log-uniform from 1 to 1000
+// at utilisation 0.7 and 1.3, and 200 with periods 1 to 500.
+struct Workload {
+    const char* name;
+    int tasks;
+    double shortest;
+    double longest;
+    bool logUniform;
+    double utilisation;
+};
+
+std::ostream& operator<<(std::ostream& os, const Workload& w)
+{
+    return os << w.name;
+}
+
+class BenchmarkWorkload : public ::testing::TestWithParam<Workload> {};
+
+TEST_P(BenchmarkWorkload, FitsTheBudget)
+{
+    const Workload& w = GetParam();
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> uniform(0.0, 1.0);
+        std::vector<Task> tasks;
+        for (int i = 0; i < w.tasks; ++i) {
+            const double u = uniform(random);
+            const double period = w.logUniform ? w.shortest * std::pow(w.longest / w.shortest, u)
+                                               : w.shortest + (w.longest - w.shortest) * u;
+            tasks.push_back({period, period * w.utilisation / w.tasks, i});
+        }
+        auto chart = MakeChart(tasks);
+        const ScheduleWorkEstimate work = Estimate(*chart, LongestPeriod(tasks));
+        EXPECT_LT(work.events, SCHEDULE_EVENT_BUDGET / 5) << "seed " << seed;
+        EXPECT_LT(work.walkSteps, SCHEDULE_WALK_BUDGET / 5) << "seed " << seed;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BenchmarkWorkload,
+                         ::testing::Values(Workload{"TenTasks", 10, 10, 100, false, 0.7},
+                                           Workload{"FiftyTasks", 50, 1, 1000, true, 0.7},
+                                           Workload{"FiftyTasksOverloaded", 50, 1, 1000, true, 1.3},
+                                           Workload{"TwoHundredTasks", 200, 1, 500, false, 0.7},
+                                           Workload{"TwoHundredTasksOverloaded", 200, 1, 500, false, 1.3}),
+                         [](const ::testing::TestParamInfo<Workload>& info) { return std::string(info.param.name); });

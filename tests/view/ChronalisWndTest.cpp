@@ -362,7 +362,8 @@ TEST(ChronalisWnd, ZoomModeShowsARubberBandWhileDragging)
     EXPECT_TRUE(band->isVisible());
     EXPECT_EQ(band->geometry(), QRect(100, 120, 200, 80));
     PressKey(*wnd, Qt::Key_Escape);
-    EXPECT_FALSE(band->isVisible());
+    // The band goes with its tracker.
+    EXPECT_EQ(wnd->viewport()->findChild<QRubberBand*>(), nullptr);
 }
 
 // ---------------------------------------------------------------------------

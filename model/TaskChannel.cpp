@@ -1,45 +1,16 @@
-// The task channel: its event list, the event order, and the periodic,
-// preemption and completion passes. The procedures are followed literally:
-// the chart draws exactly the lists they produce, including the order that
-// the unstable exchange sort gives to events at equal times.
+// The task channel: its event list, the periodic and completion passes and
+// the list queries. Every operation gives exactly the result of the
+// procedure as written; where that procedure scans or sorts the whole list,
+// the channel uses what it knows about the order of its list instead (see
+// TaskChannel.h). The preemption pass is in PreemptionOrder.cpp.
 #include "model/TaskChannel.h"
 
+#include "model/EventOrder.h"
 #include "platform/PlatformUi.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
-#include <new>
-#include <vector>
-
-bool IsEqual(double a, double b)
-{
-    return std::fabs(a - b) <= TIME_TOLERANCE;
-}
-
-bool IsLessEqual(double a, double b)
-{
-    return IsEqual(a, b) || a < b;
-}
-
-bool IsGreaterEqual(double a, double b)
-{
-    return IsEqual(a, b) || a > b;
-}
-
-bool EventPrecedes(const TaskEvent& b, const TaskEvent& a)
-{
-    if (b.time < a.time)
-        return true;
-    if (b.time != a.time)
-        return false;
-    switch (b.kind) {
-    case COMPLETE: return a.kind == RELEASE || a.kind == START;
-    case RELEASE: return a.kind == START;
-    case RESUME: return a.kind == PREEMPTED;
-    case DEADLINE: return a.kind != DEADLINE;
-    default: return false;
-    }
-}
 
 // ---------------------------------------------------------------------------
 // CTaskChannel: event list
@@ -51,51 +22,162 @@ CTaskChannel::CTaskChannel()
 
 CTaskChannel::~CTaskChannel()
 {
-    delete[] m_events;
+    std::free(m_events);
 }
 
 bool CTaskChannel::SetEventCapacity(unsigned size)
 {
     CHR_ASSERT_TEXT(size > 0, "size > 0");
-    delete[] m_events;
-    m_events = new (std::nothrow) TaskEvent[size];
+    m_pending.Clear();
+    std::free(m_events);
+    m_events = size > 0 ? static_cast<TaskEvent*>(std::malloc(sizeof(TaskEvent) * size)) : nullptr;
     m_capacity = m_events ? size : 0;
     m_growBy = size;
+    // The count is kept, as it always was; what the new list holds is unknown.
+    m_sortedCount = 0;
+    m_tailKinds = ~0u;
+    m_tailFinite = false;
+    m_listKinds = ~0u;
+    m_kindIndex.Clear();
+    if (m_count == 0)
+        RecomputeOrderState();
     return m_events != nullptr;
 }
 
 void CTaskChannel::AddEvent(double time, int kind)
 {
+    SettleIfPending();
+    AppendEvent(time, kind);
+}
+
+void CTaskChannel::AppendEvent(double time, int kind)
+{
     if (!m_events)
         return;
     if (m_count >= m_capacity) {
+        // The list grows by m_growBy entries, as it always has; realloc can
+        // often extend it in place instead of copying it.
         const unsigned newCapacity = m_capacity + m_growBy;
-        TaskEvent* grown = newCapacity > m_capacity ? new (std::nothrow) TaskEvent[newCapacity] : nullptr;
+        void* grown = newCapacity > m_capacity ? std::realloc(m_events, sizeof(TaskEvent) * newCapacity) : nullptr;
         if (!grown)
             return; // out of memory: the event is dropped, the list stays intact
-        std::memcpy(grown, m_events, sizeof(TaskEvent) * m_count);
-        delete[] m_events;
-        m_events = grown;
+        m_events = static_cast<TaskEvent*>(grown);
         m_capacity = newCapacity;
     }
     m_events[m_count].kind = kind;
     m_events[m_count].time = time;
+    ++m_listVersion;
+    const uint32_t bit = KindBit(kind);
+    m_listKinds |= bit;
+    if (time == 0.0 && std::signbit(time))
+        m_hasNegativeZero = true;
+    // Does the new event keep the whole list in order? Only if nothing before
+    // it is later, and nothing at its time is an event it must precede.
+    bool stillSorted = false;
+    if (m_sortedCount == m_count && std::isfinite(time)) {
+        if (m_count == 0 || time > m_events[m_count - 1].time) {
+            m_lastTimeKinds = bit;
+            stillSorted = true;
+        } else if (time == m_events[m_count - 1].time && !(KindsPrecededBy(kind) & m_lastTimeKinds)) {
+            m_lastTimeKinds |= bit;
+            stillSorted = true;
+        }
+    }
+    if (stillSorted) {
+        ++m_sortedCount;
+    } else {
+        m_tailKinds |= bit;
+        if (!std::isfinite(time))
+            m_tailFinite = false;
+    }
     ++m_count;
+}
+
+void CTaskChannel::RecomputeOrderState()
+{
+    ++m_listVersion;
+    const int n = static_cast<int>(m_count);
+    int sorted = 0;
+    uint32_t lastKinds = 0;
+    for (; sorted < n; ++sorted) {
+        const TaskEvent& e = m_events[sorted];
+        if (!std::isfinite(e.time))
+            break;
+        if (sorted > 0 && e.time == m_events[sorted - 1].time) {
+            if (KindsPrecededBy(e.kind) & lastKinds)
+                break;
+            lastKinds |= KindBit(e.kind);
+        } else if (sorted == 0 || e.time > m_events[sorted - 1].time) {
+            lastKinds = KindBit(e.kind);
+        } else {
+            break;
+        }
+    }
+    m_sortedCount = static_cast<unsigned>(sorted);
+    m_lastTimeKinds = lastKinds;
+    m_tailKinds = 0;
+    m_tailFinite = true;
+    m_listKinds = 0;
+    m_hasNegativeZero = false;
+    for (int i = 0; i < n; ++i) {
+        const TaskEvent& e = m_events[i];
+        m_listKinds |= KindBit(e.kind);
+        if (e.time == 0.0 && std::signbit(e.time))
+            m_hasNegativeZero = true;
+        if (i >= sorted) {
+            m_tailKinds |= KindBit(e.kind);
+            if (!std::isfinite(e.time))
+                m_tailFinite = false;
+        }
+    }
+    m_kindIndex.Clear();
+}
+
+void CTaskChannel::NoteWholeListSorted()
+{
+    // A reorder keeps the kinds and times; only the order state changes.
+    ++m_listVersion;
+    m_sortedCount = m_count;
+    m_tailKinds = 0;
+    m_tailFinite = true;
+    m_lastTimeKinds = 0;
+    for (unsigned i = m_count; i > 0 && m_events[i - 1].time == m_events[m_count - 1].time; --i)
+        m_lastTimeKinds |= KindBit(m_events[i - 1].kind);
+    m_kindIndex.Clear();
 }
 
 void CTaskChannel::SortEvents()
 {
-    // An exchange sort, not stable: later searches and the chart depend on
-    // the exact order it leaves events of equal times in.
+    SettleIfPending();
+    SortSettledEvents();
+}
+
+void CTaskChannel::SortSettledEvents()
+{
+    // A list in which no later event precedes an earlier one is left as it
+    // is by the exchange sort: no pair is ever swapped.
+    if (m_sortedCount == m_count)
+        return;
     const int n = static_cast<int>(m_count);
-    for (int i = 0; i < n - 1; ++i) {
-        for (int j = i + 1; j < n; ++j) {
-            if (EventPrecedes(m_events[j], m_events[i])) {
-                const TaskEvent t = m_events[i];
-                m_events[i] = m_events[j];
-                m_events[j] = t;
+    if (m_tailFinite && !m_hasNegativeZero && KindsFormChain(m_listKinds)) {
+        // Every time has only one possible order of its events.
+        SortChainList(m_events, n);
+        NoteWholeListSorted();
+    } else if (m_tailFinite) {
+        SortSortedPrefixPlusTail(m_events, static_cast<int>(m_sortedCount), n);
+        NoteWholeListSorted();
+    } else {
+        // Times that are not numbers or not finite: the exchange sort itself.
+        for (int i = 0; i < n - 1; ++i) {
+            for (int j = i + 1; j < n; ++j) {
+                if (EventPrecedes(m_events[j], m_events[i])) {
+                    const TaskEvent t = m_events[i];
+                    m_events[i] = m_events[j];
+                    m_events[j] = t;
+                }
             }
         }
+        RecomputeOrderState();
     }
 }
 
@@ -104,6 +186,7 @@ void CTaskChannel::SortEvents()
 
 void CTaskChannel::SetPeriodicEvents()
 {
+    SettleIfPending();
     const double P = m_period;
     const double S = m_start;
     const double H = m_horizon;
@@ -111,47 +194,38 @@ void CTaskChannel::SetPeriodicEvents()
         return;
     // Times are sums of repeated additions, as in every other pass.
     for (double t = 0; IsLessEqual(t, H); t = t + P)
-        AddEvent(t, RELEASE);
+        AppendEvent(t, RELEASE);
     for (double t = S; IsLessEqual(t, H); t = t + P)
-        AddEvent(t, START);
+        AppendEvent(t, START);
     if (m_deadline < 1e-5)
         m_deadline = P;
     const double D = m_deadline;
     for (double t = 0; IsLessEqual(t, H); t = t + P)
-        AddEvent(t + D, DEADLINE);
+        AppendEvent(t + D, DEADLINE);
 }
 
 // ---------------------------------------------------------------------------
 // Queries
 
+EventListView CTaskChannel::View() const
+{
+    if (m_kindIndex.Covered() < static_cast<int>(m_sortedCount))
+        m_kindIndex.Extend(m_events, static_cast<int>(m_sortedCount));
+    return EventListView{m_events, static_cast<int>(m_sortedCount), static_cast<int>(m_count), &m_kindIndex,
+                         m_tailKinds};
+}
+
 bool CTaskChannel::HasEvent(double time, int kind) const
 {
-    for (unsigned i = 0; i < m_count; ++i) {
-        if (m_events[i].time == time && m_events[i].kind == kind)
-            return true;
-    }
-    return false;
+    SettleIfPending();
+    return HasEventIn(View(), time, kind);
 }
 
 double CTaskChannel::FindEvent(double time, int kind, int direction) const
 {
-    const int n = static_cast<int>(m_count);
-    for (int i = 0; i < n; ++i) {
-        if (direction < 0 && IsLessEqual(time - m_events[i].time, 0)) {
-            // Backward from the event before the first one at or after the
-            // time; each further round starts one index later.
-            for (int j = (i > 0 ? i - 1 : 0); j >= 0; --j) {
-                if (m_events[j].kind == kind)
-                    return m_events[j].time;
-            }
-        } else if (direction >= 0 && time - m_events[i].time < 0) {
-            for (int j = i; j < n; ++j) {
-                if (m_events[j].kind == kind)
-                    return m_events[j].time;
-            }
-        }
-    }
-    return 0.0; // "none found", indistinguishable from an event at 0
+    SettleIfPending();
+    // 0.0 stands for "none found", indistinguishable from an event at 0.
+    return FindEventIn(View(), time, kind, direction);
 }
 
 bool CTaskChannel::IsPreemptedAt(double time) const
@@ -252,56 +326,22 @@ int CTaskChannel::PreemptRegion(TimeInterval& first, const TimeInterval& busy, c
 }
 
 // ---------------------------------------------------------------------------
-// Preemption and completion passes
-
-void CTaskChannel::SetPreemptionEvents(const CTaskChannel& higher)
-{
-    // A pass advances by the periods; a channel without a usable period
-    // takes no part in it.
-    if (!HasUsablePeriod() || !higher.HasUsablePeriod())
-        return;
-    const double H = m_horizon;
-    std::vector<TimeInterval> buffer(FREE_TIME_BUFFER);
-    for (double t = higher.m_start; IsLessEqual(t, H); t = t + higher.m_period) {
-        const int n = higher.GetFreeTimeBound(t, higher.m_computation, buffer.data(), FREE_TIME_BUFFER);
-        for (int k = 0; k < n; ++k) {
-            const TimeInterval X = buffer[k];
-            bool touched = false;
-            for (double s = 0; s <= H; s = s + m_period) {
-                const TimeInterval R = {s, s + m_start};
-                TimeInterval A = {0, 0};
-                TimeInterval B = {0, 0};
-                const int r = PreemptRegion(A, X, R, B);
-                if (r == -1)
-                    touched = true;
-                if (r >= 1) {
-                    AddEvent(A.start, PREEMPTED);
-                    AddEvent(A.end, RESUME);
-                    touched = true;
-                }
-                if (r == 2) {
-                    AddEvent(B.start, PREEMPTED);
-                    AddEvent(B.end, RESUME);
-                }
-            }
-            if (!touched) {
-                AddEvent(X.start, PREEMPTED);
-                AddEvent(X.end, RESUME);
-            }
-        }
-        SortEvents();
-    }
-}
+// Completion pass
 
 void CTaskChannel::SetCompleteEvent()
 {
     if (!HasUsablePeriod())
         return;
+    SettleIfPending();
+    // The COMPLETE events are appended without sorting; the searches of the
+    // later jobs see them after the ordered part of the list. The intervals
+    // kept for the preemption pass are of no more use.
+    m_freeTimeCache.Clear();
     std::vector<TimeInterval> buffer(FREE_TIME_BUFFER);
     for (double t = m_start; t <= m_horizon; t = t + m_period) {
         const int n = GetFreeTimeBound(t, m_computation, buffer.data(), FREE_TIME_BUFFER);
         if (n > 0)
-            AddEvent(buffer[n - 1].end, COMPLETE);
+            AppendEvent(buffer[n - 1].end, COMPLETE);
     }
 }
 

@@ -2,46 +2,27 @@
 // and the per-processor arrays of channels in priority order.
 #pragma once
 
-#include "util/Str.h"
+#include "model/EventSearch.h"
+#include "model/FreeTimeCache.h"
+#include "model/PendingPreemptions.h"
+#include "model/TaskEvent.h"
 #include "platform/GdiTypes.h"
+#include "util/Str.h"
 
-// Event codes; 7 and 8 are free.
-enum TaskEventKind {
-    RELEASE = 1,
-    START = 2,
-    COMPLETE = 3,
-    PREEMPTED = 4,
-    BLOCK = 5, // defined, never generated
-    RESUME = 6,
-    DEADLINE = 9,
-};
+#include <cstdint>
+#include <vector>
 
-struct TaskEvent {
-    int kind;
-    double time;
-};
-
-struct TimeInterval {
-    double start;
-    double end;
-};
-
-// Tolerant time comparisons shared by every event pass.
-constexpr double TIME_TOLERANCE = 1e-5;
-bool IsEqual(double a, double b);
-bool IsLessEqual(double a, double b);
-bool IsGreaterEqual(double a, double b);
-
-// True when event b must stand before event a in a sorted list.
-bool EventPrecedes(const TaskEvent& b, const TaskEvent& a);
-
-// Periods below this take no part in any pass: a pass advances by the
-// period, so it would never reach the horizon.
-constexpr double MIN_PERIOD = 1e-5;
-
-// Size of the work buffer of intervals of the preemption and completion passes.
-constexpr int FREE_TIME_BUFFER = 128;
-
+// One task on one processor with its event list.
+//
+// The passes produce exactly the lists of the procedures as written (an
+// exchange sort after every pass and after every job of a higher task, and
+// searches that scan from the start), but without their quadratic work: the
+// channel keeps track of how much of its list is already in exchange-sort
+// order, searches that part by binary search, and reproduces the exchange
+// sort group by group (EventOrder.h). The preemption events a channel
+// receives are put in order only when the list is next read (see
+// PendingPreemptions.h); every read goes through the operations below, so
+// this is never seen from outside.
 class CTaskChannel {
 public:
     CTaskChannel();
@@ -53,8 +34,16 @@ public:
     bool SetEventCapacity(unsigned size);
     void AddEvent(double time, int kind);
     int GetEventCount() const { return static_cast<int>(m_count); }
-    const TaskEvent& GetEvent(int i) const { return m_events[i]; }
-    const TaskEvent* GetEvents() const { return m_events; }
+    const TaskEvent& GetEvent(int i) const
+    {
+        SettleIfPending();
+        return m_events[i];
+    }
+    const TaskEvent* GetEvents() const
+    {
+        SettleIfPending();
+        return m_events;
+    }
     void SortEvents();
 
     // Passes.
@@ -88,6 +77,54 @@ public:
     unsigned m_capacity = 0;
     unsigned m_count = 0;
     unsigned m_growBy = 0;
+
+private:
+    // Appends without settling pending preemption events first.
+    void AppendEvent(double time, int kind);
+    // The exchange sort of the list, with no pending preemption events.
+    void SortSettledEvents();
+    // Scans the list to learn how much of it is in exchange-sort order.
+    void RecomputeOrderState();
+    // The whole list has just been put in exchange-sort order.
+    void NoteWholeListSorted();
+    EventListView View() const;
+
+    // Preemption pass (PreemptionOrder.cpp).
+    void MarkBusyInterval(const TimeInterval& busy);
+    void EndPreemptionJob(unsigned firstEvent);
+    bool CanDeferPreemptions(unsigned firstEvent) const;
+    void SettlePreemptions();
+    void SettleIfPending() const
+    {
+        // Putting pending events in order does not change the list as the
+        // procedures define it, so reading operations may do it.
+        if (!m_pending.Empty())
+            const_cast<CTaskChannel*>(this)->SettlePreemptions();
+    }
+    const std::vector<double>& RegionStarts();
+
+    // [0, m_sortedCount): in exchange-sort order, with finite times.
+    unsigned m_sortedCount = 0;
+    uint32_t m_lastTimeKinds = 0; // kinds at the last time of that part
+    uint32_t m_tailKinds = 0;     // kinds after it
+    bool m_tailFinite = true;     // every time after it is finite
+    uint32_t m_listKinds = 0;     // kinds of the whole list
+    bool m_hasNegativeZero = false;
+    mutable KindIndex m_kindIndex; // of the ordered part, extended when searched
+
+    // Preemption events appended but not yet put in order.
+    PendingPreemptions m_pending;
+
+    // Bumped by every change of the list.
+    unsigned m_listVersion = 0;
+    // This task's job intervals, as a higher task of the preemption pass.
+    mutable FreeTimeCache m_freeTimeCache;
+
+    // Release instants of this (lower) task for the preemption pass's regions.
+    std::vector<double> m_regionStarts;
+    double m_regionPeriod = 0.0;
+    double m_regionHorizon = 0.0;
+    bool m_regionsValid = false;
 };
 
 // The channels of one processor, in the order added until sorted.

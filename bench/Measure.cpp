@@ -1,0 +1,123 @@
+#include "Measure.h"
+
+#include "chart/RealTimePlot.h"
+#include "reference/LiteralSchedule.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A line "Key:   1234 kB" of /proc/self/status, in bytes.
+double StatusBytes(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, std::strlen(key), key) == 0)
+            return std::stod(line.substr(std::strlen(key) + 1)) * 1024.0;
+    return 0.0;
+}
+
+void ResetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+} // namespace
+
+ChildMeasurement MeasureInChild(const std::function<void()>& work, double minSeconds, double limitSeconds)
+{
+    int fds[2];
+    ChildMeasurement result;
+    if (pipe(fds) != 0)
+        return result;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        ResetPeakMemory();
+        const double before = StatusBytes("VmRSS:");
+        const auto start = std::chrono::steady_clock::now();
+        int runs = 0;
+        double elapsed = 0.0;
+        do {
+            work();
+            ++runs;
+            elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        } while (elapsed < minSeconds);
+        double values[2] = {elapsed / runs, StatusBytes("VmHWM:") - before};
+        (void)!write(fds[1], values, sizeof values);
+        _exit(0);
+    }
+    close(fds[1]);
+    // Wait for the answer, at most limitSeconds.
+    const auto start = std::chrono::steady_clock::now();
+    double values[2] = {0, 0};
+    size_t got = 0;
+    while (got < sizeof values) {
+        fd_set set;
+        FD_ZERO(&set);
+        FD_SET(fds[0], &set);
+        const double left =
+            limitSeconds - std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (left <= 0)
+            break;
+        timeval timeout{static_cast<time_t>(left), static_cast<suseconds_t>((left - static_cast<long>(left)) * 1e6)};
+        if (select(fds[0] + 1, &set, nullptr, nullptr, &timeout) <= 0)
+            break;
+        const ssize_t n = read(fds[0], reinterpret_cast<char*>(values) + got, sizeof values - got);
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    close(fds[0]);
+    if (got < sizeof values)
+        kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    if (got == sizeof values) {
+        result.finished = true;
+        result.seconds = values[0];
+        result.peakBytes = values[1];
+    }
+    return result;
+}
+
+long ScheduleWithProgram(const Workload& w)
+{
+    CScheduleChart chart;
+    for (size_t i = 0; i < w.tasks.size(); ++i)
+        chart.AddTask(0, "t", 0, w.tasks[i].period, w.tasks[i].deadline, w.tasks[i].computation, 0.0);
+    chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
+    chart.Schedule(0, 0.0);
+    long events = 0;
+    for (int i = 0; i < chart.GetTaskCount(0); ++i)
+        events += chart.m_TaskScreens.GetAt(0, i)->GetEventCount();
+    return events;
+}
+
+long ScheduleWithLiteral(const Workload& w)
+{
+    // The same priority order and horizon as the program's.
+    CScheduleChart chart;
+    for (size_t i = 0; i < w.tasks.size(); ++i)
+        chart.AddTask(0, "t", 0, w.tasks[i].period, w.tasks[i].deadline, w.tasks[i].computation, 0.0);
+    chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
+    std::vector<literal::Channel> channels;
+    double horizon = 0.0;
+    for (int i = 0; i < chart.GetTaskCount(0); ++i) {
+        const CTaskChannel& c = *chart.m_TaskScreens.GetAt(0, i);
+        channels.emplace_back(c.m_period, c.m_deadline, c.m_computation, c.m_start, c.m_growBy);
+        horizon = std::max(horizon, c.m_period);
+    }
+    literal::SchedulePasses(channels, horizon);
+    long events = 0;
+    for (const literal::Channel& c : channels)
+        events += c.m_count;
+    return events;
+}

@@ -1,0 +1,31 @@
+// The benchmark workloads: task sets generated from a fixed seed, so every
+// run measures the same schedules.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct WorkloadTask {
+    double period;
+    double deadline; // 0: equal to the period
+    double computation;
+};
+
+struct Workload {
+    std::string name;
+    std::vector<WorkloadTask> tasks; // in the order they are added
+};
+
+// (a) the two-task example: A period 5 computation 2, B period 10 computation 3.
+Workload TwoTaskExample();
+
+// n tasks with whole periods drawn log-uniformly from [shortest, longest] and
+// utilisations that sum to the given total (UUniFast), from the seed.
+Workload GeneratedWorkload(const std::string& name, int n, double shortest, double longest, double utilisation,
+                           unsigned seed);
+
+// The five workloads (a) to (e) in order.
+std::vector<Workload> AllWorkloads();
+
+// The same task set as a task file (label CPU0, one record per line).
+std::string TaskFileText(const Workload& w);

@@ -1,0 +1,303 @@
+// Exact reproduction of the exchange sort, group by group. See EventOrder.h
+// for the reasoning; the comments here say how each step mirrors it.
+#include "model/EventOrder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+
+bool SameEvent(const TaskEvent& a, const TaskEvent& b)
+{
+    return a.kind == b.kind && std::memcmp(&a.time, &b.time, sizeof(double)) == 0;
+}
+
+bool IsSortedList(const TaskEvent* events, int n)
+{
+    uint32_t groupKinds = 0;
+    for (int i = 0; i < n; ++i) {
+        const TaskEvent& e = events[i];
+        if (!std::isfinite(e.time))
+            return false;
+        if (i > 0 && e.time == events[i - 1].time) {
+            if (KindsPrecededBy(e.kind) & groupKinds)
+                return false;
+            groupKinds |= KindBit(e.kind);
+        } else {
+            if (i > 0 && e.time < events[i - 1].time)
+                return false;
+            groupKinds = KindBit(e.kind);
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// One group
+
+namespace {
+
+bool SameBlock(const TaskEvent* a, const TaskEvent* b, int m)
+{
+    for (int i = 0; i < m; ++i)
+        if (!SameEvent(a[i], b[i]))
+            return false;
+    return true;
+}
+
+// One step of the moving part while earlier events are still waiting behind
+// the block: the block's first event is carried through the rest of the block
+// and settles in the first earlier position, so the block shifts by one.
+void RotateOnce(TaskEvent* block, int m)
+{
+    TaskEvent carried = block[0];
+    for (int j = 1; j < m; ++j)
+        if (EventPrecedes(block[j], carried))
+            std::swap(block[j], carried);
+    for (int j = 1; j < m; ++j)
+        block[j - 1] = block[j];
+    block[m - 1] = carried;
+}
+
+// RotateOnce applied `steps` times. The step is a fixed map on the block's
+// arrangements, so the arrangements soon repeat; once a repeat is seen the
+// remaining steps are reduced modulo its period.
+void Rotate(TaskEvent* block, int m, uint32_t steps)
+{
+    if (m <= 1 || steps == 0)
+        return;
+    constexpr uint32_t kHistory = 24;
+    static thread_local std::vector<TaskEvent> seen; // reused: this runs for every group
+    seen.assign(block, block + m);
+    for (uint32_t s = 1; s <= steps; ++s) {
+        RotateOnce(block, m);
+        if (s < kHistory) {
+            const uint32_t states = static_cast<uint32_t>(seen.size() / m);
+            for (uint32_t h = 0; h < states; ++h) {
+                if (SameBlock(block, &seen[h * m], m)) {
+                    const uint32_t left = (steps - s) % (s - h);
+                    for (uint32_t r = 0; r < left; ++r)
+                        RotateOnce(block, m);
+                    return;
+                }
+            }
+            seen.insert(seen.end(), block, block + m);
+        }
+    }
+}
+
+// The exchange sort's own order for a block that nothing earlier waits behind.
+void EmitExchangeSorted(TaskEvent* block, int m, std::vector<TaskEvent>& out)
+{
+    for (int i = 0; i < m; ++i) {
+        TaskEvent carried = block[i];
+        for (int j = i + 1; j < m; ++j)
+            if (EventPrecedes(block[j], carried))
+                std::swap(block[j], carried);
+        out.push_back(carried);
+    }
+}
+
+} // namespace
+
+void ExchangeGroup(const TaskEvent* incoming, int count, std::vector<GroupSlot>& slots, std::vector<TaskEvent>& out)
+{
+    out.clear();
+    // Arrivals: each event of the sorted list is carried through the group
+    // positions in front of the first earlier position, swapping with every
+    // event that precedes it, and takes the place of that earlier event (which
+    // goes on and leaves). With no earlier event left it leaves itself.
+    for (int a = 0; a < count; ++a) {
+        TaskEvent carried = incoming[a];
+        size_t p = 0;
+        for (; p < slots.size() && slots[p].earlier == 0; ++p)
+            if (EventPrecedes(slots[p].event, carried))
+                std::swap(slots[p].event, carried);
+        if (p == slots.size()) {
+            out.push_back(carried);
+        } else if (--slots[p].earlier == 0) {
+            slots[p] = GroupSlot{0, carried};
+        } else {
+            slots.insert(slots.begin() + static_cast<std::ptrdiff_t>(p), GroupSlot{0, carried});
+        }
+    }
+    // Later events (or the final positions of the sort) now come in. Each one
+    // takes the first position: an earlier event there just leaves; a group
+    // event there is carried through the group block behind it into the next
+    // earlier position, so the block moves one position on. When no earlier
+    // event is left behind the block, it leaves in its own exchange-sort order.
+    static thread_local std::vector<TaskEvent> block; // reused: this runs for every group
+    block.clear();
+    size_t p = 0;
+    while (p < slots.size()) {
+        if (slots[p].earlier > 0) {
+            ++p;
+            continue;
+        }
+        size_t q = p;
+        while (q < slots.size() && slots[q].earlier == 0)
+            block.push_back(slots[q++].event);
+        if (q == slots.size()) {
+            EmitExchangeSorted(block.data(), static_cast<int>(block.size()), out);
+            break;
+        }
+        Rotate(block.data(), static_cast<int>(block.size()), slots[q].earlier);
+        // The block has moved over the run of earlier positions at q and
+        // now ends where the run was, next to whatever follows it.
+        for (size_t i = 0; i < block.size(); ++i)
+            slots[p + 1 + i] = GroupSlot{0, block[i]};
+        block.clear();
+        ++p;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Whole lists
+
+void PositionCounter::Reset(int k, bool present)
+{
+    m_tree.assign(static_cast<size_t>(k) + 1, 0);
+    if (!present)
+        return;
+    for (int i = 1; i <= k; ++i) {
+        m_tree[i] += 1;
+        const int parent = i + (i & -i);
+        if (parent <= k)
+            m_tree[parent] += m_tree[i];
+    }
+}
+
+void PositionCounter::Remove(int position)
+{
+    for (int i = position + 1; i < static_cast<int>(m_tree.size()); i += i & -i)
+        m_tree[i] -= 1;
+}
+
+int PositionCounter::CountBefore(int position) const
+{
+    int sum = 0;
+    for (int i = position; i > 0; i -= i & -i)
+        sum += m_tree[i];
+    return sum;
+}
+
+namespace {
+
+// Inserts each appended event after the events of lower or equal rank: the
+// group's one possible order, built from the list's part, which is in it.
+void MergeByRank(std::vector<TaskEvent>& group, int listCount)
+{
+    for (size_t i = static_cast<size_t>(listCount); i < group.size(); ++i) {
+        const TaskEvent ev = group[i];
+        size_t j = i;
+        for (; j > 0 && ChainRank(group[j - 1].kind) > ChainRank(ev.kind); --j)
+            group[j] = group[j - 1];
+        group[j] = ev;
+    }
+}
+
+bool HasOneOrder(uint32_t kinds, double time)
+{
+    // At zero an event of either sign can stand; two of one kind then differ.
+    return KindsFormChain(kinds) && time != 0.0;
+}
+
+} // namespace
+
+void SortSortedPrefixPlusTail(TaskEvent* e, int sorted, int n)
+{
+    const int k = n - sorted;
+    if (k <= 0)
+        return;
+    const std::vector<TaskEvent> tail(e + sorted, e + n);
+    // Appended events by time; among equal times in the order appended.
+    std::vector<int> order(k);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return tail[a].time < tail[b].time; });
+
+    // Appended positions whose events are earlier than the group in hand.
+    PositionCounter earlierCount;
+    earlierCount.Reset(k, true);
+    std::vector<TaskEvent> group;
+    std::vector<TaskEvent> out;
+    std::vector<GroupSlot> slots;
+    std::vector<int> here;
+
+    int pa = sorted; // list events [0, pa) not yet placed
+    int pt = k;      // appended events order[0, pt) not yet placed
+    while (pt > 0) {
+        const double tailTime = tail[order[pt - 1]].time;
+        // List events later than every appended event still to place: they
+        // move on by pt positions, and a group among them keeps its order
+        // unless it can stand in more than one.
+        const int later = static_cast<int>(
+            std::partition_point(e, e + pa, [tailTime](const TaskEvent& ev) { return !(ev.time > tailTime); }) - e);
+        if (later < pa) {
+            std::memmove(e + later + pt, e + later, sizeof(TaskEvent) * static_cast<size_t>(pa - later));
+            for (int g0 = later + pt; g0 < pa + pt;) {
+                int g1 = g0 + 1;
+                uint32_t kinds = KindBit(e[g0].kind);
+                for (; g1 < pa + pt && e[g1].time == e[g0].time; ++g1)
+                    kinds |= KindBit(e[g1].kind);
+                if (!HasOneOrder(kinds, e[g0].time)) {
+                    group.assign(e + g0, e + g1);
+                    slots.assign(1, GroupSlot{static_cast<uint32_t>(pt), {}});
+                    ExchangeGroup(group.data(), g1 - g0, slots, out);
+                    std::copy(out.begin(), out.end(), e + g0);
+                }
+                g0 = g1;
+            }
+            pa = later;
+        }
+        // The group of the latest appended time.
+        const double time = tailTime;
+        int a0 = pa;
+        while (a0 > 0 && e[a0 - 1].time == time)
+            --a0;
+        int t0 = pt;
+        while (t0 > 0 && tail[order[t0 - 1]].time == time)
+            --t0;
+        for (int i = t0; i < pt; ++i)
+            earlierCount.Remove(order[i]);
+        // It goes to [a0 + t0, pa + pt): shifted by the t0 appended events of
+        // earlier times.
+        uint32_t kinds = 0;
+        for (int i = a0; i < pa; ++i)
+            kinds |= KindBit(e[i].kind);
+        for (int i = t0; i < pt; ++i)
+            kinds |= KindBit(tail[order[i]].kind);
+        group.assign(e + a0, e + pa);
+        TaskEvent* dest = e + a0 + t0;
+        if (HasOneOrder(kinds, time)) {
+            for (int i = t0; i < pt; ++i)
+                group.push_back(tail[order[i]]);
+            MergeByRank(group, pa - a0);
+            std::copy(group.begin(), group.end(), dest);
+        } else {
+            // Appended events of this time in the order appended, each with
+            // the count of earlier appended positions in front of it.
+            here.assign(order.begin() + t0, order.begin() + pt);
+            std::sort(here.begin(), here.end());
+            slots.clear();
+            int before = 0;
+            for (int slot : here) {
+                const int earlier = earlierCount.CountBefore(slot);
+                if (earlier > before)
+                    slots.push_back(GroupSlot{static_cast<uint32_t>(earlier - before), {}});
+                slots.push_back(GroupSlot{0, tail[slot]});
+                before = earlier;
+            }
+            if (t0 > before)
+                slots.push_back(GroupSlot{static_cast<uint32_t>(t0 - before), {}});
+            ExchangeGroup(group.data(), pa - a0, slots, out);
+            std::copy(out.begin(), out.end(), dest);
+        }
+        pa = a0;
+        pt = t0;
+    }
+}
+
+void SortChainList(TaskEvent* events, int n)
+{
+    std::sort(events, events + n, ChainOrder());
+}

@@ -1,0 +1,203 @@
+#include "model/EventSearch.h"
+
+#include "model/EventOrder.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kBlock = 64;  // events per block mask
+constexpr int kRun = 64;    // blocks per run mask
+constexpr uint32_t kOtherKinds = 1u << 31;
+
+} // namespace
+
+void KindIndex::Clear()
+{
+    m_blocks.clear();
+    m_runs.clear();
+    m_covered = 0;
+}
+
+void KindIndex::Extend(const TaskEvent* events, int n)
+{
+    for (int i = m_covered; i < n; ++i) {
+        const size_t block = static_cast<size_t>(i / kBlock);
+        const size_t run = block / kRun;
+        if (block >= m_blocks.size())
+            m_blocks.push_back(0);
+        if (run >= m_runs.size())
+            m_runs.push_back(0);
+        const uint32_t bit = KindBit(events[i].kind);
+        m_blocks[block] |= bit;
+        m_runs[run] |= bit;
+    }
+    if (n > m_covered)
+        m_covered = n;
+}
+
+int KindIndex::FirstOfKind(const TaskEvent* events, int from, int to, int kind) const
+{
+    const uint32_t bit = KindBit(kind);
+    int i = from;
+    while (i < to) {
+        // Whole runs and blocks without the kind are skipped; the masks of
+        // kinds outside 0..30 are shared, so those are scanned.
+        if (i % kBlock == 0 && bit != kOtherKinds) {
+            const int block = i / kBlock;
+            if (block % kRun == 0 && !(m_runs[block / kRun] & bit)) {
+                i += kBlock * kRun;
+                continue;
+            }
+            if (!(m_blocks[block] & bit)) {
+                i += kBlock;
+                continue;
+            }
+        }
+        const int stop = std::min(to, (i / kBlock + 1) * kBlock);
+        for (; i < stop; ++i)
+            if (events[i].kind == kind)
+                return i;
+    }
+    return -1;
+}
+
+int KindIndex::LastOfKind(const TaskEvent* events, int from, int to, int kind) const
+{
+    const uint32_t bit = KindBit(kind);
+    int i = to; // candidates are below i
+    while (i > from) {
+        if (i % kBlock == 0 && bit != kOtherKinds) {
+            const int block = i / kBlock - 1; // the block just below i
+            if ((block + 1) % kRun == 0 && !(m_runs[block / kRun] & bit)) {
+                i -= kBlock * kRun;
+                continue;
+            }
+            if (!(m_blocks[block] & bit)) {
+                i -= kBlock;
+                continue;
+            }
+        }
+        const int stop = std::max(from, ((i - 1) / kBlock) * kBlock);
+        for (; i > stop; --i)
+            if (events[i - 1].kind == kind)
+                return i - 1;
+    }
+    return -1;
+}
+
+namespace {
+
+// First index of the sorted part at which the scan's test holds; the test is
+// monotone in time, so it holds from there to the end of the sorted part.
+template <typename Test>
+int FirstWhere(const EventListView& list, Test test)
+{
+    int lo = 0;
+    int hi = list.sorted;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (test(list.events[mid].time))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+bool TailHolds(const EventListView& list, int kind)
+{
+    return (list.tailKinds & KindBit(kind)) != 0;
+}
+
+double FindForward(const EventListView& list, double t, int kind)
+{
+    const TaskEvent* e = list.events;
+    const auto after = [t](double time) { return t - time < 0; };
+    // The scan starts at the first event after t and returns the first event
+    // of the kind from there on; a later start only sees less.
+    int start = FirstWhere(list, after);
+    if (start == list.sorted) {
+        start = -1;
+        for (int i = list.sorted; i < list.count; ++i)
+            if (after(e[i].time)) {
+                start = i;
+                break;
+            }
+        if (start < 0)
+            return 0.0;
+    } else {
+        const int j = list.index->FirstOfKind(e, start, list.sorted, kind);
+        if (j >= 0)
+            return e[j].time;
+        start = list.sorted;
+    }
+    if (TailHolds(list, kind))
+        for (int j = start; j < list.count; ++j)
+            if (e[j].kind == kind)
+                return e[j].time;
+    return 0.0;
+}
+
+double FindBackward(const EventListView& list, double t, int kind)
+{
+    const TaskEvent* e = list.events;
+    const auto atOrAfter = [t](double time) { return IsLessEqual(t - time, 0); };
+    // The scan looks backward from index q - 1 (from 0 when q is 0) for each
+    // index q whose event is at or after t, in increasing q, and returns the
+    // last event of the kind in the first such window that holds one. A window
+    // holds one once it reaches the first event of the kind, f.
+    int f = list.index->FirstOfKind(e, 0, list.sorted, kind);
+    if (f < 0 && TailHolds(list, kind))
+        for (int i = list.sorted; i < list.count; ++i)
+            if (e[i].kind == kind) {
+                f = i;
+                break;
+            }
+    if (f < 0)
+        return 0.0;
+    const int firstSorted = FirstWhere(list, atOrAfter);
+    int q = -1;
+    const bool zeroQualifies = list.sorted > 0 ? firstSorted == 0 : (list.count > 0 && atOrAfter(e[0].time));
+    if (f == 0 && zeroQualifies) {
+        q = 0;
+    } else if (f + 1 < list.sorted && firstSorted < list.sorted) {
+        q = std::max(firstSorted, f + 1);
+    } else {
+        for (int i = std::max(list.sorted, f + 1); i < list.count; ++i)
+            if (atOrAfter(e[i].time)) {
+                q = i;
+                break;
+            }
+    }
+    if (q < 0)
+        return 0.0;
+    const int last = std::max(q - 1, 0);
+    if (last >= list.sorted && TailHolds(list, kind))
+        for (int j = last; j >= list.sorted; --j)
+            if (e[j].kind == kind)
+                return e[j].time;
+    const int j = list.index->LastOfKind(e, 0, std::min(last, list.sorted - 1) + 1, kind);
+    return j >= 0 ? e[j].time : 0.0;
+}
+
+} // namespace
+
+double FindEventIn(const EventListView& list, double time, int kind, int direction)
+{
+    return direction < 0 ? FindBackward(list, time, kind) : FindForward(list, time, kind);
+}
+
+bool HasEventIn(const EventListView& list, double time, int kind)
+{
+    const TaskEvent* e = list.events;
+    for (int i = FirstWhere(list, [time](double t) { return !(t < time); }); i < list.sorted && e[i].time == time;
+         ++i)
+        if (e[i].kind == kind)
+            return true;
+    if (TailHolds(list, kind))
+        for (int i = list.sorted; i < list.count; ++i)
+            if (e[i].time == time && e[i].kind == kind)
+                return true;
+    return false;
+}

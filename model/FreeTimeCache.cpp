@@ -1,0 +1,45 @@
+#include "model/FreeTimeCache.h"
+
+#include <cstring>
+
+namespace {
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
+const TimeInterval* FreeTimeCache::Find(size_t job, double time, double demand, unsigned version, int& count) const
+{
+    if (version != m_version || job >= m_entries.size())
+        return nullptr;
+    const Entry& entry = m_entries[job];
+    if (entry.count < 0 || !SameBits(entry.time, time) || !SameBits(entry.demand, demand))
+        return nullptr;
+    count = entry.count;
+    return m_intervals.data() + entry.first;
+}
+
+void FreeTimeCache::Store(size_t job, double time, double demand, unsigned version, const TimeInterval* intervals,
+                          int count)
+{
+    if (version != m_version) {
+        Clear();
+        m_version = version;
+    }
+    if (job != m_entries.size())
+        return;
+    m_entries.push_back(Entry{time, demand, m_intervals.size(), count});
+    if (count > 0)
+        m_intervals.insert(m_intervals.end(), intervals, intervals + count);
+}
+
+void FreeTimeCache::Clear()
+{
+    m_entries.clear();
+    m_intervals.clear();
+    m_entries.shrink_to_fit();
+    m_intervals.shrink_to_fit();
+}

@@ -1,0 +1,242 @@
+#include "model/PendingPreemptions.h"
+
+#include "model/EventOrder.h"
+#include "platform/PlatformUi.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+void PendingPreemptions::AddJob(unsigned first, unsigned end)
+{
+    if (m_jobStarts.empty())
+        m_from = first;
+    if (m_newHigherTask || m_runStarts.empty())
+        m_runStarts.push_back(static_cast<unsigned>(m_jobStarts.size()));
+    m_newHigherTask = false;
+    m_jobStarts.push_back(first);
+    m_end = end;
+}
+
+void PendingPreemptions::Clear()
+{
+    m_jobStarts.clear();
+    m_runStarts.clear();
+    m_newHigherTask = true;
+}
+
+namespace {
+
+// The events of one anchor time, as their kinds in list order: all of them
+// have the anchor's time, bit for bit (the list holds no negative zero).
+using Arrangement = std::string;
+
+// A job's events: events[first, first + count).
+struct JobEvents {
+    unsigned first;
+    unsigned count;
+};
+
+class AnchorReplay {
+public:
+    AnchorReplay(const TaskEvent* events, const std::vector<JobEvents>& jobs) : m_events(events), m_jobs(jobs) {}
+
+    // The arrangement after a job whose events all lie before the anchor.
+    const Arrangement& AfterEarlierJob(const Arrangement& a, unsigned count)
+    {
+        auto key = std::make_pair(a, count);
+        auto found = m_afterEarlier.find(key);
+        if (found != m_afterEarlier.end())
+            return found->second;
+        m_slots.assign(1, GroupSlot{count, {}});
+        Exchange(a, 1.0);
+        return m_afterEarlier.emplace(std::move(key), m_result).first->second;
+    }
+
+    // The arrangement after a job with events at or after the anchor time.
+    Arrangement AfterSpanningJob(const Arrangement& a, const JobEvents& job, double time)
+    {
+        m_slots.clear();
+        for (unsigned i = job.first; i < job.first + job.count; ++i) {
+            const TaskEvent& ev = m_events[i];
+            if (ev.time < time) {
+                if (!m_slots.empty() && m_slots.back().earlier > 0)
+                    ++m_slots.back().earlier;
+                else
+                    m_slots.push_back(GroupSlot{1, {}});
+            } else if (ev.time == time) {
+                m_slots.push_back(GroupSlot{0, ev});
+            }
+        }
+        Exchange(a, time);
+        return m_result;
+    }
+
+    // The arrangement after jobs [first, first + count) of a run, all of
+    // whose events lie before the anchor; remembered per arrangement, since
+    // anchors come in increasing time and so reach ever further into a run.
+    Arrangement AfterEarlierJobs(size_t run, unsigned first, unsigned count, const Arrangement& a)
+    {
+        if (run >= m_runMemo.size())
+            m_runMemo.resize(run + 1);
+        RunState& state = m_runMemo[run][a];
+        if (state.done > count || (state.done == 0 && state.image.empty())) {
+            state.done = 0;
+            state.image = a;
+        }
+        for (; state.done < count; ++state.done)
+            state.image = AfterEarlierJob(state.image, m_jobs[first + state.done].count);
+        return state.image;
+    }
+
+private:
+    struct RunState {
+        unsigned done = 0;
+        Arrangement image;
+    };
+    struct KeyHash {
+        size_t operator()(const std::pair<Arrangement, unsigned>& k) const
+        {
+            return std::hash<std::string>()(k.first) * 31u + k.second;
+        }
+    };
+
+    void Exchange(const Arrangement& a, double time)
+    {
+        m_group.clear();
+        for (char kind : a)
+            m_group.push_back(TaskEvent{kind, time});
+        ExchangeGroup(m_group.data(), static_cast<int>(m_group.size()), m_slots, m_out);
+        m_result.clear();
+        for (const TaskEvent& ev : m_out)
+            m_result.push_back(static_cast<char>(ev.kind));
+    }
+
+    const TaskEvent* m_events;
+    const std::vector<JobEvents>& m_jobs;
+    std::unordered_map<std::pair<Arrangement, unsigned>, Arrangement, KeyHash> m_afterEarlier;
+    std::vector<std::unordered_map<Arrangement, RunState>> m_runMemo;
+    std::vector<GroupSlot> m_slots;
+    std::vector<TaskEvent> m_group;
+    std::vector<TaskEvent> m_out;
+    Arrangement m_result;
+};
+
+bool IsAnchorKind(int kind)
+{
+    return kind == RELEASE || kind == START || kind == COMPLETE;
+}
+
+} // namespace
+
+void PendingPreemptions::Settle(TaskEvent* e)
+{
+    if (Empty())
+        return;
+    const unsigned from = m_from;
+    const unsigned end = m_end;
+    std::vector<JobEvents> jobs(m_jobStarts.size());
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        const unsigned last = j + 1 < jobs.size() ? m_jobStarts[j + 1] : end;
+        jobs[j] = JobEvents{m_jobStarts[j], last - m_jobStarts[j]};
+    }
+    auto earliestOf = [&](const JobEvents& job) {
+        double t = e[job.first].time;
+        for (unsigned i = job.first + 1; i < job.first + job.count; ++i)
+            t = std::min(t, e[i].time);
+        return t;
+    };
+    auto latestOf = [&](const JobEvents& job) {
+        double t = e[job.first].time;
+        for (unsigned i = job.first + 1; i < job.first + job.count; ++i)
+            t = std::max(t, e[i].time);
+        return t;
+    };
+
+    // The runs of jobs of one higher task. Anchors come in increasing time,
+    // so in each run the jobs wholly before the anchor are a growing prefix
+    // (followed with the greatest latest time so far); the jobs from the
+    // least earliest time on that is later than the anchor leave it alone.
+    struct Run {
+        unsigned begin;
+        unsigned end;
+        unsigned before;     // jobs [begin, before) lie wholly before the anchor
+        double latestSoFar;  // of jobs [begin, before)
+    };
+    std::vector<Run> runs;
+    std::vector<double> earliestFrom(jobs.size()); // least earliest time of jobs [j, run end)
+    for (size_t r = 0; r < m_runStarts.size(); ++r) {
+        const unsigned r0 = m_runStarts[r];
+        const unsigned r1 = r + 1 < m_runStarts.size() ? m_runStarts[r + 1] : static_cast<unsigned>(jobs.size());
+        runs.push_back(Run{r0, r1, r0, -HUGE_VAL});
+        for (unsigned j = r1; j > r0; --j) {
+            const double t = earliestOf(jobs[j - 1]);
+            earliestFrom[j - 1] = j < r1 ? std::min(t, earliestFrom[j]) : t;
+        }
+    }
+
+    AnchorReplay replay(e, jobs);
+    std::vector<double> anchorTimes;
+    std::vector<Arrangement> settled;
+    for (unsigned i = 0; i < from; ++i) {
+        if (!IsAnchorKind(e[i].kind))
+            continue;
+        const double time = e[i].time;
+        if (!anchorTimes.empty() && anchorTimes.back() == time)
+            continue;
+        anchorTimes.push_back(time);
+        unsigned a0 = i;
+        while (a0 > 0 && e[a0 - 1].time == time)
+            --a0;
+        Arrangement a;
+        for (unsigned k = a0; k < from && e[k].time == time; ++k)
+            a.push_back(static_cast<char>(e[k].kind));
+        uint32_t kinds = 0;
+        for (char kind : a)
+            kinds |= KindBit(kind);
+        for (size_t r = 0; r < runs.size(); ++r) {
+            Run& run = runs[r];
+            while (run.before < run.end) {
+                const double latest = std::max(run.latestSoFar, latestOf(jobs[run.before]));
+                if (!(latest < time))
+                    break;
+                run.latestSoFar = latest;
+                ++run.before;
+            }
+            // While every two events of the anchor are ordered, a sort cannot
+            // change their order: only jobs that add events here matter.
+            if (run.before > run.begin && !KindsFormChain(kinds))
+                a = replay.AfterEarlierJobs(r, run.begin, run.before - run.begin, a);
+            for (unsigned j = run.before; j < run.end && !(earliestFrom[j] > time); ++j) {
+                const double earliest = earliestOf(jobs[j]);
+                if (earliest > time)
+                    continue;
+                if (latestOf(jobs[j]) < time) {
+                    if (!KindsFormChain(kinds))
+                        a = replay.AfterEarlierJob(a, jobs[j].count);
+                    continue;
+                }
+                a = replay.AfterSpanningJob(a, jobs[j], time);
+                for (char kind : a)
+                    kinds |= KindBit(kind);
+            }
+        }
+        settled.push_back(std::move(a));
+    }
+
+    // Every other time has one possible order: the new events sorted into it,
+    // then merged with the list (the merge borrows room for the shorter part).
+    std::sort(e + from, e + end, ChainOrder());
+    std::inplace_merge(e, e + from, e + end, ChainOrder());
+    for (size_t k = 0; k < anchorTimes.size(); ++k) {
+        const double time = anchorTimes[k];
+        TaskEvent* at =
+            std::lower_bound(e, e + end, time, [](const TaskEvent& ev, double t) { return ev.time < t; });
+        CHR_ASSERT(static_cast<size_t>(e + end - at) >= settled[k].size());
+        for (char kind : settled[k])
+            *at++ = TaskEvent{kind, time};
+    }
+    Clear();
+}

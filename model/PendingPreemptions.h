@@ -1,0 +1,51 @@
+// Preemption events that a lower task has received but that are not yet in
+// the order the exchange sorts after each job would have given them.
+//
+// The preemption pass appends each job's PREEMPTED/RESUME events and then
+// sorts the whole list. The events are appended here as the pass appends
+// them; the sorts are all done at once by Settle:
+//
+// - At a time where the list holds no RELEASE, START or COMPLETE, its events
+//   are DEADLINE, RESUME and PREEMPTED only. Every two different events there
+//   are ordered (DEADLINE, then RESUME, then PREEMPTED) and two events of one
+//   kind and one time are identical, so whatever the sorts did, that time
+//   ends in its one sorted order.
+// - At a time that holds a RELEASE, START or COMPLETE (an "anchor"), a
+//   PREEMPTED or RESUME is unordered against it and the order depends on every
+//   sort. For these times alone each job's sort is replayed with
+//   ExchangeGroup: a job's sort affects a time only through the events of
+//   that time and the number and order of the job's events at or before it.
+//   A job whose events all lie before the anchor acts on it the same way
+//   whatever the anchor's time, so the effect of a run of such jobs on a given
+//   arrangement is remembered and reused from anchor to anchor.
+#pragma once
+
+#include "model/TaskEvent.h"
+
+#include <vector>
+
+class PendingPreemptions {
+public:
+    bool Empty() const { return m_jobStarts.empty(); }
+    // events[0, From()) was in exchange-sort order before the first job.
+    unsigned From() const { return m_from; }
+    // The pending events end here; later events are not part of them.
+    unsigned End() const { return m_end; }
+
+    // A new higher task: its jobs are replayed as one run.
+    void BeginHigherTask() { m_newHigherTask = true; }
+    // One job's events, events[first, end), appended after the previous job's.
+    void AddJob(unsigned first, unsigned end);
+    void Clear();
+
+    // Orders events[0, End()) as the sorts after each job would have, and
+    // forgets the jobs.
+    void Settle(TaskEvent* events);
+
+private:
+    unsigned m_from = 0;
+    unsigned m_end = 0;
+    std::vector<unsigned> m_jobStarts;
+    std::vector<unsigned> m_runStarts; // first job of each higher task
+    bool m_newHigherTask = true;
+};

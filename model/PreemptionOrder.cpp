@@ -1,0 +1,171 @@
+// The preemption pass: the region walk of each busy interval of the higher
+// task, and the hand-over of each job's events to PendingPreemptions, which
+// puts them in order when the list is next read.
+#include "model/TaskChannel.h"
+
+#include "model/EventOrder.h"
+#include "platform/PlatformUi.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Passes everything on to the platform UI in force and notes whether a
+// message box was shown meanwhile.
+class MessageWatch : public IPlatformUi {
+public:
+    MessageWatch() : m_target(PlatformUi()) { m_previous = InstallPlatformUi(this); }
+    ~MessageWatch() override { InstallPlatformUi(m_previous); }
+    bool Seen() const { return m_seen; }
+    void MessageBox(const std::string& text, const std::string& caption) override
+    {
+        m_seen = true;
+        m_target.MessageBox(text, caption);
+    }
+    void DebugOutput(const std::string& text) override { m_target.DebugOutput(text); }
+    void WarningSound() override { m_target.WarningSound(); }
+    void AssertionFailed(const std::string& condition, const std::string& module, int line) override
+    {
+        m_target.AssertionFailed(condition, module, line);
+    }
+
+private:
+    IPlatformUi& m_target;
+    IPlatformUi* m_previous = nullptr;
+    bool m_seen = false;
+};
+
+constexpr uint32_t kJobKinds = (1u << RELEASE) | (1u << START) | (1u << COMPLETE);
+constexpr uint32_t kDeferrableKinds = kJobKinds | (1u << PREEMPTED) | (1u << RESUME) | (1u << DEADLINE);
+
+} // namespace
+
+const std::vector<double>& CTaskChannel::RegionStarts()
+{
+    // The instants s of the region walk: s = 0, s + P, ... while s <= H, by
+    // the same repeated additions as the walk itself.
+    if (!m_regionsValid || m_regionPeriod != m_period || m_regionHorizon != m_horizon) {
+        m_regionStarts.clear();
+        for (double s = 0; s <= m_horizon; s = s + m_period)
+            m_regionStarts.push_back(s);
+        m_regionPeriod = m_period;
+        m_regionHorizon = m_horizon;
+        m_regionsValid = true;
+    }
+    return m_regionStarts;
+}
+
+void CTaskChannel::MarkBusyInterval(const TimeInterval& X)
+{
+    // Regions [s, s + S] that cannot meet X are skipped by PreemptRegion's
+    // first test without any effect; s and s + S only grow along the walk, so
+    // the regions that can meet X form one stretch, found by binary search.
+    // With a time that is not a number every region passes that first test,
+    // and the whole walk is made.
+    const std::vector<double>& starts = RegionStarts();
+    size_t lo = 0;
+    size_t hi = starts.size();
+    if (!std::isnan(X.start) && !std::isnan(X.end) && !std::isnan(m_start)) {
+        const double S = m_start;
+        lo = static_cast<size_t>(std::partition_point(starts.begin(), starts.end(),
+                                                      [&](double s) { return X.start > s + S; }) -
+                                 starts.begin());
+        hi = static_cast<size_t>(
+            std::partition_point(starts.begin(), starts.end(), [&](double s) { return !(s > X.end); }) -
+            starts.begin());
+    }
+    bool touched = false;
+    for (size_t i = lo; i < hi; ++i) {
+        const TimeInterval R = {starts[i], starts[i] + m_start};
+        TimeInterval A = {0, 0};
+        TimeInterval B = {0, 0};
+        const int r = PreemptRegion(A, X, R, B);
+        if (r == -1)
+            touched = true;
+        if (r >= 1) {
+            AppendEvent(A.start, PREEMPTED);
+            AppendEvent(A.end, RESUME);
+            touched = true;
+        }
+        if (r == 2) {
+            AppendEvent(B.start, PREEMPTED);
+            AppendEvent(B.end, RESUME);
+        }
+    }
+    if (!touched) {
+        AppendEvent(X.start, PREEMPTED);
+        AppendEvent(X.end, RESUME);
+    }
+}
+
+void CTaskChannel::SetPreemptionEvents(const CTaskChannel& higher)
+{
+    // A pass advances by the periods; a channel without a usable period
+    // takes no part in it.
+    if (!HasUsablePeriod() || !higher.HasUsablePeriod())
+        return;
+    const double H = m_horizon;
+    m_pending.BeginHigherTask();
+    static thread_local std::vector<TimeInterval> buffer(FREE_TIME_BUFFER); // the pass's work buffer
+    size_t job = 0;
+    for (double t = higher.m_start; IsLessEqual(t, H); t = t + higher.m_period, ++job) {
+        // The higher task's intervals are the same for every lower task.
+        int n = 0;
+        const TimeInterval* intervals =
+            higher.m_freeTimeCache.Find(job, t, higher.m_computation, higher.m_listVersion, n);
+        if (!intervals) {
+            MessageWatch watch;
+            n = higher.GetFreeTimeBound(t, higher.m_computation, buffer.data(), FREE_TIME_BUFFER);
+            higher.m_freeTimeCache.Store(job, t, higher.m_computation, higher.m_listVersion, buffer.data(),
+                                         watch.Seen() ? -1 : n);
+            intervals = buffer.data();
+        }
+        const unsigned firstEvent = m_count;
+        for (int k = 0; k < n; ++k)
+            MarkBusyInterval(intervals[k]);
+        EndPreemptionJob(firstEvent);
+    }
+}
+
+bool CTaskChannel::CanDeferPreemptions(unsigned firstEvent) const
+{
+    // The replay needs the list before the first deferred job in order, with
+    // finite times, no negative zero (a zero of each sign would make two
+    // events of one kind and "one" time differ), and only the kinds the
+    // passes generate; and every deferred event finite.
+    if (m_hasNegativeZero || (m_listKinds & ~kDeferrableKinds))
+        return false;
+    if (m_pending.Empty() && m_sortedCount < firstEvent)
+        return false;
+    for (unsigned i = firstEvent; i < m_count; ++i)
+        if (!std::isfinite(m_events[i].time))
+            return false;
+    return true;
+}
+
+void CTaskChannel::EndPreemptionJob(unsigned firstEvent)
+{
+    // A job that appended nothing: the sort of a sorted list changes nothing.
+    if (m_count == firstEvent)
+        return;
+    if (CanDeferPreemptions(firstEvent)) {
+        m_pending.AddJob(firstEvent, m_count);
+        return;
+    }
+    // Settle what was put off, then sort as the procedure does.
+    SettlePreemptions();
+    SortSettledEvents();
+}
+
+void CTaskChannel::SettlePreemptions()
+{
+    if (m_pending.Empty())
+        return;
+    const bool wholeList = m_pending.End() == m_count;
+    m_pending.Settle(m_events);
+    if (wholeList)
+        NoteWholeListSorted();
+    else
+        RecomputeOrderState();
+}

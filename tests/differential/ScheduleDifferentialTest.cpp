@@ -1,0 +1,201 @@
+// The whole schedule of thousands of generated task sets, computed by the
+// program's passes and by the literal passes of the reference: every event
+// list must agree event by event, bit for bit, and the message boxes and debug
+// lines must be the same, in the same order.
+#include "RecordingUi.h"
+#include "TaskSetGenerator.h"
+#include "chart/RealTimePlot.h"
+#include "reference/LiteralSchedule.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+
+namespace {
+
+struct ScheduleRun {
+    std::vector<std::vector<TaskEvent>> lists;
+    std::vector<double> deadlines;
+    std::vector<unsigned> capacities;
+    std::vector<RecordingUi::Message> messages;
+    std::vector<std::string> debugLines;
+};
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+std::string Show(const TaskEvent& e)
+{
+    std::ostringstream text;
+    text.precision(17);
+    text << e.kind << "@" << e.time;
+    return text.str();
+}
+
+// Steps 7 to 9 of the driver on the program's channels, for task sets that
+// the driver would refuse before any pass runs (times that are not numbers).
+void RunProgramPasses(CScheduleChart& chart, double H)
+{
+    const int n = chart.GetTaskCount(0);
+    std::vector<CTaskChannel*> c(n);
+    for (int i = 0; i < n; ++i)
+        c[i] = chart.m_TaskScreens.GetAt(0, i);
+    for (int i = 0; i < n; ++i) {
+        c[i]->m_horizon = H;
+        c[i]->SetPeriodicEvents();
+    }
+    for (int i = 0; i < n; ++i)
+        c[i]->SortEvents();
+    OutputDebugString("SetPeriodicEvents() is done.\r\n");
+    for (int i = 0; i < n - 1; ++i)
+        for (int j = i + 1; j < n; ++j)
+            c[j]->SetPreemptionEvents(*c[i]);
+    for (int i = 0; i < n; ++i)
+        c[i]->SortEvents();
+    OutputDebugString("SetPreemptionEvents() is done.\r\n");
+    for (int i = 0; i < n; ++i)
+        c[i]->SetCompleteEvent();
+    for (int i = 0; i < n; ++i)
+        c[i]->SortEvents();
+    OutputDebugString("SetCompleteEvent() is done. \r\n");
+}
+
+// The program's schedule; also fills the literal channels with the
+// parameters the priority sort left, in priority order, and the horizon.
+ScheduleRun RunProgram(const GeneratedTaskSet& set, bool throughDriver, std::vector<literal::Channel>& literalChannels,
+                       double& horizon)
+{
+    ScheduleRun run;
+    CScheduleChart chart;
+    for (const GeneratedTask& t : set.tasks)
+        chart.AddTask(0, "t", t.priority, t.period, t.deadline, t.computation, t.start);
+    chart.m_TaskScreens.Sort(0, set.policy);
+    double longest = 0.0;
+    for (int i = 0; i < chart.GetTaskCount(0); ++i) {
+        const CTaskChannel& c = *chart.m_TaskScreens.GetAt(0, i);
+        literalChannels.emplace_back(c.m_period, c.m_deadline, c.m_computation, c.m_start, c.m_growBy);
+        longest = std::max(longest, c.m_period);
+    }
+    RecordingUi ui;
+    if (throughDriver) {
+        EXPECT_TRUE(chart.Schedule(0, 0.0)) << set.Describe();
+    } else {
+        RunProgramPasses(chart, longest);
+    }
+    for (int i = 0; i < chart.GetTaskCount(0); ++i) {
+        const CTaskChannel& c = *chart.m_TaskScreens.GetAt(0, i);
+        run.lists.emplace_back(c.GetEvents(), c.GetEvents() + c.GetEventCount());
+        run.deadlines.push_back(c.m_deadline);
+        run.capacities.push_back(c.m_capacity);
+        horizon = c.m_horizon;
+    }
+    run.messages = ui.messages;
+    run.debugLines = ui.debugLines;
+    return run;
+}
+
+ScheduleRun RunLiteral(std::vector<literal::Channel>& channels, double horizon)
+{
+    ScheduleRun run;
+    RecordingUi ui;
+    literal::SchedulePasses(channels, horizon);
+    for (const literal::Channel& c : channels) {
+        run.lists.emplace_back(c.m_events.begin(), c.m_events.begin() + c.m_count);
+        run.deadlines.push_back(c.m_deadline);
+        run.capacities.push_back(static_cast<unsigned>(c.m_events.size()));
+    }
+    run.messages = ui.messages;
+    run.debugLines = ui.debugLines;
+    return run;
+}
+
+// An empty string when the runs agree; else where they first differ.
+std::string Difference(const ScheduleRun& program, const ScheduleRun& reference)
+{
+    std::ostringstream text;
+    if (program.lists.size() != reference.lists.size())
+        return "channel count differs";
+    for (size_t c = 0; c < program.lists.size(); ++c) {
+        const auto& a = program.lists[c];
+        const auto& b = reference.lists[c];
+        const size_t n = std::min(a.size(), b.size());
+        for (size_t i = 0; i < n; ++i) {
+            if (a[i].kind != b[i].kind || !SameBits(a[i].time, b[i].time)) {
+                text << "channel " << c << " event " << i << ": " << Show(a[i]) << " instead of " << Show(b[i]);
+                return text.str();
+            }
+        }
+        if (a.size() != b.size()) {
+            text << "channel " << c << ": " << a.size() << " events instead of " << b.size();
+            return text.str();
+        }
+        if (!SameBits(program.deadlines[c], reference.deadlines[c]))
+            return "deadline of channel " + std::to_string(c) + " differs";
+        if (program.capacities[c] != reference.capacities[c])
+            return "capacity of channel " + std::to_string(c) + " differs";
+    }
+    if (!(program.messages == reference.messages)) {
+        text << program.messages.size() << " messages instead of " << reference.messages.size();
+        for (size_t i = 0; i < std::min(program.messages.size(), reference.messages.size()); ++i)
+            if (!(program.messages[i] == reference.messages[i])) {
+                text << ", first difference at " << i << ": " << program.messages[i].text;
+                break;
+            }
+        return text.str();
+    }
+    if (program.debugLines != reference.debugLines)
+        return "debug lines differ";
+    return "";
+}
+
+struct FamilyRun {
+    TaskSetFamily family;
+    int sets;
+    const char* name;
+};
+
+class ScheduleDifferential : public ::testing::TestWithParam<FamilyRun> {};
+
+TEST_P(ScheduleDifferential, ProgramPassesEqualTheLiteralPasses)
+{
+    const FamilyRun& run = GetParam();
+    TaskSetGenerator generator(0xC0FFEEu + static_cast<uint32_t>(run.family));
+    std::set<std::string> captions;
+    for (int k = 0; k < run.sets; ++k) {
+        const GeneratedTaskSet set = generator.Next(run.family);
+        std::vector<literal::Channel> literalChannels;
+        double horizon = 0.0;
+        const bool throughDriver = run.family != TaskSetFamily::NonFinite;
+        const ScheduleRun program = RunProgram(set, throughDriver, literalChannels, horizon);
+        const ScheduleRun reference = RunLiteral(literalChannels, horizon);
+        const std::string difference = Difference(program, reference);
+        ASSERT_EQ(difference, "") << "set " << k << ": " << set.Describe();
+        for (const RecordingUi::Message& m : reference.messages)
+            captions.insert(m.caption);
+    }
+    // The families meant to reach a message box do reach it.
+    if (run.family == TaskSetFamily::BufferOverflow) {
+        EXPECT_EQ(captions.count("GetFreeTimeBound() needs more memory"), 1u);
+    }
+    if (run.family == TaskSetFamily::NonFinite) {
+        EXPECT_EQ(captions.count("PreemptRegion()"), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, ScheduleDifferential,
+                         ::testing::Values(FamilyRun{TaskSetFamily::IntegerPeriods, 1000, "IntegerPeriods"},
+                                           FamilyRun{TaskSetFamily::FractionalPeriods, 600, "FractionalPeriods"},
+                                           FamilyRun{TaskSetFamily::EqualPeriods, 600, "EqualPeriods"},
+                                           FamilyRun{TaskSetFamily::OddDeadlines, 600, "OddDeadlines"},
+                                           FamilyRun{TaskSetFamily::TinyComputations, 500, "TinyComputations"},
+                                           FamilyRun{TaskSetFamily::Overload, 800, "Overload"},
+                                           FamilyRun{TaskSetFamily::BufferOverflow, 40, "BufferOverflow"},
+                                           FamilyRun{TaskSetFamily::StartOffsets, 600, "StartOffsets"},
+                                           FamilyRun{TaskSetFamily::NonFinite, 300, "NonFinite"},
+                                           FamilyRun{TaskSetFamily::Mixed, 1000, "Mixed"}),
+                         [](const ::testing::TestParamInfo<FamilyRun>& info) { return info.param.name; });
+
+} // namespace

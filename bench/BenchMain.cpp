@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 void RegisterScheduleBenchmarks();
+void RegisterPaintBenchmarks();
 
 namespace {
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     SilentUi ui;
     InstallPlatformUi(&ui);
     RegisterScheduleBenchmarks();
+    RegisterPaintBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -186,16 +186,17 @@ TEST_P(ScheduleDifferential, ProgramPassesEqualTheLiteralPasses)
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, ScheduleDifferential,
-                         ::testing::Values(FamilyRun{TaskSetFamily::IntegerPeriods, 1000, "IntegerPeriods"},
-                                           FamilyRun{TaskSetFamily::FractionalPeriods, 600, "FractionalPeriods"},
-                                           FamilyRun{TaskSetFamily::EqualPeriods, 600, "EqualPeriods"},
-                                           FamilyRun{TaskSetFamily::OddDeadlines, 600, "OddDeadlines"},
-                                           FamilyRun{TaskSetFamily::TinyComputations, 500, "TinyComputations"},
-                                           FamilyRun{TaskSetFamily::Overload, 800, "Overload"},
+                         ::testing::Values(FamilyRun{TaskSetFamily::IntegerPeriods, 2000, "IntegerPeriods"},
+                                           FamilyRun{TaskSetFamily::FractionalPeriods, 1000, "FractionalPeriods"},
+                                           FamilyRun{TaskSetFamily::EqualPeriods, 1000, "EqualPeriods"},
+                                           FamilyRun{TaskSetFamily::OddDeadlines, 1000, "OddDeadlines"},
+                                           FamilyRun{TaskSetFamily::TinyComputations, 800, "TinyComputations"},
+                                           FamilyRun{TaskSetFamily::Overload, 1500, "Overload"},
                                            FamilyRun{TaskSetFamily::BufferOverflow, 40, "BufferOverflow"},
-                                           FamilyRun{TaskSetFamily::StartOffsets, 600, "StartOffsets"},
-                                           FamilyRun{TaskSetFamily::NonFinite, 300, "NonFinite"},
-                                           FamilyRun{TaskSetFamily::Mixed, 1000, "Mixed"}),
+                                           FamilyRun{TaskSetFamily::StartOffsets, 1000, "StartOffsets"},
+                                           FamilyRun{TaskSetFamily::NonFinite, 500, "NonFinite"},
+                                           FamilyRun{TaskSetFamily::Larger, 200, "Larger"},
+                                           FamilyRun{TaskSetFamily::Mixed, 2000, "Mixed"}),
                          [](const ::testing::TestParamInfo<FamilyRun>& info) { return info.param.name; });
 
 } // namespace

@@ -44,6 +44,7 @@ enum class TaskSetFamily {
     BufferOverflow,   // a job needing more than 128 execution intervals
     StartOffsets,     // regions of real length in the preemption pass
     NonFinite,        // a time that is not a number or not finite
+    Larger,           // longer lists: many release instants and jobs per anchor
     Mixed,
     Count
 };
@@ -123,6 +124,16 @@ public:
             case 4: odd.start = nan; break;
             default: odd.start = -0.0; break;
             }
+            break;
+        }
+        case TaskSetFamily::Larger: {
+            const int count = Int(6, 10);
+            set.tasks.push_back({1.0, 0, Real(0.05, 0.3), 0, 0});
+            for (int i = 1; i < count; ++i) {
+                const double p = Int(0, 3) ? double(Int(2, 30)) : Round(Real(1.5, 30), 1);
+                set.tasks.push_back({p, 0, p * Real(0.02, 0.15), 0, Int(0, 5)});
+            }
+            set.policy = Int(0, 3) ? 1 : Int(0, 2);
             break;
         }
         default: {

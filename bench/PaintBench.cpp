@@ -1,0 +1,129 @@
+// A full paint of workload (c) as the window makes it: at 100 % (the whole
+// page is visible) and at the largest zoom (a window of 1280 x 1024 pixels
+// onto the middle of the plot), on the recording device context and on a
+// QImage through the Qt painter device context.
+#include "Workloads.h"
+
+#include "chart/ChartPainter.h"
+#include "chart/RealTimePlot.h"
+#include "platform/MulDiv.h"
+#include "platform/QtPainterDC.h"
+#include "platform/RecordingDC.h"
+
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+constexpr int kLargestZoom = 1022611; // per mille
+constexpr int kWindowWidth = 1280;    // pixels
+constexpr int kWindowHeight = 1024;
+constexpr int kDpi = 96;
+constexpr int kUnitsPerInch = 254; // MM_LOMETRIC
+
+int PixelSize()
+{
+    return MulDiv(1, kUnitsPerInch, kDpi);
+}
+
+CScheduleChart& ScheduledChart()
+{
+    static std::unique_ptr<CScheduleChart> chart;
+    if (!chart) {
+        const Workload w = AllWorkloads()[2]; // (c)
+        chart = std::make_unique<CScheduleChart>();
+        for (const WorkloadTask& t : w.tasks)
+            chart->AddTask(0, "task", 0, t.period, t.deadline, t.computation, 0.0);
+        chart->m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
+        chart->Schedule(0, 0.0);
+        chart->m_nCurPlot = 0;
+    }
+    return *chart;
+}
+
+// The visible part of the page at a zoom, as the window passes it: the page's
+// top edge at logical y 0 and its body below; at 100 % the whole page, else a
+// window-sized area around the middle of the page.
+ChartViewport ViewAt(const CScheduleChart& chart, int zoom)
+{
+    const int width = MulDiv(chart.m_sizePage.cx, zoom, 1000);
+    const int height = MulDiv(chart.m_sizePage.cy, zoom, 1000);
+    ChartViewport view;
+    view.zoom = zoom;
+    view.drawOrigin = CPoint(0, height);
+    view.pixelSize = PixelSize();
+    if (zoom == 1000) {
+        view.visible = CRect(0, 0, width, -height);
+    } else {
+        const int w = MulDiv(kWindowWidth, kUnitsPerInch, kDpi);
+        const int h = MulDiv(kWindowHeight, kUnitsPerInch, kDpi);
+        const int x0 = width / 2;
+        const int y0 = height / 2;
+        view.visible = CRect(x0, -y0, x0 + w, -(y0 + h));
+    }
+    return view;
+}
+
+void Paint(CScheduleChart& chart, CDC& dc, const ChartViewport& view)
+{
+    PrepareChartDC(chart, dc, view, false, true);
+    // The visible area's top-left corner at the device's top-left corner.
+    dc.SetWindowOrg(view.visible.left, view.visible.top);
+    DrawChart(chart, dc, true);
+}
+
+long EventCount(const CScheduleChart& chart)
+{
+    long events = 0;
+    for (int i = 0; i < chart.GetTaskCount(0); ++i)
+        events += chart.m_TaskScreens.GetAt(0, i)->GetEventCount();
+    return events;
+}
+
+void PaintRecording(benchmark::State& state, int zoom)
+{
+    CScheduleChart& chart = ScheduledChart();
+    const ChartViewport view = ViewAt(chart, zoom);
+    size_t calls = 0;
+    for (auto _ : state) {
+        CRecordingDC dc(CSize(kWindowWidth, kWindowHeight), kDpi, kDpi);
+        Paint(chart, dc, view);
+        calls = dc.m_calls.size();
+        benchmark::DoNotOptimize(calls);
+    }
+    state.counters["events"] = static_cast<double>(EventCount(chart));
+    state.counters["drawing_calls"] = static_cast<double>(calls);
+}
+
+void PaintImage(benchmark::State& state, int zoom)
+{
+    CScheduleChart& chart = ScheduledChart();
+    const ChartViewport view = ViewAt(chart, zoom);
+    const int width = zoom == 1000 ? MulDiv(chart.m_sizePage.cx, kDpi, kUnitsPerInch) : kWindowWidth;
+    const int height = zoom == 1000 ? MulDiv(chart.m_sizePage.cy, kDpi, kUnitsPerInch) : kWindowHeight;
+    QImage image(width, height, QImage::Format_RGB32);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        {
+            CQtPainterDC dc(&painter, false);
+            Paint(chart, dc, view);
+        }
+        painter.end();
+    }
+    state.counters["events"] = static_cast<double>(EventCount(chart));
+}
+
+} // namespace
+
+void RegisterPaintBenchmarks()
+{
+    benchmark::RegisterBenchmark("Paint (c) recording DC, 100 %", PaintRecording, 1000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Paint (c) recording DC, largest zoom", PaintRecording, kLargestZoom)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Paint (c) QImage, 100 %", PaintImage, 1000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Paint (c) QImage, largest zoom", PaintImage, kLargestZoom)
+        ->Unit(benchmark::kMillisecond);
+}

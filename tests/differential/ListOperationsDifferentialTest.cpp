@@ -1,0 +1,197 @@
+// The channel's list operations against the literal ones on random lists:
+// the exchange sort, the searches, the walk to the next runnable time and
+// the free-time bound, including their message boxes. The lists are drawn
+// with few distinct times, so that many events share a time, and with every
+// shape the channel treats differently: sorted, sorted with events appended,
+// unsorted, with odd kinds, with zeros of both signs and with times that are
+// not finite.
+#include "RecordingUi.h"
+#include "reference/LiteralSchedule.h"
+
+#include "model/TaskChannel.h"
+
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <random>
+#include <sstream>
+
+namespace {
+
+enum class ListShape { Sorted, SortedPlusTail, Unsorted, OnlyOneOrderKinds, NotFinite };
+
+class ListGenerator {
+public:
+    explicit ListGenerator(uint32_t seed) : m_rng(seed) {}
+
+    std::vector<TaskEvent> Next(ListShape shape)
+    {
+        const int prefix = Int(0, 40);
+        const int tail = Int(1, 25);
+        const int distinctTimes = Int(1, 8);
+        std::vector<TaskEvent> list;
+        for (int i = 0; i < prefix + tail; ++i)
+            list.push_back({Kind(shape), Time(distinctTimes, shape)});
+        if (shape == ListShape::Sorted)
+            literal::SortEvents(list.data(), static_cast<int>(list.size()));
+        if (shape == ListShape::SortedPlusTail || shape == ListShape::OnlyOneOrderKinds)
+            literal::SortEvents(list.data(), prefix);
+        return list;
+    }
+
+    int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
+
+    // A time near one of the list's, on either side of the tolerance.
+    double QueryTime(const std::vector<TaskEvent>& list)
+    {
+        const double offsets[] = {0.0, 0.0, 1e-6, -1e-6, 1e-5, -1e-5, 1.1e-5, -1.1e-5, 0.5, -0.5, 3.0};
+        const double base = list.empty() ? 0.0 : list[Int(0, static_cast<int>(list.size()) - 1)].time;
+        return (std::isfinite(base) ? base : 1.0) + offsets[Int(0, 10)];
+    }
+
+private:
+    int Kind(ListShape shape)
+    {
+        if (shape == ListShape::OnlyOneOrderKinds) {
+            const int kinds[] = {RELEASE, START, COMPLETE, DEADLINE};
+            return kinds[Int(0, 3)];
+        }
+        const int kinds[] = {RELEASE, START, COMPLETE, PREEMPTED, RESUME, DEADLINE,
+                             PREEMPTED, RESUME, BLOCK, 7, 0, 40, -2};
+        return kinds[Int(0, Int(0, 3) ? 7 : 12)];
+    }
+
+    double Time(int distinctTimes, ListShape shape)
+    {
+        if (shape == ListShape::NotFinite && Int(0, 9) == 0) {
+            const double odd[] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
+            return odd[Int(0, 2)];
+        }
+        if (Int(0, 15) == 0)
+            return -0.0;
+        return Int(0, distinctTimes - 1) * 0.5;
+    }
+
+    std::mt19937 m_rng;
+};
+
+void Fill(CTaskChannel& c, const std::vector<TaskEvent>& list)
+{
+    ASSERT_TRUE(c.SetEventCapacity(8));
+    for (const TaskEvent& e : list)
+        c.AddEvent(e.time, e.kind);
+}
+
+std::string Show(const std::vector<TaskEvent>& list)
+{
+    std::ostringstream text;
+    for (const TaskEvent& e : list)
+        text << e.kind << "@" << e.time << " ";
+    return text.str();
+}
+
+bool SameList(const CTaskChannel& c, const std::vector<TaskEvent>& expected)
+{
+    if (c.GetEventCount() != static_cast<int>(expected.size()))
+        return false;
+    for (int i = 0; i < c.GetEventCount(); ++i)
+        if (c.GetEvent(i).kind != expected[i].kind ||
+            std::memcmp(&c.GetEvent(i).time, &expected[i].time, sizeof(double)) != 0)
+            return false;
+    return true;
+}
+
+bool SameResult(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+struct ShapeCase {
+    ListShape shape;
+    const char* name;
+};
+
+class ListDifferential : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ListDifferential, SortEventsIsTheExchangeSort)
+{
+    ListGenerator gen(1234u + static_cast<uint32_t>(GetParam().shape));
+    for (int k = 0; k < 3000; ++k) {
+        const std::vector<TaskEvent> list = gen.Next(GetParam().shape);
+        std::vector<TaskEvent> expected = list;
+        literal::SortEvents(expected.data(), static_cast<int>(expected.size()));
+        CTaskChannel c;
+        Fill(c, list);
+        c.SortEvents();
+        ASSERT_TRUE(SameList(c, expected)) << "input " << Show(list) << "\nexpected " << Show(expected);
+        // A sorted list stays as it is.
+        c.SortEvents();
+        ASSERT_TRUE(SameList(c, expected)) << Show(list);
+    }
+}
+
+TEST_P(ListDifferential, SearchesEqualTheScansFromTheStart)
+{
+    ListGenerator gen(777u + static_cast<uint32_t>(GetParam().shape));
+    const int kinds[] = {PREEMPTED, RESUME, RELEASE, COMPLETE, DEADLINE, 7, 40};
+    for (int k = 0; k < 1500; ++k) {
+        const std::vector<TaskEvent> list = gen.Next(GetParam().shape);
+        const int n = static_cast<int>(list.size());
+        CTaskChannel c;
+        Fill(c, list);
+        for (int q = 0; q < 12; ++q) {
+            const double t = gen.QueryTime(list);
+            const int kind = kinds[gen.Int(0, 6)];
+            for (int direction : {+1, -1})
+                ASSERT_TRUE(SameResult(c.FindEvent(t, kind, direction),
+                                       literal::FindEvent(list.data(), n, t, kind, direction)))
+                    << "FindEvent(" << t << ", " << kind << ", " << direction << ") in " << Show(list);
+            ASSERT_EQ(c.HasEvent(t, kind), literal::HasEvent(list.data(), n, t, kind)) << Show(list);
+            ASSERT_EQ(c.IsPreemptedAt(t), literal::IsPreemptedAt(list.data(), n, t)) << t << " in " << Show(list);
+        }
+    }
+}
+
+TEST_P(ListDifferential, RunnableTimesAndFreeTimeBoundsEqualTheLiteralOnes)
+{
+    ListGenerator gen(4242u + static_cast<uint32_t>(GetParam().shape));
+    for (int k = 0; k < 1500; ++k) {
+        const std::vector<TaskEvent> list = gen.Next(GetParam().shape);
+        const int n = static_cast<int>(list.size());
+        CTaskChannel c;
+        Fill(c, list);
+        for (int q = 0; q < 4; ++q) {
+            const double t = gen.QueryTime(list);
+            const double demand = gen.Int(0, 4) == 0 ? 1e-7 : gen.Int(1, 8) * 0.25;
+            const int capacity = gen.Int(1, 6);
+            RecordingUi fastUi;
+            const double fastRunnable = c.NextRunnableTime(t);
+            TimeInterval fastOut[8];
+            const int fastCount = c.GetFreeTimeBound(t, demand, fastOut, capacity);
+            const std::vector<RecordingUi::Message> fastMessages = fastUi.messages;
+
+            RecordingUi literalUi;
+            const double literalRunnable = literal::NextRunnableTime(list.data(), n, t);
+            TimeInterval literalOut[8];
+            const int literalCount = literal::GetFreeTimeBound(list.data(), n, t, demand, literalOut, capacity);
+
+            ASSERT_TRUE(SameResult(fastRunnable, literalRunnable)) << t << " in " << Show(list);
+            ASSERT_EQ(fastCount, literalCount) << t << " in " << Show(list);
+            for (int i = 0; i < fastCount; ++i) {
+                ASSERT_TRUE(SameResult(fastOut[i].start, literalOut[i].start));
+                ASSERT_TRUE(SameResult(fastOut[i].end, literalOut[i].end));
+            }
+            ASSERT_EQ(fastMessages, literalUi.messages) << t << " in " << Show(list);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ListDifferential,
+                         ::testing::Values(ShapeCase{ListShape::Sorted, "Sorted"},
+                                           ShapeCase{ListShape::SortedPlusTail, "SortedPlusTail"},
+                                           ShapeCase{ListShape::Unsorted, "Unsorted"},
+                                           ShapeCase{ListShape::OnlyOneOrderKinds, "OnlyOneOrderKinds"},
+                                           ShapeCase{ListShape::NotFinite, "NotFinite"}),
+                         [](const ::testing::TestParamInfo<ShapeCase>& info) { return info.param.name; });
+
+} // namespace

@@ -32,7 +32,8 @@ double RegionsOf(const CTaskChannel& c, double horizon)
 bool ScheduleWorkEstimate::FitsBudget() const
 {
     // Written so that a figure that is not a number does not fit.
-    return events <= SCHEDULE_EVENT_BUDGET && walkSteps <= SCHEDULE_WALK_BUDGET;
+    return events <= SCHEDULE_EVENT_BUDGET && largestChannelEvents <= SCHEDULE_CHANNEL_EVENT_BUDGET
+        && walkSteps <= SCHEDULE_WALK_BUDGET;
 }
 
 ScheduleWorkEstimate EstimateScheduleWork(const CTaskChannel* const* channels, int n, double horizon)
@@ -43,11 +44,14 @@ ScheduleWorkEstimate EstimateScheduleWork(const CTaskChannel* const* channels, i
         if (channels[i]->HasUsablePeriod())
             active.push_back(channels[i]);
 
-    for (const CTaskChannel* c : active) {
+    // Events in each channel's list: release, start, deadline and completion
+    // of every job, then the preemptions by every higher channel.
+    std::vector<double> channelEvents(active.size());
+    for (size_t i = 0; i < active.size(); ++i) {
+        const CTaskChannel* c = active[i];
         const double jobs = JobsOf(*c, horizon);
         work.jobs += jobs;
-        // Release, start, deadline and completion of every job.
-        work.events += 4.0 * jobs;
+        channelEvents[i] = 4.0 * jobs;
         if (work.shortestPeriod == 0.0 || c->m_period < work.shortestPeriod)
             work.shortestPeriod = c->m_period;
     }
@@ -62,22 +66,30 @@ ScheduleWorkEstimate EstimateScheduleWork(const CTaskChannel* const* channels, i
             // One pair per busy interval, two more for every release of the
             // lower task that the interval spans (it is split there).
             const double spanned = std::min(computation / lower.m_period, regions);
-            work.events += jobs * 2.0 * (1.0 + 2.0 * spanned);
+            channelEvents[j] += jobs * 2.0 * (1.0 + 2.0 * spanned);
             work.walkSteps += jobs * regions;
         }
+    }
+
+    for (const double e : channelEvents) {
+        work.events += e;
+        // Written so that a list that is not a number counts as the largest.
+        if (!(e <= work.largestChannelEvents))
+            work.largestChannelEvents = e;
     }
     return work;
 }
 
 std::string ScheduleBudgetText(const ScheduleWorkEstimate& work, double horizon)
 {
-    char text[512];
+    char text[640];
     std::snprintf(text, sizeof text,
                   "The schedule of this task set is too large to compute. Over the horizon of %.6g it "
-                  "would need about %.3g events (at most %.0f are allowed) and about %.3g steps of the "
-                  "preemption pass (at most %.0f). The shortest period is %.6g. The chart stays empty.",
-                  horizon, work.events, SCHEDULE_EVENT_BUDGET, work.walkSteps, SCHEDULE_WALK_BUDGET,
-                  work.shortestPeriod);
+                  "would need about %.3g events (at most %.0f are allowed), up to %.3g of them for one task "
+                  "(at most %.0f), and about %.3g steps of the preemption pass (at most %.0f). The shortest "
+                  "period is %.6g. The chart stays empty.",
+                  horizon, work.events, SCHEDULE_EVENT_BUDGET, work.largestChannelEvents,
+                  SCHEDULE_CHANNEL_EVENT_BUDGET, work.walkSteps, SCHEDULE_WALK_BUDGET, work.shortestPeriod);
     return text;
 }
 

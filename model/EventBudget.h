@@ -9,18 +9,22 @@
 
 class CTaskChannel;
 
-// Most events the three passes of one processor may add in all. Every
-// benchmark workload (up to 200 tasks with periods 1 to 500 over a horizon
-// of 500, or 50 tasks with periods from 1 to 1000 in overload) is estimated
-// at about a tenth of it or less. At 16 bytes an event the lists then hold
-// at most about 160 MB.
+// Most events the three passes of one processor may add in all. The largest
+// benchmark workload (200 tasks with periods 1 to 500 over a horizon of 500)
+// is estimated at, and produces, about 5.7 million; the others well under
+// one million. At 16 bytes an event the lists hold at most about 160 MB.
 constexpr double SCHEDULE_EVENT_BUDGET = 10e6;
+
+// Most events in the list of any one task. Every job of a task searches its
+// own list, so the passes' work grows with the square of the longest list;
+// the benchmark workloads hold at most about 35,000 events in one list.
+constexpr double SCHEDULE_CHANNEL_EVENT_BUDGET = 2e6;
 
 // Most steps of the region walk of the preemption pass: every job of a
 // higher task walks the release instants of each lower task up to the
 // horizon, so a lower task of tiny period makes the walk long even when few
-// events come out of it. The benchmark workloads need under a tenth of it;
-// a step is a few comparisons, so the whole budget is a few seconds.
+// events come out of it. The benchmark workloads need at most about 140
+// million; a step is a few comparisons, so the whole budget is seconds.
 constexpr double SCHEDULE_WALK_BUDGET = 1e9;
 
 // The estimate for one processor. All figures are doubles, so that no
@@ -29,6 +33,7 @@ constexpr double SCHEDULE_WALK_BUDGET = 1e9;
 struct ScheduleWorkEstimate {
     double jobs = 0.0;      // jobs of all channels that take part
     double events = 0.0;    // events the passes would add
+    double largestChannelEvents = 0.0; // of those, the most in one task's list
     double walkSteps = 0.0; // steps of the preemption pass's region walk
     double shortestPeriod = 0.0; // of the channels that take part; 0 if none
     bool FitsBudget() const;
@@ -40,6 +45,7 @@ struct ScheduleWorkEstimate {
 // H / P + 1 jobs; each adds a release, a start, a deadline and a completion,
 // and to every lower channel one PREEMPTED/RESUME pair, two more for each of
 // that channel's release instants its computation time spans.
+// O(n^2) in the number of channels, like the preemption pass itself.
 ScheduleWorkEstimate EstimateScheduleWork(const CTaskChannel* const* channels, int n, double horizon);
 
 // The text of the refusal: "The schedule of this task set is too large to

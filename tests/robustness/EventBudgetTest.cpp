@@ -1,6 +1,9 @@
 // The event budget: the estimate of the passes' work, the refusal of task
 // sets that do not fit, and the benchmark workloads that must fit.
 #include "RecordingUi.h"
+// The benchmark's workload generator, compiled into this test so that it
+// checks exactly the task sets the benchmarks measure.
+#include "bench/Workloads.cpp"
 #include "chart/RealTimePlot.h"
 #include "model/EventBudget.h"
 
@@ -9,7 +12,6 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace {
@@ -81,6 +83,7 @@ TEST(EventBudget, EstimateOfTheTwoTaskExample)
     const ScheduleWorkEstimate work = Estimate(*chart, 10);
     EXPECT_DOUBLE_EQ(work.jobs, 5);
     EXPECT_DOUBLE_EQ(work.events, 20 + 8.4);
+    EXPECT_DOUBLE_EQ(work.largestChannelEvents, 8 + 8.4) << "B: its own 8 and A's preemptions";
     EXPECT_DOUBLE_EQ(work.walkSteps, 6);
     EXPECT_DOUBLE_EQ(work.shortestPeriod, 5);
     EXPECT_TRUE(work.FitsBudget());
@@ -169,6 +172,9 @@ TEST(EventBudget, ExtremePeriodsGiveFiguresWithoutOverflow)
     ScheduleWorkEstimate nanWalk;
     nanWalk.walkSteps = std::numeric_limits<double>::quiet_NaN();
     EXPECT_FALSE(nanWalk.FitsBudget());
+    ScheduleWorkEstimate nanList;
+    nanList.largestChannelEvents = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(nanList.FitsBudget());
 }
 
 // Task sets whose schedule would take unbounded work: the driver refuses
@@ -178,7 +184,10 @@ struct Refused {
     const char* name;
     std::vector<Task> tasks;
     int policy;
-    bool overEvents; // the events are over budget (else only the walk is)
+    // Which figures are over their budgets.
+    bool overEvents;
+    bool overChannelEvents;
+    bool overWalk;
 };
 
 std::ostream& operator<<(std::ostream& os, const Refused& r)
@@ -195,6 +204,8 @@ TEST_P(RefusedTaskSet, NothingIsComputedAndTheUserIsTold)
     auto chart = MakeChart(c.tasks, c.policy);
     const ScheduleWorkEstimate work = Estimate(*chart, LongestPeriod(c.tasks));
     EXPECT_EQ(work.events > SCHEDULE_EVENT_BUDGET, c.overEvents);
+    EXPECT_EQ(work.largestChannelEvents > SCHEDULE_CHANNEL_EVENT_BUDGET, c.overChannelEvents);
+    EXPECT_EQ(work.walkSteps > SCHEDULE_WALK_BUDGET, c.overWalk);
 
     EXPECT_FALSE(chart->Schedule(0, 0.0));
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -208,9 +219,9 @@ TEST_P(RefusedTaskSet, NothingIsComputedAndTheUserIsTold)
 }
 
 // Three tasks by priority: the highest sets the horizon (1000), the second
-// has 1001 jobs, the lowest a period of 5e-4 (two million releases). Few
-// events, but each job of the second walks all releases of the lowest.
-const std::vector<Task> kEndlessWalk = {{1000, 1e-6, 3}, {1, 1e-6, 2}, {5e-4, 1e-6, 1}};
+// has 4001 jobs, the lowest a period of 2.5e-3 (400,001 releases). Few events
+// come out, but each job of the second walks all releases of the lowest.
+const std::vector<Task> kEndlessWalk = {{1000, 1e-6, 3}, {0.25, 1e-6, 2}, {2.5e-3, 1e-6, 1}};
 
 std::vector<Task> ManyTasks(int n, double period)
 {
@@ -218,13 +229,16 @@ std::vector<Task> ManyTasks(int n, double period)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RefusedTaskSet,
-                         ::testing::Values(Refused{"Period1em5Beside1e5", {{1e-5, 0, 1}, {1e5, 1, 2}}, 1, true},
-                                           Refused{"Period1e300BesideOne", {{1, 0.5, 1}, {1e300, 1, 2}}, 1, true},
-                                           Refused{"Period1e308BesideOne", {{1, 0.5, 1}, {1e308, 1, 2}}, 1, true},
-                                           Refused{"ComputationSpanningTheHorizon",
-                                                   {{1, 1e6, 3}, {1, 0.5, 2}, {5000, 1, 1}}, 1, true},
-                                           Refused{"ThreeThousandTasks", ManyTasks(3000, 10), 1, true},
-                                           Refused{"EndlessWalkFewEvents", kEndlessWalk, 0, false}),
+                         ::testing::Values(
+                             Refused{"Period1em5Beside1e5", {{1e-5, 0, 1}, {1e5, 1, 2}}, 1, true, true, true},
+                             Refused{"Period1e300BesideOne", {{1, 0.5, 1}, {1e300, 1, 2}}, 1, true, true, true},
+                             Refused{"Period1e308BesideOne", {{1, 0.5, 1}, {1e308, 1, 2}}, 1, true, true, true},
+                             Refused{"ComputationSpanningTheHorizon", {{1, 1e6, 3}, {1, 0.5, 2}, {5000, 1, 1}}, 1,
+                                     true, true, false},
+                             Refused{"ThreeThousandTasks", ManyTasks(3000, 10), 1, true, false, false},
+                             // 600,001 jobs of the short task: 2.4 million events in its own list.
+                             Refused{"OneLongList", {{1, 0.5, 1}, {6e5, 1, 2}}, 1, false, true, false},
+                             Refused{"EndlessWalkFewEvents", kEndlessWalk, 0, false, false, true}),
                          [](const ::testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
 
 // The refusal names the figures: horizon, events and steps, the budgets and
@@ -233,57 +247,47 @@ TEST(EventBudget, RefusalTextNamesTheFigures)
 {
     ScheduleWorkEstimate work;
     work.events = 4e10;
+    work.largestChannelEvents = 3.5e10;
     work.walkSteps = 2e10;
     work.shortestPeriod = 1e-5;
     EXPECT_EQ(ScheduleBudgetText(work, 1e5),
               "The schedule of this task set is too large to compute. Over the horizon of 100000 it would need "
-              "about 4e+10 events (at most 10000000 are allowed) and about 2e+10 steps of the preemption pass "
-              "(at most 1000000000). The shortest period is 1e-05. The chart stays empty.");
+              "about 4e+10 events (at most 10000000 are allowed), up to 3.5e+10 of them for one task (at most "
+              "2000000), and about 2e+10 steps of the preemption pass (at most 1000000000). The shortest period "
+              "is 1e-05. The chart stays empty.");
 }
 
-// Task sets shaped like the benchmark workloads fit with room to spare: 10
-// tasks with periods 10 to 100, 50 with periods log-uniform from 1 to 1000
-// at utilisation 0.7 and 1.3, and 200 with periods 1 to 500.
-struct Workload {
-    const char* name;
-    int tasks;
-    double shortest;
-    double longest;
-    bool logUniform;
-    double utilisation;
-};
-
-std::ostream& operator<<(std::ostream& os, const Workload& w)
+// The benchmark workloads themselves, from the benchmark's own generator,
+// fit with room to spare. The largest, 200 tasks with periods 1 to 500, is
+// the one the event budget is set for.
+TEST(EventBudget, EveryBenchmarkWorkloadFits)
 {
-    return os << w.name;
-}
-
-class BenchmarkWorkload : public ::testing::TestWithParam<Workload> {};
-
-TEST_P(BenchmarkWorkload, FitsTheBudget)
-{
-    const Workload& w = GetParam();
-    for (unsigned seed = 1; seed <= 20; ++seed) {
-        std::mt19937 random(seed);
-        std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    for (const Workload& w : AllWorkloads()) {
         std::vector<Task> tasks;
-        for (int i = 0; i < w.tasks; ++i) {
-            const double u = uniform(random);
-            const double period = w.logUniform ? w.shortest * std::pow(w.longest / w.shortest, u)
-                                               : w.shortest + (w.longest - w.shortest) * u;
-            tasks.push_back({period, period * w.utilisation / w.tasks, i});
-        }
+        for (const WorkloadTask& t : w.tasks)
+            tasks.push_back({t.period, t.computation, 0});
         auto chart = MakeChart(tasks);
         const ScheduleWorkEstimate work = Estimate(*chart, LongestPeriod(tasks));
-        EXPECT_LT(work.events, SCHEDULE_EVENT_BUDGET / 5) << "seed " << seed;
-        EXPECT_LT(work.walkSteps, SCHEDULE_WALK_BUDGET / 5) << "seed " << seed;
+        EXPECT_TRUE(work.FitsBudget()) << w.name;
+        EXPECT_LT(work.events, 0.75 * SCHEDULE_EVENT_BUDGET) << w.name;
+        EXPECT_LT(work.largestChannelEvents, 0.1 * SCHEDULE_CHANNEL_EVENT_BUDGET) << w.name;
+        EXPECT_LT(work.walkSteps, 0.25 * SCHEDULE_WALK_BUDGET) << w.name;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BenchmarkWorkload,
-                         ::testing::Values(Workload{"TenTasks", 10, 10, 100, false, 0.7},
-                                           Workload{"FiftyTasks", 50, 1, 1000, true, 0.7},
-                                           Workload{"FiftyTasksOverloaded", 50, 1, 1000, true, 1.3},
-                                           Workload{"TwoHundredTasks", 200, 1, 500, false, 0.7},
-                                           Workload{"TwoHundredTasksOverloaded", 200, 1, 500, false, 1.3}),
-                         [](const ::testing::TestParamInfo<Workload>& info) { return std::string(info.param.name); });
+// The largest workload is scheduled and its events are what the estimate
+// said, within a few per cent.
+TEST(EventBudget, LargestBenchmarkWorkloadIsScheduledAsEstimated)
+{
+    const Workload w = AllWorkloads().back();
+    ASSERT_EQ(w.tasks.size(), 200u);
+    std::vector<Task> tasks;
+    for (const WorkloadTask& t : w.tasks)
+        tasks.push_back({t.period, t.computation, 0});
+    RecordingUi ui;
+    auto chart = MakeChart(tasks);
+    const ScheduleWorkEstimate work = Estimate(*chart, LongestPeriod(tasks));
+    ASSERT_TRUE(chart->Schedule(0, 0.0));
+    EXPECT_GE(work.events, 5e6);
+    EXPECT_NEAR(TotalEvents(*chart), work.events, 0.05 * work.events);
+}

@@ -130,18 +130,35 @@ inline int TotalEvents(const CScheduleChart& chart)
     return total;
 }
 
-// Number of lines of text that begin with prefix.
-inline int CountLinesStartingWith(const std::string& text, const std::string& prefix)
+// The lines of text, without their line breaks.
+inline std::vector<std::string> Lines(const std::string& text)
 {
-    int count = 0;
+    std::vector<std::string> lines;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string::npos)
             end = text.size();
-        if (text.compare(pos, prefix.size(), prefix) == 0)
-            ++count;
+        lines.push_back(text.substr(pos, end - pos));
         pos = end + 1;
     }
+    return lines;
+}
+
+// Number of lines of text that begin with prefix.
+inline int CountLinesStartingWith(const std::string& text, const std::string& prefix)
+{
+    int count = 0;
+    for (const std::string& line : Lines(text))
+        count += line.compare(0, prefix.size(), prefix) == 0;
+    return count;
+}
+
+// Number of lines of text that are exactly line.
+inline int CountLinesEqualTo(const std::string& text, const std::string& line)
+{
+    int count = 0;
+    for (const std::string& l : Lines(text))
+        count += l == line;
     return count;
 }

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (fuzz/, clang with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs each for a bounded time, starting from
+# its seed corpus in tests/corpus/<target>/. New inputs go to a work folder,
+# never into the repository; a crash, a sanitizer report, an input that runs
+# longer than FUZZ_INPUT_TIMEOUT seconds or one that needs more than 2 GB
+# fails the run and is kept under <work>/findings/<target>/.
+#
+#   FUZZ_SECONDS        time per target (default 60)
+#   FUZZ_TARGETS        targets to run (default: all four)
+#   FUZZ_BUILD_DIR      build folder (default build-fuzz)
+#   FUZZ_WORK_DIR       corpus and findings (default <build>/work)
+#   FUZZ_INPUT_TIMEOUT  seconds one input may take (default 10)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
+WORK=${FUZZ_WORK_DIR:-$BUILD/work}
+SECONDS_PER_TARGET=${FUZZ_SECONDS:-60}
+INPUT_TIMEOUT=${FUZZ_INPUT_TIMEOUT:-10}
+TARGETS=${FUZZ_TARGETS:-"taskfile str_convert str_match str_format"}
+
+cmake -S fuzz -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$BUILD" -j"$(nproc)"
+
+failed=()
+for target in $TARGETS; do
+  corpus="$WORK/corpus/$target"
+  findings="$WORK/findings/$target"
+  mkdir -p "$corpus" "$findings"
+  dict=()
+  [ -f "fuzz/$target.dict" ] && dict=(-dict="fuzz/$target.dict")
+  echo "== fuzz_$target for ${SECONDS_PER_TARGET} s"
+  # The first folder receives new inputs; the seeds are only read.
+  if ! "$BUILD/fuzz_$target" -max_total_time="$SECONDS_PER_TARGET" -timeout="$INPUT_TIMEOUT" \
+       -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 "${dict[@]}" \
+       -artifact_prefix="$findings/" "$corpus" "tests/corpus/$target" > "$WORK/$target.log" 2>&1; then
+    failed+=("$target")
+    echo "fuzz_$target found a problem; input kept in $findings/, log in $WORK/$target.log:"
+    grep -E "ERROR|SUMMARY|runtime error|Test unit written" "$WORK/$target.log" | head -20 || true
+  else
+    grep -E "^stat::number_of_executed_units|^Done" "$WORK/$target.log" || true
+  fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Fuzzing found problems in: ${failed[*]}"
+  exit 1
+fi
+echo "Fuzzing: every target ran clean."

@@ -8,6 +8,7 @@
 
 void RegisterScheduleBenchmarks();
 void RegisterPaintBenchmarks();
+void RegisterStartUpBenchmarks();
 
 namespace {
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     InstallPlatformUi(&ui);
     RegisterScheduleBenchmarks();
     RegisterPaintBenchmarks();
+    RegisterStartUpBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

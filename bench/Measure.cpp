@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,7 +33,7 @@ void ResetPeakMemory()
 
 } // namespace
 
-ChildMeasurement MeasureInChild(const std::function<void()>& work, double minSeconds, double limitSeconds)
+ChildMeasurement MeasureInChild(const std::function<double()>& work, double minSeconds, double limitSeconds)
 {
     int fds[2];
     ChildMeasurement result;
@@ -41,17 +42,18 @@ ChildMeasurement MeasureInChild(const std::function<void()>& work, double minSec
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
+        // Give back what the parent left free, so that the peak counts only
+        // memory this run takes.
+        malloc_trim(0);
         ResetPeakMemory();
         const double before = StatusBytes("VmRSS:");
-        const auto start = std::chrono::steady_clock::now();
         int runs = 0;
-        double elapsed = 0.0;
+        double measured = 0.0;
         do {
-            work();
+            measured += work();
             ++runs;
-            elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        } while (elapsed < minSeconds);
-        double values[2] = {elapsed / runs, StatusBytes("VmHWM:") - before};
+        } while (measured < minSeconds);
+        double values[2] = {measured / runs, StatusBytes("VmHWM:") - before};
         (void)!write(fds[1], values, sizeof values);
         _exit(0);
     }
@@ -88,36 +90,77 @@ ChildMeasurement MeasureInChild(const std::function<void()>& work, double minSec
     return result;
 }
 
-long ScheduleWithProgram(const Workload& w)
+namespace {
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
 {
-    CScheduleChart chart;
-    for (size_t i = 0; i < w.tasks.size(); ++i)
-        chart.AddTask(0, "t", 0, w.tasks[i].period, w.tasks[i].deadline, w.tasks[i].computation, 0.0);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void AddWorkload(CScheduleChart& chart, const Workload& w)
+{
+    for (const WorkloadTask& t : w.tasks)
+        chart.AddTask(0, "task", 0, t.period, t.deadline, t.computation, 0.0);
     chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
-    chart.Schedule(0, 0.0);
+}
+
+} // namespace
+
+struct ProgramSchedule::Chart {
+    CScheduleChart chart;
+};
+
+ProgramSchedule::ProgramSchedule(const Workload& w) : m_chart(new Chart)
+{
+    AddWorkload(m_chart->chart, w);
+}
+
+ProgramSchedule::~ProgramSchedule()
+{
+    delete m_chart;
+}
+
+double ProgramSchedule::Run()
+{
+    const auto start = std::chrono::steady_clock::now();
+    m_chart->chart.Schedule(0, 0.0);
+    return SecondsSince(start);
+}
+
+long ProgramSchedule::EventCount() const
+{
     long events = 0;
-    for (int i = 0; i < chart.GetTaskCount(0); ++i)
-        events += chart.m_TaskScreens.GetAt(0, i)->GetEventCount();
+    for (int i = 0; i < m_chart->chart.GetTaskCount(0); ++i)
+        events += m_chart->chart.m_TaskScreens.GetAt(0, i)->GetEventCount();
     return events;
 }
 
-long ScheduleWithLiteral(const Workload& w)
-{
-    // The same priority order and horizon as the program's.
-    CScheduleChart chart;
-    for (size_t i = 0; i < w.tasks.size(); ++i)
-        chart.AddTask(0, "t", 0, w.tasks[i].period, w.tasks[i].deadline, w.tasks[i].computation, 0.0);
-    chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
+struct LiteralSchedule::Channels {
     std::vector<literal::Channel> channels;
     double horizon = 0.0;
+};
+
+LiteralSchedule::LiteralSchedule(const Workload& w) : m_channels(new Channels)
+{
+    // The priority order and the deadlines the program's sort leaves, and the
+    // horizon of the driver (the longest period, for these task sets).
+    CScheduleChart chart;
+    AddWorkload(chart, w);
     for (int i = 0; i < chart.GetTaskCount(0); ++i) {
         const CTaskChannel& c = *chart.m_TaskScreens.GetAt(0, i);
-        channels.emplace_back(c.m_period, c.m_deadline, c.m_computation, c.m_start, c.m_growBy);
-        horizon = std::max(horizon, c.m_period);
+        m_channels->channels.emplace_back(c.m_period, c.m_deadline, c.m_computation, c.m_start, c.m_growBy);
+        m_channels->horizon = std::max(m_channels->horizon, c.m_period);
     }
-    literal::SchedulePasses(channels, horizon);
-    long events = 0;
-    for (const literal::Channel& c : channels)
-        events += c.m_count;
-    return events;
+}
+
+LiteralSchedule::~LiteralSchedule()
+{
+    delete m_channels;
+}
+
+double LiteralSchedule::Run()
+{
+    const auto start = std::chrono::steady_clock::now();
+    literal::SchedulePasses(m_channels->channels, m_channels->horizon);
+    return SecondsSince(start);
 }

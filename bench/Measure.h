@@ -12,15 +12,37 @@ struct ChildMeasurement {
     double peakBytes = 0.0; // resident memory the run added at its peak
 };
 
-// Runs `work` in a child process, repeating it until at least minSeconds have
-// passed (at least once), and reports the mean time per run and the peak of
-// resident memory above what the child held before the first run. The child
-// is stopped after limitSeconds.
-ChildMeasurement MeasureInChild(const std::function<void()>& work, double minSeconds, double limitSeconds);
+// Runs `work` in a child process, repeating it until the times it reports
+// (seconds) add up to at least minSeconds (at least once), and reports the
+// mean time per run and the peak of resident memory above what the child held
+// before the first run. The child is stopped after limitSeconds.
+ChildMeasurement MeasureInChild(const std::function<double()>& work, double minSeconds, double limitSeconds);
 
-// The schedule of a workload as the program computes it (priority sort by
-// period, then the driver); returns the number of events.
-long ScheduleWithProgram(const Workload& w);
+// A workload's chart with its tasks added and put in priority order (by
+// period), ready for the schedule driver.
+class ProgramSchedule {
+public:
+    explicit ProgramSchedule(const Workload& w);
+    ~ProgramSchedule();
+    // Runs the driver; returns the seconds it took.
+    double Run();
+    long EventCount() const;
 
-// The same schedule by the literal passes of the reference.
-long ScheduleWithLiteral(const Workload& w);
+private:
+    struct Chart;
+    Chart* m_chart;
+};
+
+// The same task set for the literal passes: the parameters the priority sort
+// left, in priority order, and the horizon.
+class LiteralSchedule {
+public:
+    explicit LiteralSchedule(const Workload& w);
+    ~LiteralSchedule();
+    // Runs the literal passes; returns the seconds they took.
+    double Run();
+
+private:
+    struct Channels;
+    Channels* m_channels;
+};

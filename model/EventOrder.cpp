@@ -209,19 +209,32 @@ void SortSortedPrefixPlusTail(TaskEvent* e, int sorted, int n)
     const int k = n - sorted;
     if (k <= 0)
         return;
-    const std::vector<TaskEvent> tail(e + sorted, e + n);
+    // Work space, kept from call to call: the sort runs after every pass.
+    struct Scratch {
+        std::vector<TaskEvent> tail;
+        std::vector<int> order;
+        PositionCounter earlierCount;
+        std::vector<TaskEvent> group;
+        std::vector<TaskEvent> out;
+        std::vector<GroupSlot> slots;
+        std::vector<int> here;
+    };
+    static thread_local Scratch scratch;
+    std::vector<TaskEvent>& tail = scratch.tail;
+    std::vector<int>& order = scratch.order;
+    PositionCounter& earlierCount = scratch.earlierCount;
+    std::vector<TaskEvent>& group = scratch.group;
+    std::vector<TaskEvent>& out = scratch.out;
+    std::vector<GroupSlot>& slots = scratch.slots;
+    std::vector<int>& here = scratch.here;
+
+    tail.assign(e + sorted, e + n);
     // Appended events by time; among equal times in the order appended.
-    std::vector<int> order(k);
+    order.resize(static_cast<size_t>(k));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return tail[a].time < tail[b].time; });
-
     // Appended positions whose events are earlier than the group in hand.
-    PositionCounter earlierCount;
     earlierCount.Reset(k, true);
-    std::vector<TaskEvent> group;
-    std::vector<TaskEvent> out;
-    std::vector<GroupSlot> slots;
-    std::vector<int> here;
 
     int pa = sorted; // list events [0, pa) not yet placed
     int pt = k;      // appended events order[0, pt) not yet placed

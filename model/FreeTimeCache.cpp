@@ -11,9 +11,9 @@ bool SameBits(double a, double b)
 
 } // namespace
 
-const TimeInterval* FreeTimeCache::Find(size_t job, double time, double demand, unsigned version, int& count) const
+const TimeInterval* FreeTimeCache::Find(size_t job, double time, double demand, uint64_t listStamp, int& count) const
 {
-    if (version != m_version || job >= m_entries.size())
+    if (listStamp != m_listStamp || job >= m_entries.size())
         return nullptr;
     const Entry& entry = m_entries[job];
     if (entry.count < 0 || !SameBits(entry.time, time) || !SameBits(entry.demand, demand))
@@ -22,12 +22,12 @@ const TimeInterval* FreeTimeCache::Find(size_t job, double time, double demand, 
     return m_intervals.data() + entry.first;
 }
 
-void FreeTimeCache::Store(size_t job, double time, double demand, unsigned version, const TimeInterval* intervals,
+void FreeTimeCache::Store(size_t job, double time, double demand, uint64_t listStamp, const TimeInterval* intervals,
                           int count)
 {
-    if (version != m_version) {
+    if (listStamp != m_listStamp) {
         Clear();
-        m_version = version;
+        m_listStamp = listStamp;
     }
     if (job != m_entries.size())
         return;

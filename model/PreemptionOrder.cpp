@@ -4,6 +4,7 @@
 #include "model/TaskChannel.h"
 
 #include "model/EventOrder.h"
+#include "model/FreeTimeCache.h"
 #include "platform/PlatformUi.h"
 
 #include <algorithm>
@@ -35,6 +36,13 @@ private:
     IPlatformUi* m_previous = nullptr;
     bool m_seen = false;
 };
+
+// The intervals of the higher task in hand, shared by all lower tasks.
+FreeTimeCache& HigherTaskIntervals()
+{
+    static thread_local FreeTimeCache kept;
+    return kept;
+}
 
 constexpr uint32_t kJobKinds = (1u << RELEASE) | (1u << START) | (1u << COMPLETE);
 constexpr uint32_t kDeferrableKinds = kJobKinds | (1u << PREEMPTED) | (1u << RESUME) | (1u << DEADLINE);
@@ -108,17 +116,17 @@ void CTaskChannel::SetPreemptionEvents(const CTaskChannel& higher)
     const double H = m_horizon;
     m_pending.BeginHigherTask();
     static thread_local std::vector<TimeInterval> buffer(FREE_TIME_BUFFER); // the pass's work buffer
+    FreeTimeCache& kept = HigherTaskIntervals();
     size_t job = 0;
     for (double t = higher.m_start; IsLessEqual(t, H); t = t + higher.m_period, ++job) {
         // The higher task's intervals are the same for every lower task.
         int n = 0;
-        const TimeInterval* intervals =
-            higher.m_freeTimeCache.Find(job, t, higher.m_computation, higher.m_listVersion, n);
+        higher.SettleIfPending(); // so that the stamp is the settled list's
+        const TimeInterval* intervals = kept.Find(job, t, higher.m_computation, higher.m_listStamp, n);
         if (!intervals) {
             MessageWatch watch;
             n = higher.GetFreeTimeBound(t, higher.m_computation, buffer.data(), FREE_TIME_BUFFER);
-            higher.m_freeTimeCache.Store(job, t, higher.m_computation, higher.m_listVersion, buffer.data(),
-                                         watch.Seen() ? -1 : n);
+            kept.Store(job, t, higher.m_computation, higher.m_listStamp, buffer.data(), watch.Seen() ? -1 : n);
             intervals = buffer.data();
         }
         const unsigned firstEvent = m_count;
@@ -126,6 +134,14 @@ void CTaskChannel::SetPreemptionEvents(const CTaskChannel& higher)
             MarkBusyInterval(intervals[k]);
         EndPreemptionJob(firstEvent);
     }
+}
+
+void CTaskChannel::ReleasePreemptionPassData()
+{
+    HigherTaskIntervals().Clear();
+    m_regionStarts.clear();
+    m_regionStarts.shrink_to_fit();
+    m_regionsValid = false;
 }
 
 bool CTaskChannel::CanDeferPreemptions(unsigned firstEvent) const

@@ -25,6 +25,12 @@ CTaskChannel::~CTaskChannel()
     std::free(m_events);
 }
 
+void CTaskChannel::NewListStamp()
+{
+    static uint64_t lastStamp = 0; // the model runs on one thread
+    m_listStamp = ++lastStamp;
+}
+
 bool CTaskChannel::SetEventCapacity(unsigned size)
 {
     CHR_ASSERT_TEXT(size > 0, "size > 0");
@@ -39,6 +45,7 @@ bool CTaskChannel::SetEventCapacity(unsigned size)
     m_tailFinite = false;
     m_listKinds = ~0u;
     m_kindIndex.Clear();
+    NewListStamp();
     if (m_count == 0)
         RecomputeOrderState();
     return m_events != nullptr;
@@ -66,7 +73,7 @@ void CTaskChannel::AppendEvent(double time, int kind)
     }
     m_events[m_count].kind = kind;
     m_events[m_count].time = time;
-    ++m_listVersion;
+    NewListStamp();
     const uint32_t bit = KindBit(kind);
     m_listKinds |= bit;
     if (time == 0.0 && std::signbit(time))
@@ -95,7 +102,7 @@ void CTaskChannel::AppendEvent(double time, int kind)
 
 void CTaskChannel::RecomputeOrderState()
 {
-    ++m_listVersion;
+    NewListStamp();
     const int n = static_cast<int>(m_count);
     int sorted = 0;
     uint32_t lastKinds = 0;
@@ -136,7 +143,7 @@ void CTaskChannel::RecomputeOrderState()
 void CTaskChannel::NoteWholeListSorted()
 {
     // A reorder keeps the kinds and times; only the order state changes.
-    ++m_listVersion;
+    NewListStamp();
     m_sortedCount = m_count;
     m_tailKinds = 0;
     m_tailFinite = true;
@@ -334,9 +341,9 @@ void CTaskChannel::SetCompleteEvent()
         return;
     SettleIfPending();
     // The COMPLETE events are appended without sorting; the searches of the
-    // later jobs see them after the ordered part of the list. The intervals
-    // kept for the preemption pass are of no more use.
-    m_freeTimeCache.Clear();
+    // later jobs see them after the ordered part of the list. What the
+    // preemption pass kept is of no more use.
+    ReleasePreemptionPassData();
     std::vector<TimeInterval> buffer(FREE_TIME_BUFFER);
     for (double t = m_start; t <= m_horizon; t = t + m_period) {
         const int n = GetFreeTimeBound(t, m_computation, buffer.data(), FREE_TIME_BUFFER);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "model/EventSearch.h"
-#include "model/FreeTimeCache.h"
 #include "model/PendingPreemptions.h"
 #include "model/TaskEvent.h"
 #include "platform/GdiTypes.h"
@@ -102,6 +101,8 @@ private:
             const_cast<CTaskChannel*>(this)->SettlePreemptions();
     }
     const std::vector<double>& RegionStarts();
+    // Frees what the preemption pass kept for later jobs.
+    void ReleasePreemptionPassData();
 
     // [0, m_sortedCount): in exchange-sort order, with finite times.
     unsigned m_sortedCount = 0;
@@ -115,10 +116,9 @@ private:
     // Preemption events appended but not yet put in order.
     PendingPreemptions m_pending;
 
-    // Bumped by every change of the list.
-    unsigned m_listVersion = 0;
-    // This task's job intervals, as a higher task of the preemption pass.
-    mutable FreeTimeCache m_freeTimeCache;
+    // Changed by every change of the list, to a value no list had before.
+    uint64_t m_listStamp = 0;
+    void NewListStamp();
 
     // Release instants of this (lower) task for the preemption pass's regions.
     std::vector<double> m_regionStarts;

@@ -162,9 +162,13 @@ bool CTaskChannel::CanDeferPreemptions(unsigned firstEvent) const
 
 void CTaskChannel::EndPreemptionJob(unsigned firstEvent)
 {
-    // A job that appended nothing: the sort of a sorted list changes nothing.
-    if (m_count == firstEvent)
+    // A job that appended nothing: the list is sorted as it stands (which
+    // changes nothing once it is in order, or while events are pending).
+    if (m_count == firstEvent) {
+        if (m_pending.Empty())
+            SortSettledEvents();
         return;
+    }
     if (CanDeferPreemptions(firstEvent)) {
         m_pending.AddJob(firstEvent, m_count);
         return;

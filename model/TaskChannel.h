@@ -71,6 +71,8 @@ public:
     double m_deadline = 0.0;
     double m_start = 0.0;
     int m_priority = 0;
+    // Read the list through GetEvent or GetEvents: preemption events may be
+    // waiting to be put in order until then.
     TaskEvent* m_events = nullptr;
     double m_horizon = 0.0;
     unsigned m_capacity = 0;
@@ -86,6 +88,7 @@ private:
     void RecomputeOrderState();
     // The whole list has just been put in exchange-sort order.
     void NoteWholeListSorted();
+    void NewListStamp();
     EventListView View() const;
 
     // Preemption pass (PreemptionOrder.cpp).
@@ -118,7 +121,6 @@ private:
 
     // Changed by every change of the list, to a value no list had before.
     uint64_t m_listStamp = 0;
-    void NewListStamp();
 
     // Release instants of this (lower) task for the preemption pass's regions.
     std::vector<double> m_regionStarts;

@@ -156,6 +156,33 @@ TEST(ExactOrder, PreemptionOfAnUnsortedListIsTheLiteralOne)
     EXPECT_EQ(EventsOf(b), ListOf(std::vector<TaskEvent>(lb.m_events.begin(), lb.m_events.begin() + lb.m_count)));
 }
 
+TEST(ExactOrder, AJobThatAddsNothingStillSortsAnUnsortedList)
+{
+    // The higher task always runs inside the lower task's start offset, so no
+    // job adds an event; the sort after each job still orders the list.
+    CTaskChannel a, b;
+    literal::Channel la(10, 0, 1, 0, 8);
+    literal::Channel lb(10, 0, 2, 5, 8);
+    for (CTaskChannel* c : {&a, &b})
+        ASSERT_TRUE(c->SetEventCapacity(8));
+    a.m_period = b.m_period = 10;
+    a.m_computation = 1;
+    b.m_computation = 2;
+    b.m_start = 5;
+    a.m_horizon = b.m_horizon = la.m_horizon = lb.m_horizon = 20;
+    a.SetPeriodicEvents();
+    b.SetPeriodicEvents();
+    la.SetPeriodicEvents();
+    lb.SetPeriodicEvents();
+    a.SortEvents();
+    la.SortEvents();
+    const int before = b.GetEventCount();
+    b.SetPreemptionEvents(a);
+    lb.SetPreemptionEvents(la);
+    EXPECT_EQ(b.GetEventCount(), before);
+    EXPECT_EQ(EventsOf(b), ListOf(std::vector<TaskEvent>(lb.m_events.begin(), lb.m_events.begin() + lb.m_count)));
+}
+
 TEST(KindIndex, FindsTheFirstAndLastOfAKindAcrossBlocksAndRuns)
 {
     // Sparse kinds around the block (64) and run (64 blocks) boundaries.

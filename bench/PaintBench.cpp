@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -45,8 +46,9 @@ CScheduleChart& ScheduledChart()
 
 // The visible part of the page at a zoom, as the window passes it: the page's
 // top edge at logical y 0 and its body below; at 100 % the whole page, else a
-// window-sized area around the middle of the page.
-ChartViewport ViewAt(const CScheduleChart& chart, int zoom)
+// window-sized area centred on the bars of the busiest row (the task of
+// period 1) in the middle of the horizon.
+ChartViewport ViewAt(CScheduleChart& chart, int zoom)
 {
     const int width = MulDiv(chart.m_sizePage.cx, zoom, 1000);
     const int height = MulDiv(chart.m_sizePage.cy, zoom, 1000);
@@ -56,13 +58,20 @@ ChartViewport ViewAt(const CScheduleChart& chart, int zoom)
     view.pixelSize = PixelSize();
     if (zoom == 1000) {
         view.visible = CRect(0, 0, width, -height);
-    } else {
-        const int w = MulDiv(kWindowWidth, kUnitsPerInch, kDpi);
-        const int h = MulDiv(kWindowHeight, kUnitsPerInch, kDpi);
-        const int x0 = width / 2;
-        const int y0 = height / 2;
-        view.visible = CRect(x0, -y0, x0 + w, -(y0 + h));
+        return view;
     }
+    // Lay the page out once to learn where the row and the time fall.
+    CRecordingDC layout;
+    RenderChartPage(chart, layout, 1000, PixelSize());
+    const double middle = chart.m_DataScale[0].xmax / 2;
+    const int x = MulDiv(static_cast<int>(chart.TimeToX(0, middle)), zoom, 1000);
+    // Row 0 lies between ChannelY(0, 1) (its baseline) and ChannelY(0, 0); its
+    // bars rise a quarter of that from the baseline.
+    const int barMiddle = chart.ChannelY(0, 1) + (chart.ChannelY(0, 0) - chart.ChannelY(0, 1)) / 4;
+    const int y = MulDiv(barMiddle, zoom, 1000) - height;
+    const int w = MulDiv(kWindowWidth, kUnitsPerInch, kDpi);
+    const int h = MulDiv(kWindowHeight, kUnitsPerInch, kDpi);
+    view.visible = CRect(x - w / 2, y + h / 2, x + w / 2, y - h / 2);
     return view;
 }
 
@@ -120,10 +129,15 @@ void PaintImage(benchmark::State& state, int zoom)
 
 void RegisterPaintBenchmarks()
 {
-    benchmark::RegisterBenchmark("Paint (c) recording DC, 100 %", PaintRecording, 1000)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Paint (c) recording DC, largest zoom", PaintRecording, kLargestZoom)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Paint (c) QImage, 100 %", PaintImage, 1000)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Paint (c) QImage, largest zoom", PaintImage, kLargestZoom)
-        ->Unit(benchmark::kMillisecond);
+    // 100 % shows the whole page; every larger zoom a window onto it. The
+    // zooms between show how the cost goes with the zoom factor.
+    const int zooms[] = {1000, 10000, 100000, kLargestZoom};
+    for (int zoom : {1000, kLargestZoom})
+        benchmark::RegisterBenchmark(("Paint (c) recording DC, zoom " + std::to_string(zoom / 10) + " %").c_str(),
+                                     PaintRecording, zoom)
+            ->Unit(benchmark::kMillisecond);
+    for (int zoom : zooms)
+        benchmark::RegisterBenchmark(("Paint (c) QImage, zoom " + std::to_string(zoom / 10) + " %").c_str(),
+                                     PaintImage, zoom)
+            ->Unit(benchmark::kMillisecond);
 }

@@ -71,7 +71,13 @@ void ScheduleWorkload(benchmark::State& state, const Workload& w)
 
 void RegisterScheduleBenchmarks()
 {
-    static const std::vector<Workload> workloads = AllWorkloads();
+    // (a), (b), the scaling series of (c), then (c), (d) and (e).
+    static const std::vector<Workload> workloads = [] {
+        std::vector<Workload> all = AllWorkloads();
+        const std::vector<Workload> series = ScalingWorkloads();
+        all.insert(all.begin() + 2, series.begin(), series.end());
+        return all;
+    }();
     for (const Workload& w : workloads)
         benchmark::RegisterBenchmark(("Schedule " + w.name).c_str(), ScheduleWorkload, w)
             ->UseManualTime()

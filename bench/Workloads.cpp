@@ -56,6 +56,14 @@ std::vector<Workload> AllWorkloads()
     return all;
 }
 
+std::vector<Workload> ScalingWorkloads()
+{
+    std::vector<Workload> series;
+    for (int longest : {20, 50, 100})
+        series.push_back(GeneratedWorkload("(c) with periods 1-" + std::to_string(longest), 50, 1, longest, 0.7, 7));
+    return series;
+}
+
 std::string TaskFileText(const Workload& w)
 {
     std::string text = "CPU0\n";

@@ -27,5 +27,9 @@ Workload GeneratedWorkload(const std::string& name, int n, double shortest, doub
 // The five workloads (a) to (e) in order.
 std::vector<Workload> AllWorkloads();
 
+// Workload (c) with its periods drawn from 1 to 20, 50 and 100 instead of 1
+// to 1000: sizes at which the literal passes still finish, to compare with.
+std::vector<Workload> ScalingWorkloads();
+
 // The same task set as a task file (label CPU0, one record per line).
 std::string TaskFileText(const Workload& w);

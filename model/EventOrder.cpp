@@ -3,33 +3,12 @@
 #include "model/EventOrder.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <numeric>
 
 bool SameEvent(const TaskEvent& a, const TaskEvent& b)
 {
     return a.kind == b.kind && std::memcmp(&a.time, &b.time, sizeof(double)) == 0;
-}
-
-bool IsSortedList(const TaskEvent* events, int n)
-{
-    uint32_t groupKinds = 0;
-    for (int i = 0; i < n; ++i) {
-        const TaskEvent& e = events[i];
-        if (!std::isfinite(e.time))
-            return false;
-        if (i > 0 && e.time == events[i - 1].time) {
-            if (KindsPrecededBy(e.kind) & groupKinds)
-                return false;
-            groupKinds |= KindBit(e.kind);
-        } else {
-            if (i > 0 && e.time < events[i - 1].time)
-                return false;
-            groupKinds = KindBit(e.kind);
-        }
-    }
-    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -154,11 +133,9 @@ void ExchangeGroup(const TaskEvent* incoming, int count, std::vector<GroupSlot>&
 // ---------------------------------------------------------------------------
 // Whole lists
 
-void PositionCounter::Reset(int k, bool present)
+void PositionCounter::Reset(int k)
 {
     m_tree.assign(static_cast<size_t>(k) + 1, 0);
-    if (!present)
-        return;
     for (int i = 1; i <= k; ++i) {
         m_tree[i] += 1;
         const int parent = i + (i & -i);
@@ -234,7 +211,7 @@ void SortSortedPrefixPlusTail(TaskEvent* e, int sorted, int n)
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return tail[a].time < tail[b].time; });
     // Appended positions whose events are earlier than the group in hand.
-    earlierCount.Reset(k, true);
+    earlierCount.Reset(k);
 
     int pa = sorted; // list events [0, pa) not yet placed
     int pt = k;      // appended events order[0, pt) not yet placed

@@ -68,10 +68,6 @@ struct ChainOrder {
     }
 };
 
-// Whether events[0, n) is in exchange-sort order with finite times (no later
-// event precedes an earlier one): the test that lets SortEvents do nothing.
-bool IsSortedList(const TaskEvent* events, int n);
-
 // One position of the exchange sort's moving part when a group of events of
 // one time T starts to come in from the sorted list: either a run of `earlier`
 // positions that hold events of times before T, or (earlier == 0) one event of
@@ -110,7 +106,8 @@ void SortChainList(TaskEvent* events, int n);
 // still present: the earlier events in front of a position of the moving part.
 class PositionCounter {
 public:
-    void Reset(int k, bool present);
+    // Positions 0..k-1, all present.
+    void Reset(int k);
     void Remove(int position);
     int CountBefore(int position) const; // present positions < position
 private:

@@ -7,6 +7,7 @@
 #include "platform/PlatformUi.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -33,7 +34,7 @@ bool ScheduleWorkEstimate::FitsBudget() const
 {
     // Written so that a figure that is not a number does not fit.
     return events <= SCHEDULE_EVENT_BUDGET && largestChannelEvents <= SCHEDULE_CHANNEL_EVENT_BUDGET
-        && walkSteps <= SCHEDULE_WALK_BUDGET;
+        && walkSteps <= SCHEDULE_WALK_BUDGET && reorderSteps <= SCHEDULE_REORDER_BUDGET;
 }
 
 ScheduleWorkEstimate EstimateScheduleWork(const CTaskChannel* const* channels, int n, double horizon)
@@ -56,19 +57,28 @@ ScheduleWorkEstimate EstimateScheduleWork(const CTaskChannel* const* channels, i
             work.shortestPeriod = c->m_period;
     }
 
+    // Releases of lower channel j that a job of higher channel i spans.
+    auto spannedReleases = [&](size_t i, size_t j) {
+        const double computation = active[i]->m_computation > 0.0 ? active[i]->m_computation : 0.0;
+        return std::min(computation / active[j]->m_period, RegionsOf(*active[j], horizon));
+    };
+
     for (size_t i = 0; i + 1 < active.size(); ++i) {
-        const CTaskChannel& higher = *active[i];
-        const double jobs = JobsOf(higher, horizon);
-        const double computation = higher.m_computation > 0.0 ? higher.m_computation : 0.0;
+        const double jobs = JobsOf(*active[i], horizon);
         for (size_t j = i + 1; j < active.size(); ++j) {
-            const CTaskChannel& lower = *active[j];
-            const double regions = RegionsOf(lower, horizon);
             // One pair per busy interval, two more for every release of the
             // lower task that the interval spans (it is split there).
-            const double spanned = std::min(computation / lower.m_period, regions);
-            channelEvents[j] += jobs * 2.0 * (1.0 + 2.0 * spanned);
-            work.walkSteps += jobs * regions;
+            channelEvents[j] += jobs * 2.0 * (1.0 + 2.0 * spannedReleases(i, j));
+            work.walkSteps += jobs * RegionsOf(*active[j], horizon);
         }
+    }
+
+    // Each whole release a job spans adds a piece that is put in order over
+    // the lower channel's list.
+    for (size_t i = 0; i + 1 < active.size(); ++i) {
+        const double jobs = JobsOf(*active[i], horizon);
+        for (size_t j = i + 1; j < active.size(); ++j)
+            work.reorderSteps += jobs * std::floor(spannedReleases(i, j)) * channelEvents[j];
     }
 
     for (const double e : channelEvents) {
@@ -82,14 +92,16 @@ ScheduleWorkEstimate EstimateScheduleWork(const CTaskChannel* const* channels, i
 
 std::string ScheduleBudgetText(const ScheduleWorkEstimate& work, double horizon)
 {
-    char text[640];
+    char text[768];
     std::snprintf(text, sizeof text,
                   "The schedule of this task set is too large to compute. Over the horizon of %.6g it "
                   "would need about %.3g events (at most %.0f are allowed), up to %.3g of them for one task "
-                  "(at most %.0f), and about %.3g steps of the preemption pass (at most %.0f). The shortest "
-                  "period is %.6g. The chart stays empty.",
+                  "(at most %.0f), about %.3g steps of the preemption pass (at most %.0f) and about %.3g "
+                  "steps to order the pieces of jobs that span releases of lower tasks (at most %.0f). The "
+                  "shortest period is %.6g. The chart stays empty.",
                   horizon, work.events, SCHEDULE_EVENT_BUDGET, work.largestChannelEvents,
-                  SCHEDULE_CHANNEL_EVENT_BUDGET, work.walkSteps, SCHEDULE_WALK_BUDGET, work.shortestPeriod);
+                  SCHEDULE_CHANNEL_EVENT_BUDGET, work.walkSteps, SCHEDULE_WALK_BUDGET, work.reorderSteps,
+                  SCHEDULE_REORDER_BUDGET, work.shortestPeriod);
     return text;
 }
 

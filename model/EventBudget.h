@@ -27,6 +27,15 @@ constexpr double SCHEDULE_CHANNEL_EVENT_BUDGET = 2e6;
 // million; a step is a few comparisons, so the whole budget is seconds.
 constexpr double SCHEDULE_WALK_BUDGET = 1e9;
 
+// Most steps of putting in order the pieces of jobs that span releases of a
+// lower task. Such a job is split at every release it spans, and its pieces
+// reach back over the lower task's list, so the exact event order must be
+// restored over that list once for each piece: a task whose computation time
+// is many times a lower task's period makes this work grow with the square of
+// the events. The benchmark workloads have no such jobs; a step is a few
+// nanoseconds.
+constexpr double SCHEDULE_REORDER_BUDGET = 5e9;
+
 // The estimate for one processor. All figures are doubles, so that no
 // task set can overflow them; a figure that is not a number counts as over
 // budget.
@@ -35,6 +44,7 @@ struct ScheduleWorkEstimate {
     double events = 0.0;    // events the passes would add
     double largestChannelEvents = 0.0; // of those, the most in one task's list
     double walkSteps = 0.0; // steps of the preemption pass's region walk
+    double reorderSteps = 0.0; // steps of ordering the pieces of spanning jobs
     double shortestPeriod = 0.0; // of the channels that take part; 0 if none
     bool FitsBudget() const;
 };

@@ -85,6 +85,7 @@ TEST(EventBudget, EstimateOfTheTwoTaskExample)
     EXPECT_DOUBLE_EQ(work.events, 20 + 8.4);
     EXPECT_DOUBLE_EQ(work.largestChannelEvents, 8 + 8.4) << "B: its own 8 and A's preemptions";
     EXPECT_DOUBLE_EQ(work.walkSteps, 6);
+    EXPECT_DOUBLE_EQ(work.reorderSteps, 0) << "A's jobs span no whole release of B";
     EXPECT_DOUBLE_EQ(work.shortestPeriod, 5);
     EXPECT_TRUE(work.FitsBudget());
 }
@@ -124,6 +125,19 @@ TEST(EventBudget, LongComputationsCountTheReleasesTheySpan)
     EXPECT_NEAR(b.events - a.events, 5001.0 * 2 * (2 * 5001 - 2 * 0.5) + 5001.0 * 2 * (2 * 2 - 2 * 0.0001), 1e-3);
     EXPECT_TRUE(a.FitsBudget());
     EXPECT_FALSE(b.FitsBudget());
+}
+
+// A job that spans whole releases of a lower task adds one ordering pass
+// over that task's list per release: A (period 2, computation 5) spans two
+// whole releases of B (period 2) in each of its 6 jobs; B's list holds its own
+// 24 events and A's 6 * 2 * (1 + 2 * 2.5) = 72. 6 * 2 * 96 = 1152.
+TEST(EventBudget, SpanningJobsCountAnOrderingPassPerWholeRelease)
+{
+    auto chart = MakeChart({{2, 5, 2}, {2, 1, 1}, {10, 0.5, 0}});
+    const ScheduleWorkEstimate work = Estimate(*chart, 10);
+    // A against the third task (period 10): 5 / 10 spans no whole release.
+    EXPECT_DOUBLE_EQ(work.reorderSteps, 6.0 * 2 * (24 + 72));
+    EXPECT_TRUE(work.FitsBudget());
 }
 
 // Negative computation times count as none.
@@ -175,6 +189,9 @@ TEST(EventBudget, ExtremePeriodsGiveFiguresWithoutOverflow)
     ScheduleWorkEstimate nanList;
     nanList.largestChannelEvents = std::numeric_limits<double>::quiet_NaN();
     EXPECT_FALSE(nanList.FitsBudget());
+    ScheduleWorkEstimate nanOrder;
+    nanOrder.reorderSteps = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(nanOrder.FitsBudget());
 }
 
 // Task sets whose schedule would take unbounded work: the driver refuses
@@ -188,6 +205,7 @@ struct Refused {
     bool overEvents;
     bool overChannelEvents;
     bool overWalk;
+    bool overReorder;
 };
 
 std::ostream& operator<<(std::ostream& os, const Refused& r)
@@ -206,6 +224,7 @@ TEST_P(RefusedTaskSet, NothingIsComputedAndTheUserIsTold)
     EXPECT_EQ(work.events > SCHEDULE_EVENT_BUDGET, c.overEvents);
     EXPECT_EQ(work.largestChannelEvents > SCHEDULE_CHANNEL_EVENT_BUDGET, c.overChannelEvents);
     EXPECT_EQ(work.walkSteps > SCHEDULE_WALK_BUDGET, c.overWalk);
+    EXPECT_EQ(work.reorderSteps > SCHEDULE_REORDER_BUDGET, c.overReorder);
 
     EXPECT_FALSE(chart->Schedule(0, 0.0));
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -230,15 +249,19 @@ std::vector<Task> ManyTasks(int n, double period)
 
 INSTANTIATE_TEST_SUITE_P(Table, RefusedTaskSet,
                          ::testing::Values(
-                             Refused{"Period1em5Beside1e5", {{1e-5, 0, 1}, {1e5, 1, 2}}, 1, true, true, true},
-                             Refused{"Period1e300BesideOne", {{1, 0.5, 1}, {1e300, 1, 2}}, 1, true, true, true},
-                             Refused{"Period1e308BesideOne", {{1, 0.5, 1}, {1e308, 1, 2}}, 1, true, true, true},
+                             Refused{"Period1em5Beside1e5", {{1e-5, 0, 1}, {1e5, 1, 2}}, 1, true, true, true, false},
+                             Refused{"Period1e300BesideOne", {{1, 0.5, 1}, {1e300, 1, 2}}, 1, true, true, true, false},
+                             Refused{"Period1e308BesideOne", {{1, 0.5, 1}, {1e308, 1, 2}}, 1, true, true, true, false},
                              Refused{"ComputationSpanningTheHorizon", {{1, 1e6, 3}, {1, 0.5, 2}, {5000, 1, 1}}, 1,
-                                     true, true, false},
-                             Refused{"ThreeThousandTasks", ManyTasks(3000, 10), 1, true, false, false},
+                                     true, true, false, true},
+                             Refused{"ThreeThousandTasks", ManyTasks(3000, 10), 1, true, false, false, false},
                              // 600,001 jobs of the short task: 2.4 million events in its own list.
-                             Refused{"OneLongList", {{1, 0.5, 1}, {6e5, 1, 2}}, 1, false, true, false},
-                             Refused{"EndlessWalkFewEvents", kEndlessWalk, 0, false, false, true}),
+                             Refused{"OneLongList", {{1, 0.5, 1}, {6e5, 1, 2}}, 1, false, true, false, false},
+                             Refused{"EndlessWalkFewEvents", kEndlessWalk, 0, false, false, true, false},
+                             // Found by the generated hostile files: jobs of 1e300 each span every
+                             // release of the lower tasks; two million events, minutes of ordering.
+                             Refused{"SpanningJobs", {{2, 1e300, 4}, {3, 1e300, 3}, {3, 1e6, 2}, {1000, 1e6, 1}}, 1,
+                                     false, false, false, true}),
                          [](const ::testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
 
 // The refusal names the figures: horizon, events and steps, the budgets and
@@ -249,12 +272,14 @@ TEST(EventBudget, RefusalTextNamesTheFigures)
     work.events = 4e10;
     work.largestChannelEvents = 3.5e10;
     work.walkSteps = 2e10;
+    work.reorderSteps = 1.25e3;
     work.shortestPeriod = 1e-5;
     EXPECT_EQ(ScheduleBudgetText(work, 1e5),
               "The schedule of this task set is too large to compute. Over the horizon of 100000 it would need "
               "about 4e+10 events (at most 10000000 are allowed), up to 3.5e+10 of them for one task (at most "
-              "2000000), and about 2e+10 steps of the preemption pass (at most 1000000000). The shortest period "
-              "is 1e-05. The chart stays empty.");
+              "2000000), about 2e+10 steps of the preemption pass (at most 1000000000) and about 1.25e+03 "
+              "steps to order the pieces of jobs that span releases of lower tasks (at most 5000000000). The "
+              "shortest period is 1e-05. The chart stays empty.");
 }
 
 // The benchmark workloads themselves, from the benchmark's own generator,
@@ -272,6 +297,7 @@ TEST(EventBudget, EveryBenchmarkWorkloadFits)
         EXPECT_LT(work.events, 0.75 * SCHEDULE_EVENT_BUDGET) << w.name;
         EXPECT_LT(work.largestChannelEvents, 0.1 * SCHEDULE_CHANNEL_EVENT_BUDGET) << w.name;
         EXPECT_LT(work.walkSteps, 0.25 * SCHEDULE_WALK_BUDGET) << w.name;
+        EXPECT_EQ(work.reorderSteps, 0.0) << w.name << ": no job spans a release of a lower task";
     }
 }
 

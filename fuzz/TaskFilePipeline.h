@@ -39,12 +39,11 @@ inline ScheduleWorkEstimate EstimateProcessorWork(const CScheduleChart& chart)
     return EstimateScheduleWork(channels.data(), n, longest);
 }
 
-// Runs the steps on text. A task set whose schedule would fit the event
-// budget but exceed maxEvents (estimated) is read and sorted but not
-// scheduled, so that a fuzzer spends its time on many small inputs; above
-// the budget Schedule runs and refuses, as in the program.
-inline TaskFilePipelineResult RunTaskFilePipeline(const std::string& text, double maxEvents = SCHEDULE_EVENT_BUDGET,
-                                                  double maxWalkSteps = SCHEDULE_WALK_BUDGET)
+// Runs the steps on text. A task set whose schedule fits the event budget
+// but whose estimate exceeds budgetShare of any of its figures is read and
+// sorted but not scheduled, so that a fuzzer spends its time on many small
+// inputs; over the budget Schedule runs and refuses, as in the program.
+inline TaskFilePipelineResult RunTaskFilePipeline(const std::string& text, double budgetShare = 1.0)
 {
     TaskFilePipelineResult result;
     std::list<TaskInfo> tasks;
@@ -60,7 +59,11 @@ inline TaskFilePipelineResult RunTaskFilePipeline(const std::string& text, doubl
         return result;
 
     const ScheduleWorkEstimate work = EstimateProcessorWork(chart);
-    if (work.FitsBudget() && (work.events > maxEvents || work.walkSteps > maxWalkSteps))
+    const bool withinShare = work.events <= budgetShare * SCHEDULE_EVENT_BUDGET
+        && work.largestChannelEvents <= budgetShare * SCHEDULE_CHANNEL_EVENT_BUDGET
+        && work.walkSteps <= budgetShare * SCHEDULE_WALK_BUDGET
+        && work.reorderSteps <= budgetShare * SCHEDULE_REORDER_BUDGET;
+    if (work.FitsBudget() && !withinShare)
         return result;
     result.scheduleRun = true;
     result.scheduled = chart.Schedule(0, 0.0);

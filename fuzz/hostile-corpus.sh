@@ -41,7 +41,8 @@ printf 'CPU\n1 a 1 0 1e308 0 2\n2 b 1 0 1e308 0 1\n3 c 2 0 1e308 0 0\n' > infini
 printf 'CPU\n4294967296 a 5 0 1 0 1\n' > id-beyond-32-bits.txt
 printf 'CPU\n1 a 5 0 1 0 99999999999\n' > priority-beyond-32-bits.txt
 printf 'CPU\n1 a 1.00001e-5 0 1e-6 0 1\n2 b 1e-5 0 1e-6 0 2\n' > smallest-usable-period.txt
-printf 'CPU\n1 a 1 0 0.5 0 3\n2 b 1 0 1000 0 2\n3 c 1 0 1000 0 1\n4 d 300 0 1 0 0\n' > message-storm.txt
+printf 'CPU\n1 a 1 0 0.5 0 3\n2 b 1 0 1000 0 2\n3 c 1 0 1000 0 1\n4 d 300 0 1 0 0\n' > spanning-storm.txt
+printf 'CPU\n1 hi 1 0 0.5 0 7\n2 m1 300 0 200 0 6\n3 m2 300 0 200 0 5\n4 m3 300 0 200 0 4\n5 long 30000 0 1 0 0\n' > message-storm.txt
 printf 'CPU\n1 a 5 5 5 0 1\n2 b 5 5 5 0 2\n3 c 5 5 5 0 3\n' > full-utilisation-ties.txt
 printf 'CPU\n1 a 0.1 0 0.05 0 1\n2 b 0.3 0 0.1 0 2\n3 c 0.7 0 0.2 0 3\n' > fractional-periods.txt
 { printf '%s' "$(head -c 1000 /dev/zero | tr '\0' L)"; printf '\n1 %s 5 0 1 0 1\n' "$(head -c 1000 /dev/zero | tr '\0' n)"; } > long-tokens.txt

@@ -8,18 +8,19 @@
 
 namespace {
 
-// One short task that runs half of every time unit, five tasks of the same
-// period whose jobs need 1000 units (each is preempted at every unit, far
-// more than 128 times), and one long task that sets the horizon at 300.
-// Equal periods keep file order in the sort.
+// One short task that runs half of every time unit; five tasks of period 300
+// whose jobs need 200 units, so each is preempted some 400 times, far more
+// than the 128 intervals of the buffer; one long task that sets the horizon
+// at 30000. A job of the five that overflows shows the box when it completes
+// and again for each lower task it would preempt: 2000 message boxes.
 const char* const kStormFile = "CPU\n"
-                               "1 hi 1 0 0.5 0 6\n"
-                               "2 low1 1 0 1000 0 5\n"
-                               "3 low2 1 0 1000 0 4\n"
-                               "4 low3 1 0 1000 0 3\n"
-                               "5 low4 1 0 1000 0 2\n"
-                               "6 low5 1 0 1000 0 1\n"
-                               "9 long 300 0 1 0 0\n";
+                               "1 hi 1 0 0.5 0 7\n"
+                               "2 mid1 300 0 200 0 6\n"
+                               "3 mid2 300 0 200 0 5\n"
+                               "4 mid3 300 0 200 0 4\n"
+                               "5 mid4 300 0 200 0 3\n"
+                               "6 mid5 300 0 200 0 2\n"
+                               "9 long 30000 0 1 0 0\n";
 
 const RecordingUi::Message kBufferFull = {"Error", "GetFreeTimeBound() needs more memory"};
 
@@ -60,7 +61,10 @@ std::vector<std::string> MessageStorm::s_debugLines;
 TEST_F(MessageStorm, ThousandsOfIdenticalBoxesAndTheScheduleStillEnds)
 {
     ASSERT_TRUE(s_run->scheduled);
-    EXPECT_GE(s_messages.size(), 1000u);
+    // Each of the five has 100 jobs that overflow (the one released at the
+    // horizon is preempted only once more): one box at its completion and one
+    // for each lower task it preempts (mid1 five of them, ..., mid5 one).
+    EXPECT_EQ(s_messages.size(), 100u * (5 + (5 + 4 + 3 + 2 + 1)));
     for (const RecordingUi::Message& m : s_messages)
         ASSERT_EQ(m, kBufferFull);
     // All three passes ran to their end.
@@ -72,7 +76,7 @@ TEST_F(MessageStorm, ThousandsOfIdenticalBoxesAndTheScheduleStillEnds)
     int hiCompletions = 0;
     for (int i = 0; i < hi->GetEventCount(); ++i)
         hiCompletions += hi->GetEvent(i).kind == COMPLETE;
-    EXPECT_EQ(hiCompletions, 301);
+    EXPECT_EQ(hiCompletions, 30001);
     EXPECT_GT(s_run->drawCalls, 0u);
 }
 

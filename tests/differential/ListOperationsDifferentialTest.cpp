@@ -186,6 +186,38 @@ TEST_P(ListDifferential, RunnableTimesAndFreeTimeBoundsEqualTheLiteralOnes)
     }
 }
 
+TEST(LongListDifferential, SearchesAcrossManyBlocksOfTheKindIndex)
+{
+    // A sorted list of 12,000 events in which PREEMPTED and RESUME are rare,
+    // some appended after it: the searches skip whole blocks and runs of
+    // blocks and must still find what the scans find.
+    std::mt19937 rng(5);
+    std::vector<TaskEvent> list;
+    for (int i = 0; i < 12000; ++i) {
+        const unsigned r = rng() % 1000;
+        const int kind = r < 3 ? PREEMPTED : r < 6 ? RESUME : (r % 2 ? RELEASE : DEADLINE);
+        list.push_back({kind, std::floor(i / 3.0)});
+    }
+    literal::SortEvents(list.data(), static_cast<int>(list.size()));
+    for (int i = 0; i < 40; ++i)
+        list.push_back({COMPLETE, static_cast<double>(rng() % 4000)});
+    CTaskChannel c;
+    Fill(c, list);
+    const int n = static_cast<int>(list.size());
+    // (The literal backward search is quadratic where the kind is missing, so
+    // the appended kind is searched forward only.)
+    for (int q = 0; q < 300; ++q) {
+        const double t = (rng() % 4200) + ((rng() % 3) - 1.0) * 1e-6;
+        for (int kind : {int(PREEMPTED), int(RESUME)})
+            for (int direction : {+1, -1})
+                ASSERT_TRUE(SameResult(c.FindEvent(t, kind, direction),
+                                       literal::FindEvent(list.data(), n, t, kind, direction)))
+                    << "FindEvent(" << t << ", " << kind << ", " << direction << ")";
+        ASSERT_TRUE(SameResult(c.FindEvent(t, COMPLETE, +1), literal::FindEvent(list.data(), n, t, COMPLETE, +1)));
+        ASSERT_EQ(c.IsPreemptedAt(t), literal::IsPreemptedAt(list.data(), n, t)) << t;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, ListDifferential,
                          ::testing::Values(ShapeCase{ListShape::Sorted, "Sorted"},
                                            ShapeCase{ListShape::SortedPlusTail, "SortedPlusTail"},

@@ -151,6 +151,23 @@ std::string Difference(const ScheduleRun& program, const ScheduleRun& reference)
     return "";
 }
 
+TEST(ScheduleDifferentialLarge, FiftyTasksWithTensOfThousandsOfEvents)
+{
+    // Lists long enough for every index and cache of the fast passes to come
+    // into play; the literal passes take a few seconds here.
+    TaskSetGenerator generator(2718u);
+    const GeneratedTaskSet set = generator.Large(50, 40, 0.75);
+    std::vector<literal::Channel> literalChannels;
+    double horizon = 0.0;
+    const ScheduleRun program = RunProgram(set, true, literalChannels, horizon);
+    const ScheduleRun reference = RunLiteral(literalChannels, horizon);
+    size_t events = 0;
+    for (const auto& list : reference.lists)
+        events += list.size();
+    EXPECT_GT(events, 20000u);
+    EXPECT_EQ(Difference(program, reference), "");
+}
+
 struct FamilyRun {
     TaskSetFamily family;
     int sets;

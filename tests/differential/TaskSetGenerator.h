@@ -3,6 +3,7 @@
 // delicate.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -146,6 +147,24 @@ public:
             set.policy = Int(0, 2);
             break;
         }
+        }
+        return set;
+    }
+
+    // n tasks with whole periods drawn log-uniformly from [1, longest] and
+    // utilisations summing to the given total: long lists with many tasks
+    // released at the same instants.
+    GeneratedTaskSet Large(int n, double longest, double utilisation)
+    {
+        GeneratedTaskSet set;
+        set.policy = 1;
+        double remaining = utilisation;
+        for (int i = 0; i < n; ++i) {
+            const double share =
+                i + 1 < n ? remaining - remaining * std::pow(Real(0, 1), 1.0 / (n - 1 - i)) : remaining;
+            remaining -= share;
+            const double p = std::max(1.0, std::round(std::exp(Real(0, std::log(longest)))));
+            set.tasks.push_back({p, 0, share * p, 0, 0});
         }
         return set;
     }

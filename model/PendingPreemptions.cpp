@@ -42,6 +42,10 @@ class AnchorReplay {
 public:
     AnchorReplay(const TaskEvent* events, const std::vector<JobEvents>& jobs) : m_events(events), m_jobs(jobs) {}
 
+    // Earliest and latest time of job j's events.
+    double Earliest(unsigned j) { return Span(j).earliest; }
+    double Latest(unsigned j) { return Span(j).latest; }
+
     // The arrangement after a job whose events all lie before the anchor.
     const Arrangement& AfterEarlierJob(const Arrangement& a, unsigned count)
     {
@@ -54,20 +58,38 @@ public:
         return m_afterEarlier.emplace(std::move(key), m_result).first->second;
     }
 
-    // The arrangement after a job with events at or after the anchor time.
-    Arrangement AfterSpanningJob(const Arrangement& a, const JobEvents& job, double time)
+    // The arrangement after job j, which has events at or after the anchor
+    // time. Anchors come in increasing time, so for a job with many events
+    // (one that spans many releases) its events are taken in order of time
+    // once, and each anchor only looks up how many earlier ones stand in
+    // front of each event of its own time.
+    Arrangement AfterSpanningJob(const Arrangement& a, unsigned j, double time)
     {
+        const JobEvents& job = m_jobs[j];
         m_slots.clear();
-        for (unsigned i = job.first; i < job.first + job.count; ++i) {
-            const TaskEvent& ev = m_events[i];
-            if (ev.time < time) {
-                if (!m_slots.empty() && m_slots.back().earlier > 0)
-                    ++m_slots.back().earlier;
-                else
-                    m_slots.push_back(GroupSlot{1, {}});
-            } else if (ev.time == time) {
-                m_slots.push_back(GroupSlot{0, ev});
+        if (job.count <= kLongJob) {
+            for (unsigned i = job.first; i < job.first + job.count; ++i) {
+                const TaskEvent& ev = m_events[i];
+                if (ev.time < time)
+                    AddEarlier(1);
+                else if (ev.time == time)
+                    m_slots.push_back(GroupSlot{0, ev});
             }
+        } else {
+            LongJob& state = Long(j);
+            const unsigned k = job.count;
+            // Events before the time leave the set of later positions.
+            while (state.next < k && m_events[job.first + state.byTime[state.next]].time < time)
+                state.later.Remove(static_cast<int>(state.byTime[state.next++]));
+            unsigned before = 0;
+            for (unsigned i = state.next; i < k && m_events[job.first + state.byTime[i]].time == time; ++i) {
+                const unsigned slot = state.byTime[i];
+                const unsigned earlier = slot - static_cast<unsigned>(state.later.CountBefore(static_cast<int>(slot)));
+                AddEarlier(earlier - before);
+                m_slots.push_back(GroupSlot{0, m_events[job.first + slot]});
+                before = earlier;
+            }
+            AddEarlier(state.next - before);
         }
         Exchange(a, time);
         return m_result;
@@ -90,7 +112,16 @@ public:
         return state.image;
     }
 
+    // Forgets what was kept for jobs that end before this time.
+    void Forget(double time)
+    {
+        for (auto it = m_long.begin(); it != m_long.end();)
+            it = it->second.latest < time ? m_long.erase(it) : std::next(it);
+    }
+
 private:
+    static constexpr unsigned kLongJob = 32; // events; shorter jobs are scanned
+
     struct RunState {
         unsigned done = 0;
         Arrangement image;
@@ -101,6 +132,63 @@ private:
             return std::hash<std::string>()(k.first) * 31u + k.second;
         }
     };
+    struct TimeSpan {
+        double earliest;
+        double latest;
+    };
+    // A long job's events in order of time (then as appended), and which of
+    // its positions hold events not earlier than the anchor in hand.
+    struct LongJob {
+        double earliest;
+        double latest;
+        std::vector<unsigned> byTime;
+        PositionCounter later;
+        unsigned next = 0;
+    };
+
+    TimeSpan Span(unsigned j)
+    {
+        const JobEvents& job = m_jobs[j];
+        if (job.count > kLongJob) {
+            const LongJob& state = Long(j);
+            return TimeSpan{state.earliest, state.latest};
+        }
+        TimeSpan span{m_events[job.first].time, m_events[job.first].time};
+        for (unsigned i = job.first + 1; i < job.first + job.count; ++i) {
+            span.earliest = std::min(span.earliest, m_events[i].time);
+            span.latest = std::max(span.latest, m_events[i].time);
+        }
+        return span;
+    }
+
+    LongJob& Long(unsigned j)
+    {
+        auto found = m_long.find(j);
+        if (found != m_long.end())
+            return found->second;
+        const JobEvents& job = m_jobs[j];
+        LongJob state;
+        state.byTime.resize(job.count);
+        for (unsigned i = 0; i < job.count; ++i)
+            state.byTime[i] = i;
+        const TaskEvent* e = m_events + job.first;
+        std::stable_sort(state.byTime.begin(), state.byTime.end(),
+                         [e](unsigned x, unsigned y) { return e[x].time < e[y].time; });
+        state.earliest = e[state.byTime.front()].time;
+        state.latest = e[state.byTime.back()].time;
+        state.later.Reset(static_cast<int>(job.count));
+        return m_long.emplace(j, std::move(state)).first->second;
+    }
+
+    void AddEarlier(unsigned count)
+    {
+        if (count == 0)
+            return;
+        if (!m_slots.empty() && m_slots.back().earlier > 0)
+            m_slots.back().earlier += count;
+        else
+            m_slots.push_back(GroupSlot{count, {}});
+    }
 
     void Exchange(const Arrangement& a, double time)
     {
@@ -117,6 +205,7 @@ private:
     const std::vector<JobEvents>& m_jobs;
     std::unordered_map<std::pair<Arrangement, unsigned>, Arrangement, KeyHash> m_afterEarlier;
     std::vector<std::unordered_map<Arrangement, RunState>> m_runMemo;
+    std::unordered_map<unsigned, LongJob> m_long;
     std::vector<GroupSlot> m_slots;
     std::vector<TaskEvent> m_group;
     std::vector<TaskEvent> m_out;
@@ -141,18 +230,7 @@ void PendingPreemptions::Settle(TaskEvent* e)
         const unsigned last = j + 1 < jobs.size() ? m_jobStarts[j + 1] : end;
         jobs[j] = JobEvents{m_jobStarts[j], last - m_jobStarts[j]};
     }
-    auto earliestOf = [&](const JobEvents& job) {
-        double t = e[job.first].time;
-        for (unsigned i = job.first + 1; i < job.first + job.count; ++i)
-            t = std::min(t, e[i].time);
-        return t;
-    };
-    auto latestOf = [&](const JobEvents& job) {
-        double t = e[job.first].time;
-        for (unsigned i = job.first + 1; i < job.first + job.count; ++i)
-            t = std::max(t, e[i].time);
-        return t;
-    };
+    AnchorReplay replay(e, jobs);
 
     // The runs of jobs of one higher task. Anchors come in increasing time,
     // so in each run the jobs wholly before the anchor are a growing prefix
@@ -171,12 +249,11 @@ void PendingPreemptions::Settle(TaskEvent* e)
         const unsigned r1 = r + 1 < m_runStarts.size() ? m_runStarts[r + 1] : static_cast<unsigned>(jobs.size());
         runs.push_back(Run{r0, r1, r0, -HUGE_VAL});
         for (unsigned j = r1; j > r0; --j) {
-            const double t = earliestOf(jobs[j - 1]);
+            const double t = replay.Earliest(j - 1);
             earliestFrom[j - 1] = j < r1 ? std::min(t, earliestFrom[j]) : t;
         }
     }
 
-    AnchorReplay replay(e, jobs);
     std::vector<double> anchorTimes;
     std::vector<Arrangement> settled;
     for (unsigned i = 0; i < from; ++i) {
@@ -186,6 +263,7 @@ void PendingPreemptions::Settle(TaskEvent* e)
         if (!anchorTimes.empty() && anchorTimes.back() == time)
             continue;
         anchorTimes.push_back(time);
+        replay.Forget(time);
         unsigned a0 = i;
         while (a0 > 0 && e[a0 - 1].time == time)
             --a0;
@@ -198,7 +276,7 @@ void PendingPreemptions::Settle(TaskEvent* e)
         for (size_t r = 0; r < runs.size(); ++r) {
             Run& run = runs[r];
             while (run.before < run.end) {
-                const double latest = std::max(run.latestSoFar, latestOf(jobs[run.before]));
+                const double latest = std::max(run.latestSoFar, replay.Latest(run.before));
                 if (!(latest < time))
                     break;
                 run.latestSoFar = latest;
@@ -209,15 +287,14 @@ void PendingPreemptions::Settle(TaskEvent* e)
             if (run.before > run.begin && !KindsFormChain(kinds))
                 a = replay.AfterEarlierJobs(r, run.begin, run.before - run.begin, a);
             for (unsigned j = run.before; j < run.end && !(earliestFrom[j] > time); ++j) {
-                const double earliest = earliestOf(jobs[j]);
-                if (earliest > time)
+                if (replay.Earliest(j) > time)
                     continue;
-                if (latestOf(jobs[j]) < time) {
+                if (replay.Latest(j) < time) {
                     if (!KindsFormChain(kinds))
                         a = replay.AfterEarlierJob(a, jobs[j].count);
                     continue;
                 }
-                a = replay.AfterSpanningJob(a, jobs[j], time);
+                a = replay.AfterSpanningJob(a, j, time);
                 for (char kind : a)
                     kinds |= KindBit(kind);
             }

@@ -213,6 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Families, ScheduleDifferential,
                                            FamilyRun{TaskSetFamily::StartOffsets, 1000, "StartOffsets"},
                                            FamilyRun{TaskSetFamily::NonFinite, 500, "NonFinite"},
                                            FamilyRun{TaskSetFamily::Larger, 200, "Larger"},
+                                           FamilyRun{TaskSetFamily::SpanningJobs, 200, "SpanningJobs"},
                                            FamilyRun{TaskSetFamily::Mixed, 2000, "Mixed"}),
                          [](const ::testing::TestParamInfo<FamilyRun>& info) { return info.param.name; });
 

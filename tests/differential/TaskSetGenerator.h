@@ -46,6 +46,7 @@ enum class TaskSetFamily {
     StartOffsets,     // regions of real length in the preemption pass
     NonFinite,        // a time that is not a number or not finite
     Larger,           // longer lists: many release instants and jobs per anchor
+    SpanningJobs,     // a higher job that spans many releases of a lower task
     Mixed,
     Count
 };
@@ -125,6 +126,16 @@ public:
             case 4: odd.start = nan; break;
             default: odd.start = -0.0; break;
             }
+            break;
+        }
+        case TaskSetFamily::SpanningJobs: {
+            // By priority: a long job first, over tasks of short periods.
+            const double longPeriod = double(Int(20, 40));
+            set.tasks.push_back({longPeriod, 0, longPeriod * Real(0.3, 0.6), 0, 9});
+            set.tasks.push_back({Round(Real(0.3, 1.5), 1), 0, Real(0.02, 0.1), Int(0, 1) ? 0.0 : 0.1, 5});
+            if (Int(0, 1))
+                set.tasks.push_back({double(Int(2, 6)), 0, Real(0.1, 0.5), 0, 7});
+            set.policy = 0;
             break;
         }
         case TaskSetFamily::Larger: {

@@ -8,6 +8,7 @@
 #include "chart/RealTimePlot.h"
 #include "model/EventBudget.h"
 #include "model/TaskFile.h"
+#include "platform/MulDiv.h"
 #include "platform/RecordingDC.h"
 
 #include <algorithm>
@@ -23,6 +24,27 @@ struct TaskFilePipelineResult {
     size_t events = 0;        // events of all channels
     size_t drawCalls = 0;     // calls recorded by the paint
 };
+
+// Logical units of one screen pixel at 96 dpi in the chart's mapping.
+constexpr int kPixelSize = 3;
+// The plot window's largest zoom, per mille.
+constexpr int kLargestZoom = 1022611;
+
+// A window of 1280 x 1024 pixels onto the middle of the page at the largest
+// zoom, as the plot window prepares it (page top at logical y 0, body below).
+inline ChartViewport LargestZoomView(const CScheduleChart& chart)
+{
+    const int width = MulDiv(chart.m_sizePage.cx, kLargestZoom, 1000);
+    const int height = MulDiv(chart.m_sizePage.cy, kLargestZoom, 1000);
+    const int w = 1280 * kPixelSize;
+    const int h = 1024 * kPixelSize;
+    ChartViewport view;
+    view.zoom = kLargestZoom;
+    view.drawOrigin = CPoint(0, height);
+    view.pixelSize = kPixelSize;
+    view.visible = CRect(width / 2 - w / 2, -height / 2 + h / 2, width / 2 + w / 2, -height / 2 - h / 2);
+    return view;
+}
 
 // Estimated work of sorting and scheduling the chart's processor 0 with the
 // horizon the driver chooses for any task set with a usable period: the
@@ -70,11 +92,18 @@ inline TaskFilePipelineResult RunTaskFilePipeline(const std::string& text, doubl
     for (int i = 0; i < chart.GetTaskCount(0); ++i)
         result.events += chart.m_TaskScreens.GetAt(0, i)->GetEventCount();
 
-    // The window paints only a processor marked ready; so does this.
-    CRecordingDC dc(CSize(1119, 794));
+    // The window paints only a processor marked ready; so does this: the
+    // whole page at 100 %, then a window onto the middle of the page at the
+    // largest zoom, where chart positions far outside the device's range
+    // are scaled and clipped.
     chart.m_nCurPlot = 0;
-    if (result.scheduled)
-        RenderChartPage(chart, dc, 1000, 3);
-    result.drawCalls = dc.m_calls.size();
+    if (result.scheduled) {
+        CRecordingDC page(CSize(1119, 794));
+        RenderChartPage(chart, page, 1000, kPixelSize);
+        CRecordingDC zoomed(CSize(1280, 1024));
+        PrepareChartDC(chart, zoomed, LargestZoomView(chart), false, true);
+        DrawChart(chart, zoomed, true);
+        result.drawCalls = page.m_calls.size() + zoomed.m_calls.size();
+    }
     return result;
 }

@@ -19,6 +19,20 @@ SECONDS_PER_TARGET=${FUZZ_SECONDS:-60}
 INPUT_TIMEOUT=${FUZZ_INPUT_TIMEOUT:-10}
 TARGETS=${FUZZ_TARGETS:-"taskfile str_convert str_match str_format"}
 
+bash scripts/setup.sh
+# libFuzzer and clang's sanitizer runtimes are only recommended by clang, so a
+# machine set up without recommendations lacks them.
+missing=()
+for p in clang libclang-rt-14-dev; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
 cmake -S fuzz -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD" -j"$(nproc)"
 

@@ -6,7 +6,9 @@
 #include "platform/DeviceContext.h"
 #include "platform/PlatformUi.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 EventStyle CScheduleChart::s_EventStyle[EVENT_STYLE_COUNT] = {};
 
@@ -40,6 +42,89 @@ constexpr COLORREF kExecutionBlue = RGB(0, 0, 255);
 constexpr COLORREF kDeadlineMet = RGB(0, 200, 0);
 constexpr COLORREF kDeadlineMissed = RGB(200, 0, 0);
 
+// Which chart coordinates of one axis cannot reach the visible area: the
+// conversion MulDiv(v + shift, zoom, 1000) - origin never decreases as v
+// grows, as long as it cannot overflow, so a range of chart coordinates maps
+// between the device images of its ends. Worked out once per paint, each
+// test is then two comparisons.
+class AxisCut {
+public:
+    // min and max: the visible device interval, both ends excluded.
+    AxisCut(int shift, int zoom, int origin, int min, int max) : m_shift(shift), m_zoom(zoom), m_origin(origin)
+    {
+        constexpr int64_t kLimit = int64_t{1} << 30;
+        if (!(min < max) || zoom <= 0 || zoom >= kLimit || origin <= -kLimit || origin >= kLimit)
+            return; // nothing is ever skipped
+        // The largest |v + shift| whose conversion stays well inside 32 bits.
+        int64_t lo = 0, hi = kLimit - 1;
+        while (lo < hi) {
+            const int64_t mid = (lo + hi + 1) / 2;
+            if (mid * zoom / 1000 < kLimit)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        m_first = -lo - shift;
+        m_last = lo - shift;
+        // The last v at or before min, and the first at or beyond max.
+        m_belowMin = LastAtMost(min);
+        m_aboveMax = FirstAtLeast(max);
+    }
+
+    // True when every point between the chart coordinates lo and hi lies on
+    // or beyond one edge of the visible interval, which clipping rejects.
+    bool Outside(int64_t lo, int64_t hi) const
+    {
+        return lo >= m_first && hi <= m_last && (hi <= m_belowMin || lo >= m_aboveMax);
+    }
+
+private:
+    // Rounded as MulDiv does: halves away from zero.
+    int64_t Device(int64_t v) const
+    {
+        const int64_t product = (v + m_shift) * m_zoom;
+        const int64_t magnitude = ((product < 0 ? -product : product) + 500) / 1000;
+        return (product < 0 ? -magnitude : magnitude) - m_origin;
+    }
+    int64_t LastAtMost(int64_t bound) const
+    {
+        if (Device(m_first) > bound)
+            return m_first - 1;
+        int64_t lo = m_first, hi = m_last;
+        while (lo < hi) {
+            const int64_t mid = lo + (hi - lo + 1) / 2;
+            if (Device(mid) <= bound)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        return lo;
+    }
+    int64_t FirstAtLeast(int64_t bound) const
+    {
+        if (Device(m_last) < bound)
+            return m_last + 1;
+        int64_t lo = m_first, hi = m_last;
+        while (lo < hi) {
+            const int64_t mid = lo + (hi - lo) / 2;
+            if (Device(mid) >= bound)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    }
+
+    int64_t m_shift;
+    int64_t m_zoom;
+    int64_t m_origin;
+    // The chart coordinates converted exactly; an empty range skips nothing.
+    int64_t m_first = 1;
+    int64_t m_last = 0;
+    int64_t m_belowMin = 0;
+    int64_t m_aboveMax = 0;
+};
+
 } // namespace
 
 void CScheduleChart::DrawChannels()
@@ -56,12 +141,25 @@ void CScheduleChart::DrawChannels()
     const int D = static_cast<int>(pitch * 0.7);   // deadline line length
     const double xmax = m_DataScale[p].xmax;
 
+    // Glyphs that lie wholly beyond one edge of the visible area are clipped
+    // away entirely; their events only move the walk along. A marker reaches
+    // at most its half-width (2 of them vertically, for the triangles) from
+    // its point; one more unit covers the rounding and the second line of a
+    // missed deadline.
+    const AxisCut cutX(m_ptDrawShift.x, m_nDrawZoom, m_ptDrawOrigin.x, m_ClipRegion.xmin, m_ClipRegion.xmax);
+    const AxisCut cutY(m_ptDrawShift.y, m_nDrawZoom, m_ptDrawOrigin.y, m_ClipRegion.ymin, m_ClipRegion.ymax);
+    const int64_t reach = std::abs(static_cast<int64_t>(m_bPrinting ? S * static_cast<int64_t>(m_nPrintScale) : S)) + 2;
+
     for (int i = 0; i < n; ++i) {
         const CTaskChannel* channel = m_TaskScreens.GetAt(p, i);
         const char* name = channel->m_name.GetString();
         DrawChannelLabel(name ? name : "", i);
 
         const int Y = ChannelY(p, i + 1); // the channel's baseline
+        // Every glyph of the row lies between these chart y.
+        const int64_t rowLow = static_cast<int64_t>(Y) + std::min(0, std::min(L, D)) - 2 * reach;
+        const int64_t rowHigh = static_cast<int64_t>(Y) + std::max(0, std::max(L, D)) + 2 * reach;
+        const bool rowHidden = cutY.Outside(rowLow, rowHigh);
         ChannelWalk w(m_PlotLeft[p], Y);
         const int count = channel->GetEventCount();
         for (int e = 0; e < count; ++e) {
@@ -73,33 +171,43 @@ void CScheduleChart::DrawChannels()
                 AfxMessageBox("Something Wrong", AppTitle());
                 continue;
             }
+            // What this event draws spans from the leftmost to the rightmost
+            // of X and the walk's open positions.
+            const bool shown = !rowHidden
+                && !cutX.Outside(static_cast<int64_t>(std::min(X, std::min(w.lastX, w.preemptX))) - reach,
+                                 static_cast<int64_t>(std::max(X, std::max(w.lastX, w.preemptX))) + reach);
             const EventStyle& st = s_EventStyle[event.kind];
             switch (event.kind) {
             case RELEASE:
-                DrawMarker(X, Y, st.shape, S, st.colour);
-                // The previous job still ran when this one was released.
-                if (!w.completed && w.preemptDepth < 1 && event.time > 0)
-                    FillArea(w.lastX, w.lastY, X, Y + L, kExecutionBlue);
+                if (shown) {
+                    DrawMarker(X, Y, st.shape, S, st.colour);
+                    // The previous job still ran when this one was released.
+                    if (!w.completed && w.preemptDepth < 1 && event.time > 0)
+                        FillArea(w.lastX, w.lastY, X, Y + L, kExecutionBlue);
+                }
                 w.lastX = X;
                 w.lastY = Y;
                 w.completed = false;
                 w.started = false;
                 break;
             case START:
-                DrawRect(CRect(w.lastX, w.lastY, X, Y + L), st.colour); // the wait since the release
+                if (shown)
+                    DrawRect(CRect(w.lastX, w.lastY, X, Y + L), st.colour); // the wait since the release
                 w.lastX = X;
                 w.lastY = Y;
                 w.started = true;
                 break;
             case COMPLETE:
-                FillArea(w.lastX, w.lastY, X, Y + L, st.colour);
-                DrawMarker(X, Y + L, st.shape, S, st.colour);
+                if (shown) {
+                    FillArea(w.lastX, w.lastY, X, Y + L, st.colour);
+                    DrawMarker(X, Y + L, st.shape, S, st.colour);
+                }
                 w.lastX = X;
                 w.lastY = Y;
                 w.completed = true;
                 break;
             case PREEMPTED:
-                if (w.started && !w.completed)
+                if (shown && w.started && !w.completed)
                     FillArea(w.lastX, w.lastY, X, Y + L, st.colour);
                 if (w.preemptDepth == 0) {
                     w.preemptX = X;
@@ -109,15 +217,18 @@ void CScheduleChart::DrawChannels()
                 break;
             case RESUME:
                 // From the outermost open preemption: nested ones share one bar.
-                FillArea(w.preemptX, w.preemptY, X, Y + L, st.colour);
+                if (shown)
+                    FillArea(w.preemptX, w.preemptY, X, Y + L, st.colour);
                 --w.preemptDepth;
                 w.lastX = X;
                 w.lastY = Y;
                 break;
             case DEADLINE:
                 if (w.completed) {
-                    DrawLine(X, Y, X, Y + D, kDeadlineMet);
+                    if (shown)
+                        DrawLine(X, Y, X, Y + D, kDeadlineMet);
                 } else if (!channel->HasEvent(event.time, COMPLETE)) {
+                    // Drawn even out of sight: the marker's polygon is not clipped.
                     DrawLine(X, Y, X, Y + D, kDeadlineMissed);
                     DrawLine(X + 1, Y, X + 1, Y + D, kDeadlineMissed);
                     DrawMarker(X, Y + D, FILLED_DIAMOND, S, kDeadlineMissed);
@@ -132,15 +243,18 @@ void CScheduleChart::DrawChannels()
 
 void CScheduleChart::DrawMarker(int x, int y, int shape, int size, COLORREF color)
 {
-    HPEN pen = nullptr;
-    HBRUSH brush = nullptr;
+    // Pen and brush of the marker's colour, selected while it is drawn.
+    GdiObject pen(GdiObject::Pen);
+    GdiObject brush(GdiObject::Brush);
     HGDIOBJ previousPen = nullptr;
     HGDIOBJ previousBrush = nullptr;
     if (color != CLR_CURRENT) {
-        pen = CreatePen(PS_SOLID, 0, color);
-        brush = CreateSolidBrush(color);
-        previousPen = m_pDC->SelectObject(pen);
-        previousBrush = m_pDC->SelectObject(brush);
+        pen.penStyle = PS_SOLID;
+        pen.penWidth = 0;
+        pen.color = color;
+        brush.color = color;
+        previousPen = m_pDC->SelectObject(&pen);
+        previousBrush = m_pDC->SelectObject(&brush);
     }
 
     const int s = m_bPrinting ? size * m_nPrintScale : size;
@@ -226,8 +340,6 @@ void CScheduleChart::DrawMarker(int x, int y, int shape, int size, COLORREF colo
 
     if (color != CLR_CURRENT) {
         m_pDC->SelectObject(previousBrush);
-        DeleteObject(brush);
         m_pDC->SelectObject(previousPen);
-        DeleteObject(pen);
     }
 }

@@ -3,7 +3,9 @@
 #include "platform/MulDiv.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 // ---------------------------------------------------------------------------
 // Unit conversion
@@ -27,10 +29,35 @@ bool IsYUpMapMode(int mapMode)
 
 namespace {
 
+// MulDiv(value, mul, div) for mul > 0 and div > 0, inline: every point of
+// every drawing call goes through it. Rounds halves away from zero and gives
+// -1 when the result does not fit, as MulDiv does.
+inline int ScalePositive(int value, int mul, int div)
+{
+    const int64_t product = static_cast<int64_t>(value) * mul;
+    const uint64_t magnitude = product < 0 ? static_cast<uint64_t>(-product) : static_cast<uint64_t>(product);
+    const uint64_t biased = magnitude + static_cast<uint64_t>(div / 2);
+    const uint64_t quotient = biased <= 0xFFFFFFFFu
+        ? static_cast<uint32_t>(biased) / static_cast<uint32_t>(div)
+        : biased / static_cast<uint64_t>(div);
+    if (product < 0) {
+        if (quotient > static_cast<uint64_t>(std::numeric_limits<int>::max()) + 1)
+            return -1;
+        return static_cast<int>(-static_cast<int64_t>(quotient));
+    }
+    if (quotient > static_cast<uint64_t>(std::numeric_limits<int>::max()))
+        return -1;
+    return static_cast<int>(quotient);
+}
+
 // One coordinate, logical -> device, without sign change.
 int ScaleToDevice(int value, int dpi, int unitsPerInch)
 {
-    return unitsPerInch ? MulDiv(value, dpi, unitsPerInch) : value;
+    if (!unitsPerInch)
+        return value;
+    if (dpi > 0 && unitsPerInch > 0)
+        return ScalePositive(value, dpi, unitsPerInch);
+    return MulDiv(value, dpi, unitsPerInch);
 }
 
 int ScaleToLogical(int value, int dpi, int unitsPerInch)
@@ -316,9 +343,11 @@ void CDC::LPtoDP(CPoint* points, int count) const
 {
     if (!points)
         return;
+    // LogicalPointToDevice, with the mode looked up once for all points.
+    const int upi = LogicalUnitsPerInch(m_state.mapMode);
     for (int i = 0; i < count; ++i) {
         const CPoint rel(points[i].x - m_state.windowOrg.x, points[i].y - m_state.windowOrg.y);
-        const CPoint dev = LogicalPointToDevice(m_state.mapMode, rel, m_nDpiX, m_nDpiY);
+        const CPoint dev = upi ? CPoint(ScaleToDevice(rel.x, m_nDpiX, upi), -ScaleToDevice(rel.y, m_nDpiY, upi)) : rel;
         points[i] = CPoint(dev.x + m_state.viewportOrg.x, dev.y + m_state.viewportOrg.y);
     }
 }

@@ -83,19 +83,30 @@ CRect CQtPainterDC::ToDeviceRect(const CRect& rect) const
     return rc;
 }
 
-QPen CQtPainterDC::CurrentPen() const
+const QPen& CQtPainterDC::CurrentPen() const
 {
     const GdiObject& pen = *CurrentState().pen;
-    if (pen.penStyle == PS_NULL)
-        return QPen(Qt::NoPen);
+    const double scale = DeviceScaleX();
+    if (m_bPenCached && pen.penStyle == m_nCachedPenStyle && pen.penWidth == m_nCachedPenWidth
+        && pen.color == m_cachedPenColor && scale == m_dCachedPenScale)
+        return m_cachedPen;
+    m_bPenCached = true;
+    m_nCachedPenStyle = pen.penStyle;
+    m_nCachedPenWidth = pen.penWidth;
+    m_cachedPenColor = pen.color;
+    m_dCachedPenScale = scale;
 
+    if (pen.penStyle == PS_NULL) {
+        m_cachedPen = QPen(Qt::NoPen);
+        return m_cachedPen;
+    }
     QPen qpen(ToQColor(pen.color));
     switch (pen.penStyle) {
     case PS_DOT: qpen.setStyle(Qt::DotLine); break;
     case PS_DASH: qpen.setStyle(Qt::DashLine); break;
     default: qpen.setStyle(Qt::SolidLine); break;
     }
-    const double width = std::max(pen.penWidth * DeviceScaleX(), m_dHairline);
+    const double width = std::max(pen.penWidth * scale, m_dHairline);
     if (width <= 1.0) {
         // One device pixel; a flat cap leaves the end point undrawn.
         qpen.setWidth(0);
@@ -105,15 +116,20 @@ QPen CQtPainterDC::CurrentPen() const
         qpen.setCapStyle(Qt::RoundCap);
         qpen.setJoinStyle(Qt::RoundJoin);
     }
-    return qpen;
+    m_cachedPen = qpen;
+    return m_cachedPen;
 }
 
-QBrush CQtPainterDC::CurrentBrush() const
+const QBrush& CQtPainterDC::CurrentBrush() const
 {
     const GdiObject& brush = *CurrentState().brush;
-    if (brush.hollow)
-        return QBrush(Qt::NoBrush);
-    return QBrush(ToQColor(brush.color));
+    if (m_bBrushCached && brush.hollow == m_bCachedBrushHollow && (brush.hollow || brush.color == m_cachedBrushColor))
+        return m_cachedBrush;
+    m_bBrushCached = true;
+    m_bCachedBrushHollow = brush.hollow;
+    m_cachedBrushColor = brush.color;
+    m_cachedBrush = brush.hollow ? QBrush(Qt::NoBrush) : QBrush(ToQColor(brush.color));
+    return m_cachedBrush;
 }
 
 void CQtPainterDC::DoLine(const CPoint& from, const CPoint& to)

@@ -4,14 +4,15 @@
 
 #include "platform/DeviceContext.h"
 
+#include <QBrush>
 #include <QFont>
+#include <QPen>
 #include <QRegion>
 
 #include <memory>
 
 class QFontMetricsF;
 class QPainter;
-class QPen;
 
 // Logical units map to device pixels by the mapping mode at the device's
 // logical dpi (MM_LOMETRIC: dpi / 254 pixels per unit, y upward), plus the
@@ -51,8 +52,10 @@ protected:
     void OnDeviceClipChanged() override;
 
 private:
-    QPen CurrentPen() const;
-    QBrush CurrentBrush() const;
+    // The Qt pen and brush of the selected objects; the last ones made are
+    // kept, as drawing runs through long stretches of the same few colours.
+    const QPen& CurrentPen() const;
+    const QBrush& CurrentBrush() const;
     // The device rectangle of a logical one, normalised.
     CRect ToDeviceRect(const CRect& rect) const;
     // The font and its metrics for the selected font; cached.
@@ -61,6 +64,18 @@ private:
     QPainter* m_pPainter;
     QRegion m_initialClip; // the painter's clip when we started, or the device
     double m_dHairline;    // device width of a width-0 pen; 0 = cosmetic
+
+    // What the cached pen and brush were made from.
+    mutable bool m_bPenCached = false;
+    mutable int m_nCachedPenStyle = 0;
+    mutable int m_nCachedPenWidth = 0;
+    mutable COLORREF m_cachedPenColor = 0;
+    mutable double m_dCachedPenScale = 0;
+    mutable QPen m_cachedPen;
+    mutable bool m_bBrushCached = false;
+    mutable bool m_bCachedBrushHollow = false;
+    mutable COLORREF m_cachedBrushColor = 0;
+    mutable QBrush m_cachedBrush;
 
     mutable bool m_bFontCached = false;
     mutable LOGFONT m_cachedLogFont;

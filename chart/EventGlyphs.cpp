@@ -146,8 +146,12 @@ void CScheduleChart::DrawChannels()
     // at most its half-width (2 of them vertically, for the triangles) from
     // its point; one more unit covers the rounding and the second line of a
     // missed deadline.
-    const AxisCut cutX(m_ptDrawShift.x, m_nDrawZoom, m_ptDrawOrigin.x, m_ClipRegion.xmin, m_ClipRegion.xmax);
-    const AxisCut cutY(m_ptDrawShift.y, m_nDrawZoom, m_ptDrawOrigin.y, m_ClipRegion.ymin, m_ClipRegion.ymax);
+    // An empty visible interval makes a cut that skips nothing.
+    const bool skip = m_bSkipHiddenGlyphs;
+    const AxisCut cutX(m_ptDrawShift.x, m_nDrawZoom, m_ptDrawOrigin.x, skip ? m_ClipRegion.xmin : 0,
+                       skip ? m_ClipRegion.xmax : 0);
+    const AxisCut cutY(m_ptDrawShift.y, m_nDrawZoom, m_ptDrawOrigin.y, skip ? m_ClipRegion.ymin : 0,
+                       skip ? m_ClipRegion.ymax : 0);
     const int64_t reach = std::abs(static_cast<int64_t>(m_bPrinting ? S * static_cast<int64_t>(m_nPrintScale) : S)) + 2;
 
     for (int i = 0; i < n; ++i) {

@@ -246,6 +246,10 @@ public:
     CPoint m_ptDrawOrigin;
     CSize m_sizePage{2960, 2100};
     CPoint m_ptDrawShift{0, 0};
+    // Glyphs wholly out of sight only advance the walk of their channel, as
+    // clipping would drop everything they draw. Turned off only to check
+    // that the calls that reach the device stay the same.
+    bool m_bSkipHiddenGlyphs = true;
 
 private:
     // Chart y of row boundary k divided by m_nYGrid, as the text does.

@@ -1,0 +1,87 @@
+// Skipping glyphs that lie wholly out of sight must not change a single call
+// that reaches the device: the walk of every channel still passes over them.
+#include "chart/ChartPainter.h"
+#include "platform/MulDiv.h"
+
+#include "ChartTestSupport.h"
+#include "RecordingUi.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+// Everything a recorded call puts on the device, as text, for comparison.
+std::string Describe(const DrawCall& c)
+{
+    std::ostringstream out;
+    out << c.kind << " [";
+    for (const CPoint& p : c.points)
+        out << p.x << "," << p.y << " ";
+    out << "] " << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom << " '" << c.text
+        << "' pen " << c.pen.penStyle << "/" << c.pen.penWidth << "/" << c.pen.color << " brush " << c.brush.color
+        << "/" << c.brush.hollow << " text " << c.textColor << " font " << c.font.font.lfHeight;
+    return out.str();
+}
+
+std::vector<std::string> Paint(CScheduleChart& chart, bool skipHidden, int zoom, CPoint origin, CRect visible)
+{
+    chart.m_bSkipHiddenGlyphs = skipHidden;
+    CRecordingDC dc(CSize(1200, 900));
+    ChartViewport view;
+    view.zoom = zoom;
+    view.drawOrigin = origin;
+    view.visible = visible;
+    view.pixelSize = 3;
+    PrepareChartDC(chart, dc, view, false, true);
+    DrawChart(chart, dc, true);
+    std::vector<std::string> calls;
+    for (const DrawCall& c : dc.m_calls)
+        calls.push_back(Describe(c));
+    return calls;
+}
+
+// An overloaded set, so rows hold preemptions, completions and missed deadlines.
+class HiddenGlyphs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const struct { const char* name; double period, deadline, computation; } tasks[] = {
+            {"fast", 1.5, 0, 0.4}, {"mid", 4, 3, 1.3}, {"slow", 7, 0, 2.9}, {"long", 23, 12, 6.5},
+            {"last", 50, 0, 9}};
+        for (const auto& t : tasks)
+            chart.AddTask(0, t.name, 0, t.period, t.deadline, t.computation, 0.0);
+        chart.m_TaskScreens.Sort(0, 1);
+        ASSERT_TRUE(chart.Schedule(0, 0.0));
+    }
+    RecordingUi ui; // the overload shows message boxes
+    CScheduleChart chart;
+};
+
+} // namespace
+
+TEST_F(HiddenGlyphs, TheCallsThatReachTheDeviceAreTheSameAtEveryZoomAndScroll)
+{
+    // A grid of 1100 x 800 windows over the plot area (chart x 370 to 2405,
+    // y 210 to 1750) at zooms from 100 % to the largest.
+    const CRect visible(0, 0, 1100, -800);
+    for (int zoom : {1000, 3000, 20000, 200000, 1022611}) {
+        size_t fills = 0;
+        for (int gx = 0; gx <= 6; ++gx) {
+            for (int gy = 0; gy <= 6; ++gy) {
+                const int chartX = 370 + (2405 - 370) * gx / 6;
+                const int chartY = 210 + (1750 - 210) * gy / 6;
+                // The window's top-left corner on the scaled chart point.
+                const CPoint origin(MulDiv(chartX, zoom, 1000) - 550, MulDiv(chartY, zoom, 1000) + 400);
+                const std::vector<std::string> skipped = Paint(chart, true, zoom, origin, visible);
+                const std::vector<std::string> walked = Paint(chart, false, zoom, origin, visible);
+                ASSERT_EQ(skipped, walked) << "zoom " << zoom << " at chart point " << chartX << "," << chartY;
+                for (const std::string& c : skipped)
+                    fills += c.rfind(std::to_string(DrawCall::FillRect) + " ", 0) == 0;
+            }
+        }
+        // The windows do show bars, so the comparison covers drawn glyphs.
+        EXPECT_GT(fills, 0u) << "zoom " << zoom;
+    }
+}

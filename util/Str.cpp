@@ -16,9 +16,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
+#include <map>
 #include <new>
 #include <stdlib.h>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -285,14 +287,27 @@ bool CStr::Differs(const char* s) const
     return std::strcmp(s ? s : "", m_pString ? m_pString : "") != 0;
 }
 
-bool CStr::Match(const char* pattern, const char* text)
+namespace {
+
+// Answers already worked out during one outermost Match, by pattern and
+// text position. A match from given positions depends on nothing else, so
+// remembering them gives the same answers while each pair of positions is
+// worked out only once: without it every further "*" retried every later
+// text position and the work grew exponentially with the stars.
+struct MatchMemo {
+    int depth = 0;
+    std::map<std::pair<const char*, const char*>, bool> known;
+};
+thread_local MatchMemo g_matchMemo;
+
+bool MatchFrom(CStr& self, const char* pattern, const char* text)
 {
     bool result = true;
     while (*pattern != '\0' && result && *text != '\0') {
         if (*pattern == '?') {
             ++text;
         } else if (*pattern == '*') {
-            result = MatchStar(&pattern, &text);
+            result = self.MatchStar(&pattern, &text);
             continue; // pattern stays where MatchStar left it
         } else {
             result = (*pattern == *text);
@@ -303,6 +318,24 @@ bool CStr::Match(const char* pattern, const char* text)
     while (result && *pattern == '*')
         ++pattern;
     return result && *text == '\0' && *pattern == '\0';
+}
+
+} // namespace
+
+bool CStr::Match(const char* pattern, const char* text)
+{
+    MatchMemo& memo = g_matchMemo;
+    const std::pair<const char*, const char*> start(pattern, text);
+    const auto found = memo.known.find(start);
+    if (found != memo.known.end())
+        return found->second;
+    ++memo.depth;
+    const bool matched = MatchFrom(*this, pattern, text);
+    --memo.depth;
+    memo.known[start] = matched;
+    if (memo.depth == 0)
+        memo.known.clear();
+    return matched;
 }
 
 bool CStr::MatchStar(const char** ppattern, const char** ptext)

@@ -2,6 +2,7 @@
 // the desktop's beep. Installed by the application for its lifetime.
 #pragma once
 
+#include "platform/MessageRepeats.h"
 #include "platform/PlatformUi.h"
 
 class QtPlatformUi : public IPlatformUi {
@@ -12,11 +13,17 @@ public:
     QtPlatformUi& operator=(const QtPlatformUi&) = delete;
 
     // A modal QMessageBox with an OK button over the active window, if any.
+    // After a few identical boxes in a row the box offers a check box not to
+    // show that message again during this run.
     void MessageBox(const std::string& text, const std::string& caption) override;
     void DebugOutput(const std::string& text) override;
     void WarningSound() override;
     void AssertionFailed(const std::string& condition, const std::string& module, int line) override;
 
+    // The text of the check box that silences a repeated message.
+    static const char* SilenceText();
+
 private:
     IPlatformUi* m_previous = nullptr;
+    MessageRepeats m_repeats;
 };

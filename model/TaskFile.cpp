@@ -109,6 +109,28 @@ Conversion ReadString(CharSource& in, std::string& out)
     return Conversion::Ok;
 }
 
+// Moves an optional sign from c into run; c becomes the next character.
+void TakeSign(CharSource& in, int& c, std::string& run)
+{
+    if (c == '+' || c == '-') {
+        run.push_back(static_cast<char>(c));
+        c = in.Get();
+    }
+}
+
+// Moves a run of decimal digits starting at c into run and returns how many;
+// c becomes the first character after them.
+size_t TakeDigits(CharSource& in, int& c, std::string& run)
+{
+    size_t count = 0;
+    while (IsDigit(c)) {
+        run.push_back(static_cast<char>(c));
+        ++count;
+        c = in.Get();
+    }
+    return count;
+}
+
 // "%d": optional sign, decimal digits. A value outside 32 bits does not
 // convert.
 Conversion ReadInt(CharSource& in, int& out)
@@ -117,16 +139,8 @@ Conversion ReadInt(CharSource& in, int& out)
         return Conversion::EndOfInput;
     std::string run;
     int c = in.Get();
-    if (c == '+' || c == '-') {
-        run.push_back(static_cast<char>(c));
-        c = in.Get();
-    }
-    size_t digits = 0;
-    while (IsDigit(c)) {
-        run.push_back(static_cast<char>(c));
-        ++digits;
-        c = in.Get();
-    }
+    TakeSign(in, c, run);
+    const size_t digits = TakeDigits(in, c, run);
     in.Unget(c);
     if (digits == 0)
         return Conversion::NoMatch;
@@ -148,40 +162,19 @@ Conversion ReadDouble(CharSource& in, double& out)
         return Conversion::EndOfInput;
     std::string run;
     int c = in.Get();
-    if (c == '+' || c == '-') {
-        run.push_back(static_cast<char>(c));
-        c = in.Get();
-    }
-    size_t mantissaDigits = 0;
-    while (IsDigit(c)) {
-        run.push_back(static_cast<char>(c));
-        ++mantissaDigits;
-        c = in.Get();
-    }
+    TakeSign(in, c, run);
+    size_t mantissaDigits = TakeDigits(in, c, run);
     if (c == '.') {
         run.push_back('.');
         c = in.Get();
-        while (IsDigit(c)) {
-            run.push_back(static_cast<char>(c));
-            ++mantissaDigits;
-            c = in.Get();
-        }
+        mantissaDigits += TakeDigits(in, c, run);
     }
     bool exponentComplete = true;
     if (mantissaDigits > 0 && (c == 'e' || c == 'E')) {
         run.push_back(static_cast<char>(c));
         c = in.Get();
-        if (c == '+' || c == '-') {
-            run.push_back(static_cast<char>(c));
-            c = in.Get();
-        }
-        size_t exponentDigits = 0;
-        while (IsDigit(c)) {
-            run.push_back(static_cast<char>(c));
-            ++exponentDigits;
-            c = in.Get();
-        }
-        exponentComplete = exponentDigits > 0;
+        TakeSign(in, c, run);
+        exponentComplete = TakeDigits(in, c, run) > 0;
     }
     in.Unget(c);
     if (mantissaDigits == 0 || !exponentComplete)

@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -243,6 +245,40 @@ std::string ReadTasks(CharSource& in, std::list<TaskInfo>& tasks, TaskFileStop* 
 
 } // namespace
 
+namespace {
+
+// Opens path for reading when it is a regular file. A directory, a pipe or a
+// device is refused without reading from it: opening a pipe would wait for a
+// writer, and a device such as /dev/zero never ends. why says what failed.
+FILE* OpenRegularFile(const std::string& path, std::string& why)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return nullptr;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        why = std::strerror(errno);
+        close(fd);
+        return nullptr;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        why = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+        close(fd);
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* file = fdopen(fd, "r");
+    if (!file) {
+        why = std::strerror(errno);
+        close(fd);
+    }
+    return file;
+}
+
+} // namespace
+
 const char* TaskFilePath()
 {
     return "/tmp/taskinfo.txt";
@@ -258,18 +294,10 @@ std::string LoadTaskFile(const std::string& path, std::list<TaskInfo>& tasks, Ta
 {
     if (opened)
         *opened = false;
-    FILE* file = std::fopen(path.c_str(), "r");
-    const int openError = errno;
-    struct stat info;
-    if (file && (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode))) {
-        std::fclose(file);
-        file = nullptr;
-        errno = EISDIR;
-    }
+    std::string why;
+    FILE* file = OpenRegularFile(path, why);
     if (!file) {
-        const int error = errno ? errno : openError;
-        AfxMessageBox("The task file " + path + " could not be opened (" + std::strerror(error)
-                          + "). No tasks are shown.",
+        AfxMessageBox("The task file " + path + " could not be opened (" + why + "). No tasks are shown.",
                       AppTitle());
         return std::string();
     }

@@ -275,3 +275,19 @@ TEST(TaskFilePath, IsTheFixedPlace)
 {
     EXPECT_STREQ(TaskFilePath(), "/tmp/taskinfo.txt");
 }
+
+TEST_F(TaskFileOnDisk, APipeOrADeviceIsRefusedWithoutWaitingOrReadingForEver)
+{
+    const std::string fifo = m_dir + "/tasks.txt"; // removed by TearDown
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        RecordingUi ui;
+        std::list<TaskInfo> tasks;
+        bool opened = true;
+        EXPECT_EQ(LoadTaskFile(path, tasks, nullptr, &opened), "");
+        EXPECT_FALSE(opened) << path;
+        ASSERT_EQ(ui.messages.size(), 1u) << path;
+        EXPECT_NE(ui.messages[0].text.find(path + " could not be opened (not a regular file)"), std::string::npos)
+            << ui.messages[0].text;
+    }
+}

@@ -264,3 +264,8 @@ private:
 double LcmOfPeriods(const int* periods, int n);
 double Lcm(double a, double b);
 double LcmStep(double a, double b, double c);
+
+// The periodic, preemption and completion passes over the channels of one
+// processor in priority order, c[0] highest, with horizon H; every list is
+// sorted after each pass and each pass ends with its progress line.
+void RunSchedulePasses(CTaskChannel* const* c, int n, double H);

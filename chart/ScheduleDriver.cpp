@@ -78,6 +78,30 @@ double LcmOfPeriods(const int* periods, int n)
     return L;
 }
 
+void RunSchedulePasses(CTaskChannel* const* c, int n, double H)
+{
+    for (int i = 0; i < n; ++i) {
+        c[i]->m_horizon = H;
+        c[i]->SetPeriodicEvents();
+    }
+    for (int i = 0; i < n; ++i)
+        c[i]->SortEvents();
+    OutputDebugString("SetPeriodicEvents() is done.\r\n");
+
+    for (int i = 0; i < n - 1; ++i)
+        for (int j = i + 1; j < n; ++j)
+            c[j]->SetPreemptionEvents(*c[i]);
+    for (int i = 0; i < n; ++i)
+        c[i]->SortEvents();
+    OutputDebugString("SetPreemptionEvents() is done.\r\n");
+
+    for (int i = 0; i < n; ++i)
+        c[i]->SetCompleteEvent();
+    for (int i = 0; i < n; ++i)
+        c[i]->SortEvents();
+    OutputDebugString("SetCompleteEvent() is done. \r\n");
+}
+
 bool CScheduleChart::Schedule(int pindex, double horizonHint)
 {
     const int n = GetTaskCount(pindex);
@@ -121,26 +145,7 @@ bool CScheduleChart::Schedule(int pindex, double horizonHint)
 
     SetScale(pindex, 0.0, 0.0, H, n * 30.0);
 
-    for (int i = 0; i < n; ++i) {
-        c[i]->m_horizon = H;
-        c[i]->SetPeriodicEvents();
-    }
-    for (int i = 0; i < n; ++i)
-        c[i]->SortEvents();
-    OutputDebugString("SetPeriodicEvents() is done.\r\n");
-
-    for (int i = 0; i < n - 1; ++i)
-        for (int j = i + 1; j < n; ++j)
-            c[j]->SetPreemptionEvents(*c[i]);
-    for (int i = 0; i < n; ++i)
-        c[i]->SortEvents();
-    OutputDebugString("SetPreemptionEvents() is done.\r\n");
-
-    for (int i = 0; i < n; ++i)
-        c[i]->SetCompleteEvent();
-    for (int i = 0; i < n; ++i)
-        c[i]->SortEvents();
-    OutputDebugString("SetCompleteEvent() is done. \r\n");
+    RunSchedulePasses(c.data(), n, H);
 
     m_DataScale[pindex].xmin = 0;
     m_DataScale[pindex].xmax = H;

@@ -35,32 +35,15 @@ std::string Show(const TaskEvent& e)
     return text.str();
 }
 
-// Steps 7 to 9 of the driver on the program's channels, for task sets that
-// the driver would refuse before any pass runs (times that are not numbers).
+// The driver's passes on the program's channels, for task sets that the
+// driver would refuse before any pass runs (times that are not numbers).
 void RunProgramPasses(CScheduleChart& chart, double H)
 {
     const int n = chart.GetTaskCount(0);
     std::vector<CTaskChannel*> c(n);
     for (int i = 0; i < n; ++i)
         c[i] = chart.m_TaskScreens.GetAt(0, i);
-    for (int i = 0; i < n; ++i) {
-        c[i]->m_horizon = H;
-        c[i]->SetPeriodicEvents();
-    }
-    for (int i = 0; i < n; ++i)
-        c[i]->SortEvents();
-    OutputDebugString("SetPeriodicEvents() is done.\r\n");
-    for (int i = 0; i < n - 1; ++i)
-        for (int j = i + 1; j < n; ++j)
-            c[j]->SetPreemptionEvents(*c[i]);
-    for (int i = 0; i < n; ++i)
-        c[i]->SortEvents();
-    OutputDebugString("SetPreemptionEvents() is done.\r\n");
-    for (int i = 0; i < n; ++i)
-        c[i]->SetCompleteEvent();
-    for (int i = 0; i < n; ++i)
-        c[i]->SortEvents();
-    OutputDebugString("SetCompleteEvent() is done. \r\n");
+    RunSchedulePasses(c.data(), n, H);
 }
 
 // The program's schedule; also fills the literal channels with the

@@ -37,9 +37,17 @@ inline int ScalePositive(int value, int mul, int div)
     const int64_t product = static_cast<int64_t>(value) * mul;
     const uint64_t magnitude = product < 0 ? static_cast<uint64_t>(-product) : static_cast<uint64_t>(product);
     const uint64_t biased = magnitude + static_cast<uint64_t>(div / 2);
-    const uint64_t quotient = biased <= 0xFFFFFFFFu
-        ? static_cast<uint32_t>(biased) / static_cast<uint32_t>(div)
-        : biased / static_cast<uint64_t>(div);
+    // The mapping modes' own divisors as constants, which the compiler turns
+    // into a multiplication.
+    uint64_t quotient;
+    switch (div) {
+    case 254: quotient = biased / 254u; break;
+    case 2540: quotient = biased / 2540u; break;
+    case 100: quotient = biased / 100u; break;
+    case 1000: quotient = biased / 1000u; break;
+    case 1440: quotient = biased / 1440u; break;
+    default: quotient = biased / static_cast<uint64_t>(div); break;
+    }
     if (product < 0) {
         if (quotient > static_cast<uint64_t>(std::numeric_limits<int>::max()) + 1)
             return -1;
@@ -51,7 +59,7 @@ inline int ScalePositive(int value, int mul, int div)
 }
 
 // One coordinate, logical -> device, without sign change.
-int ScaleToDevice(int value, int dpi, int unitsPerInch)
+inline int ScaleToDevice(int value, int dpi, int unitsPerInch)
 {
     if (!unitsPerInch)
         return value;

@@ -1,5 +1,7 @@
 #include "platform/QtPainterDC.h"
 
+#include "platform/ImageRaster.h"
+
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
@@ -47,7 +49,7 @@ double DefaultCellPixels(int dpiY)
 
 } // namespace
 
-CQtPainterDC::CQtPainterDC(QPainter* painter, bool printing)
+CQtPainterDC::CQtPainterDC(QPainter* painter, bool printing, bool writePixels)
     : CDC(DeviceSizeOf(painter->device()), painter->device() ? painter->device()->logicalDpiX() : 96,
           painter->device() ? painter->device()->logicalDpiY() : 96, DeviceSizeMMOf(painter->device()), printing),
       m_pPainter(painter)
@@ -58,6 +60,9 @@ CQtPainterDC::CQtPainterDC(QPainter* painter, bool printing)
     m_pPainter->setRenderHint(QPainter::TextAntialiasing, true);
 
     const CSize size = DeviceSizeOf(painter->device());
+    // Writing pixels needs a clip that is one rectangle.
+    if (writePixels && (!m_pPainter->hasClipping() || m_pPainter->clipRegion().rectCount() == 1))
+        m_pRaster = CImageRaster::ForPainter(m_pPainter);
     if (m_pPainter->hasClipping()) {
         m_initialClip = m_pPainter->clipRegion();
         const QRect bounds = m_initialClip.boundingRect();
@@ -91,6 +96,7 @@ const QPen& CQtPainterDC::CurrentPen() const
         && pen.color == m_cachedPenColor && scale == m_dCachedPenScale)
         return m_cachedPen;
     m_bPenCached = true;
+    m_bPenApplied = false;
     m_nCachedPenStyle = pen.penStyle;
     m_nCachedPenWidth = pen.penWidth;
     m_cachedPenColor = pen.color;
@@ -132,26 +138,32 @@ const QBrush& CQtPainterDC::CurrentBrush() const
     return m_cachedBrush;
 }
 
+void CQtPainterDC::ApplyPen()
+{
+    const QPen& pen = CurrentPen();
+    if (!m_bPenApplied) {
+        m_pPainter->setPen(pen);
+        m_bPenApplied = true;
+    }
+}
+
+bool CQtPainterDC::IsOnePixelSolidPen() const
+{
+    const GdiObject& pen = *CurrentState().pen;
+    return pen.penStyle == PS_SOLID && m_dHairline == 0.0 && pen.penWidth * DeviceScaleX() <= 1.0;
+}
+
 void CQtPainterDC::DoLine(const CPoint& from, const CPoint& to)
 {
     CPoint p[2] = {from, to};
     LPtoDP(p, 2);
-    const int dx = p[1].x - p[0].x;
-    const int dy = p[1].y - p[0].y;
-    if (dx == 0 && dy == 0)
+    if (p[0] == p[1])
         return; // the only point is the end point, which is not drawn
-    QLineF line(p[0].x, p[0].y, p[1].x, p[1].y);
-    // A one-pixel line covers its span from the lower to the higher end,
-    // without the higher end. Going backwards along the longer axis, move the
-    // line by one step along itself so that the start point is drawn and the
-    // end point is not.
-    const bool backwards = std::abs(dx) >= std::abs(dy) ? dx < 0 : dy < 0;
-    if (backwards) {
-        const double major = std::max(std::abs(dx), std::abs(dy));
-        line.translate(-dx / major, -dy / major);
-    }
-    m_pPainter->setPen(CurrentPen());
-    m_pPainter->drawLine(line);
+    if (m_pRaster && IsOnePixelSolidPen()
+        && m_pRaster->DrawLine(p[0].x, p[0].y, p[1].x, p[1].y, ToQColor(CurrentState().pen->color).rgb()))
+        return;
+    ApplyPen();
+    m_pPainter->drawLine(CImageRaster::OnePixelLine(p[0].x, p[0].y, p[1].x, p[1].y));
 }
 
 void CQtPainterDC::DoPolygon(const CPoint* points, int count)
@@ -162,7 +174,7 @@ void CQtPainterDC::DoPolygon(const CPoint* points, int count)
         LPtoDP(&p);
         polygon.setPoint(i, p.x, p.y);
     }
-    m_pPainter->setPen(CurrentPen());
+    ApplyPen();
     m_pPainter->setBrush(CurrentBrush());
     m_pPainter->drawPolygon(polygon, Qt::OddEvenFill);
 }
@@ -172,7 +184,11 @@ void CQtPainterDC::DoFillRect(const CRect& rect, const GdiObject& brush)
     const CRect rc = ToDeviceRect(rect);
     if (rc.IsRectEmpty())
         return;
-    m_pPainter->fillRect(QRect(rc.left, rc.top, rc.Width(), rc.Height()), ToQColor(brush.color));
+    const QRect area(rc.left, rc.top, rc.Width(), rc.Height());
+    if (m_pRaster)
+        m_pRaster->FillRect(area, ToQColor(brush.color).rgb());
+    else
+        m_pPainter->fillRect(area, ToQColor(brush.color));
 }
 
 void CQtPainterDC::DoRectangle(const CRect& rect)
@@ -180,7 +196,7 @@ void CQtPainterDC::DoRectangle(const CRect& rect)
     const CRect rc = ToDeviceRect(rect);
     if (rc.IsRectEmpty())
         return;
-    m_pPainter->setPen(CurrentPen());
+    ApplyPen();
     m_pPainter->setBrush(CurrentBrush());
     // The outline runs through the outer pixels: right and bottom excluded.
     m_pPainter->drawRect(QRectF(rc.left, rc.top, rc.Width() - 1, rc.Height() - 1));
@@ -191,7 +207,7 @@ void CQtPainterDC::DoEllipse(const CRect& rect)
     const CRect rc = ToDeviceRect(rect);
     if (rc.IsRectEmpty())
         return;
-    m_pPainter->setPen(CurrentPen());
+    ApplyPen();
     m_pPainter->setBrush(CurrentBrush());
     m_pPainter->drawEllipse(CurveBounds(rc));
 }
@@ -213,7 +229,7 @@ void CQtPainterDC::DoArc(const CRect& rect, const CPoint& start, const CPoint& e
         span += 360.0;
     if (p[0] == p[1] || span > 360.0)
         span = 360.0;
-    m_pPainter->setPen(CurrentPen());
+    ApplyPen();
     m_pPainter->setBrush(Qt::NoBrush);
     m_pPainter->drawArc(CurveBounds(rc), qRound(a0 * 16), qRound(span * 16));
 }
@@ -310,5 +326,8 @@ CSize CQtPainterDC::DoGetTextExtent(const char* text, int len) const
 void CQtPainterDC::OnDeviceClipChanged()
 {
     const CRect& rc = DeviceClip();
-    m_pPainter->setClipRegion(m_initialClip.intersected(QRect(rc.left, rc.top, rc.Width(), rc.Height())));
+    const QRegion clip = m_initialClip.intersected(QRect(rc.left, rc.top, rc.Width(), rc.Height()));
+    m_pPainter->setClipRegion(clip);
+    if (m_pRaster)
+        m_pRaster->SetClip(clip.boundingRect());
 }

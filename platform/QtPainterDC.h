@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class CImageRaster;
 class QFontMetricsF;
 class QPainter;
 
@@ -29,10 +30,15 @@ class QPainter;
 // Pens: width 0 is one device pixel on screen-like devices (<= 96 dpi) and
 // dpi / 96 pixels on finer ones, so that dotted lines stay dotted on a
 // printer; wider pens are never thinner than that.
+//
+// On a QImage, fills and short one-pixel lines go straight into the image's
+// pixels (ImageRaster.h), with the very pixels the painter would set.
 class CQtPainterDC : public CDC {
 public:
     // printing: what IsPrinting() reports (printer, preview or export).
-    explicit CQtPainterDC(QPainter* painter, bool printing = false);
+    // writePixels: whether fills and lines may bypass the painter on an image
+    // (off only to compare both ways).
+    explicit CQtPainterDC(QPainter* painter, bool printing = false, bool writePixels = true);
     ~CQtPainterDC() override;
 
     QPainter* Painter() const { return m_pPainter; }
@@ -56,6 +62,10 @@ private:
     // kept, as drawing runs through long stretches of the same few colours.
     const QPen& CurrentPen() const;
     const QBrush& CurrentBrush() const;
+    // Sets the current pen on the painter unless it is there already.
+    void ApplyPen();
+    // True when the selected pen draws solid lines one device pixel wide.
+    bool IsOnePixelSolidPen() const;
     // The device rectangle of a logical one, normalised.
     CRect ToDeviceRect(const CRect& rect) const;
     // The font and its metrics for the selected font; cached.
@@ -63,6 +73,7 @@ private:
 
     QPainter* m_pPainter;
     QRegion m_initialClip; // the painter's clip when we started, or the device
+    std::unique_ptr<CImageRaster> m_pRaster; // null unless painting on an image
     double m_dHairline;    // device width of a width-0 pen; 0 = cosmetic
 
     // What the cached pen and brush were made from.
@@ -72,6 +83,7 @@ private:
     mutable COLORREF m_cachedPenColor = 0;
     mutable double m_dCachedPenScale = 0;
     mutable QPen m_cachedPen;
+    mutable bool m_bPenApplied = false; // the cached pen is the painter's
     mutable bool m_bBrushCached = false;
     mutable bool m_bCachedBrushHollow = false;
     mutable COLORREF m_cachedBrushColor = 0;

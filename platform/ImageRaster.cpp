@@ -1,0 +1,162 @@
+#include "platform/ImageRaster.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cstdlib>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// Lines longer than this along either axis are left to the painter: they are
+// few (a paint has many lines only when they are short), and their masks
+// would take memory for nothing.
+constexpr int kLongestCopiedLine = 256;
+// Pixels kept in all masks of one thread together; beyond it, lines of new
+// extents are left to the painter.
+constexpr size_t kMaskPixelBudget = 1 << 20;
+// A copied line stays this far inside the clip, so that the painter would not
+// have cut it either.
+constexpr int kClipMargin = 2;
+// Room around a line drawn to learn its mask.
+constexpr int kScratchMargin = 3;
+
+struct LineMask {
+    std::vector<QPoint> pixels; // relative to the line's start
+};
+
+// The masks learned so far, by extent. Per thread, as a painter may paint on
+// an image in any thread.
+struct MaskCache {
+    std::unordered_map<int, LineMask> masks;
+    size_t pixels = 0;
+};
+
+int MaskKey(int dx, int dy)
+{
+    return (dx + kLongestCopiedLine) * (2 * kLongestCopiedLine + 1) + (dy + kLongestCopiedLine);
+}
+
+// Draws the line with a painter on a scratch image and keeps the pixels set.
+LineMask LearnMask(int dx, int dy)
+{
+    const int ox = std::abs(dx) + kScratchMargin;
+    const int oy = std::abs(dy) + kScratchMargin;
+    QImage scratch(2 * ox + 1, 2 * oy + 1, QImage::Format_RGB32);
+    scratch.fill(Qt::black);
+    {
+        QPainter painter(&scratch);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        QPen pen(Qt::white);
+        pen.setWidth(0);
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        painter.drawLine(CImageRaster::OnePixelLine(ox, oy, ox + dx, oy + dy));
+    }
+    LineMask mask;
+    for (int y = 0; y < scratch.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        for (int x = 0; x < scratch.width(); ++x)
+            if (row[x] != qRgb(0, 0, 0))
+                mask.pixels.emplace_back(x - ox, y - oy);
+    }
+    return mask;
+}
+
+// The mask of a line of this extent, or null when the budget is spent.
+const LineMask* MaskFor(int dx, int dy)
+{
+    thread_local MaskCache cache;
+    const int key = MaskKey(dx, dy);
+    auto found = cache.masks.find(key);
+    if (found != cache.masks.end())
+        return &found->second;
+    if (cache.pixels > kMaskPixelBudget)
+        return nullptr;
+    LineMask mask = LearnMask(dx, dy);
+    cache.pixels += mask.pixels.size();
+    return &cache.masks.emplace(key, std::move(mask)).first->second;
+}
+
+bool IsOpaqueRgb32(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+        || format == QImage::Format_ARGB32_Premultiplied;
+}
+
+} // namespace
+
+std::unique_ptr<CImageRaster> CImageRaster::ForPainter(QPainter* painter)
+{
+    if (!painter || !painter->isActive() || !painter->paintEngine()
+        || painter->paintEngine()->type() != QPaintEngine::Raster)
+        return nullptr;
+    QPaintDevice* device = painter->device();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    QImage* image = static_cast<QImage*>(device);
+    // The painter writes into the image's own pixels; a shared image would
+    // be copied by taking them for writing, leaving the painter on the old.
+    if (!IsOpaqueRgb32(image->format()) || !image->isDetached())
+        return nullptr;
+    if (!painter->deviceTransform().isIdentity() || painter->opacity() != 1.0
+        || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    return std::unique_ptr<CImageRaster>(new CImageRaster(image));
+}
+
+CImageRaster::CImageRaster(QImage* image)
+    : m_image(image), m_bits(image->bits()), m_stride(image->bytesPerLine()), m_clip(image->rect())
+{
+}
+
+QLineF CImageRaster::OnePixelLine(int x0, int y0, int x1, int y1)
+{
+    const int dx = x1 - x0;
+    const int dy = y1 - y0;
+    QLineF line(x0, y0, x1, y1);
+    const bool backwards = std::abs(dx) >= std::abs(dy) ? dx < 0 : dy < 0;
+    if (backwards) {
+        const double major = std::max(std::abs(dx), std::abs(dy));
+        line.translate(-dx / major, -dy / major);
+    }
+    return line;
+}
+
+void CImageRaster::SetClip(const QRect& clip)
+{
+    m_clip = clip.intersected(m_image->rect());
+}
+
+void CImageRaster::FillRect(const QRect& rect, QRgb colour)
+{
+    const QRect area = rect.intersected(m_clip);
+    if (area.isEmpty())
+        return;
+    const QRgb pixel = colour | 0xFF000000u;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(m_bits + y * m_stride);
+        std::fill(row + area.left(), row + area.right() + 1, pixel);
+    }
+}
+
+bool CImageRaster::DrawLine(int x0, int y0, int x1, int y1, QRgb colour)
+{
+    const int dx = x1 - x0;
+    const int dy = y1 - y0;
+    if (std::abs(dx) > kLongestCopiedLine || std::abs(dy) > kLongestCopiedLine)
+        return false;
+    const QRect inner = m_clip.adjusted(kClipMargin, kClipMargin, -kClipMargin, -kClipMargin);
+    if (!inner.contains(x0, y0) || !inner.contains(x1, y1))
+        return false;
+    const LineMask* mask = MaskFor(dx, dy);
+    if (!mask)
+        return false;
+    const QRgb pixel = colour | 0xFF000000u;
+    for (const QPoint& p : mask->pixels)
+        reinterpret_cast<QRgb*>(m_bits + (y0 + p.y()) * m_stride)[x0 + p.x()] = pixel;
+    return true;
+}

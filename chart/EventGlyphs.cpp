@@ -154,6 +154,13 @@ void CScheduleChart::DrawChannels()
                        skip ? m_ClipRegion.ymax : 0);
     const int64_t reach = std::abs(static_cast<int64_t>(m_bPrinting ? S * static_cast<int64_t>(m_nPrintScale) : S)) + 2;
 
+    // TimeToX(p, t), with the scale read once: the drawing calls in the walk
+    // are virtual, so the compiler would read it again for every event.
+    const int plotLeft = m_PlotLeft[p];
+    const double xmin = m_DataScale[p].xmin;
+    const double xunit = m_DataScale[p].xunit;
+    auto timeToX = [plotLeft, xmin, xunit](double t) { return plotLeft + (t - xmin) / xunit; };
+
     for (int i = 0; i < n; ++i) {
         const CTaskChannel* channel = m_TaskScreens.GetAt(p, i);
         const char* name = channel->m_name.GetString();
@@ -170,7 +177,7 @@ void CScheduleChart::DrawChannels()
             const TaskEvent& event = channel->GetEvent(e);
             if (event.time > xmax)
                 break; // the list is in time order
-            const int X = static_cast<int>(TimeToX(p, event.time));
+            const int X = static_cast<int>(timeToX(event.time));
             if (event.kind < 1 || event.kind >= EVENT_STYLE_COUNT) {
                 AfxMessageBox("Something Wrong", AppTitle());
                 continue;

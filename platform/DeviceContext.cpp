@@ -31,32 +31,32 @@ namespace {
 
 // MulDiv(value, mul, div) for mul > 0 and div > 0, inline: every point of
 // every drawing call goes through it. Rounds halves away from zero and gives
-// -1 when the result does not fit, as MulDiv does.
-inline int ScalePositive(int value, int mul, int div)
+// -1 when the result does not fit, as MulDiv does. The divisor is a template
+// argument where it is a mapping mode's constant, so that the compiler can
+// turn the division into a multiplication.
+template <typename Divisor>
+inline int ScalePositiveBy(int value, int mul, Divisor div)
 {
     const int64_t product = static_cast<int64_t>(value) * mul;
-    const uint64_t magnitude = product < 0 ? static_cast<uint64_t>(-product) : static_cast<uint64_t>(product);
-    const uint64_t biased = magnitude + static_cast<uint64_t>(div / 2);
-    // The mapping modes' own divisors as constants, which the compiler turns
-    // into a multiplication.
-    uint64_t quotient;
-    switch (div) {
-    case 254: quotient = biased / 254u; break;
-    case 2540: quotient = biased / 2540u; break;
-    case 100: quotient = biased / 100u; break;
-    case 1000: quotient = biased / 1000u; break;
-    case 1440: quotient = biased / 1440u; break;
-    default: quotient = biased / static_cast<uint64_t>(div); break;
-    }
-    if (product < 0) {
-        if (quotient > static_cast<uint64_t>(std::numeric_limits<int>::max()) + 1)
-            return -1;
-        return static_cast<int>(-static_cast<int64_t>(quotient));
-    }
-    if (quotient > static_cast<uint64_t>(std::numeric_limits<int>::max()))
+    // Without branches on the sign: every drawing call passes here.
+    const int64_t sign = product >> 63; // 0 or -1
+    const uint64_t magnitude = static_cast<uint64_t>((product ^ sign) - sign);
+    const uint64_t quotient = (magnitude + static_cast<uint64_t>(div / 2)) / static_cast<uint64_t>(div);
+    // Fits when quotient <= INT_MAX, or INT_MAX + 1 for a negative result.
+    if (quotient > static_cast<uint64_t>(std::numeric_limits<int>::max()) + static_cast<uint64_t>(-sign))
         return -1;
-    return static_cast<int>(quotient);
+    return static_cast<int>((static_cast<int64_t>(quotient) ^ sign) - sign);
 }
+
+inline int ScalePositive(int value, int mul, int div)
+{
+    return ScalePositiveBy(value, mul, div);
+}
+
+template <int Div>
+struct ConstantDivisor {
+    constexpr operator uint64_t() const { return Div; }
+};
 
 // One coordinate, logical -> device, without sign change.
 inline int ScaleToDevice(int value, int dpi, int unitsPerInch)
@@ -347,16 +347,42 @@ CPoint CDC::SetWindowOrg(int x, int y)
     return previous;
 }
 
+namespace {
+
+// Logical -> device for points in a fixed-scale mode whose units per inch are
+// div: LogicalPointToDevice with the origins applied.
+template <typename Divisor>
+void ScalePoints(CPoint* points, int count, CPoint windowOrg, CPoint viewportOrg, int dpiX, int dpiY, Divisor div)
+{
+    for (int i = 0; i < count; ++i) {
+        const int x = ScalePositiveBy(points[i].x - windowOrg.x, dpiX, div);
+        const int y = -ScalePositiveBy(points[i].y - windowOrg.y, dpiY, div);
+        points[i] = CPoint(x + viewportOrg.x, y + viewportOrg.y);
+    }
+}
+
+} // namespace
+
 void CDC::LPtoDP(CPoint* points, int count) const
 {
     if (!points)
         return;
-    // LogicalPointToDevice, with the mode looked up once for all points.
-    const int upi = LogicalUnitsPerInch(m_state.mapMode);
-    for (int i = 0; i < count; ++i) {
-        const CPoint rel(points[i].x - m_state.windowOrg.x, points[i].y - m_state.windowOrg.y);
-        const CPoint dev = upi ? CPoint(ScaleToDevice(rel.x, m_nDpiX, upi), -ScaleToDevice(rel.y, m_nDpiY, upi)) : rel;
-        points[i] = CPoint(dev.x + m_state.viewportOrg.x, dev.y + m_state.viewportOrg.y);
+    const CPoint windowOrg = m_state.windowOrg;
+    const CPoint viewportOrg = m_state.viewportOrg;
+    switch (m_state.mapMode) {
+    case MM_LOMETRIC: // the chart's mode
+        ScalePoints(points, count, windowOrg, viewportOrg, m_nDpiX, m_nDpiY, ConstantDivisor<254>());
+        return;
+    case MM_HIMETRIC:
+    case MM_LOENGLISH:
+    case MM_HIENGLISH:
+    case MM_TWIPS:
+        ScalePoints(points, count, windowOrg, viewportOrg, m_nDpiX, m_nDpiY, LogicalUnitsPerInch(m_state.mapMode));
+        return;
+    default:
+        for (int i = 0; i < count; ++i)
+            points[i] = CPoint(points[i].x - windowOrg.x + viewportOrg.x, points[i].y - windowOrg.y + viewportOrg.y);
+        return;
     }
 }
 
@@ -364,9 +390,27 @@ void CDC::LPtoDP(CRect* rect) const
 {
     if (!rect)
         return;
-    CPoint corners[2] = {CPoint(rect->left, rect->top), CPoint(rect->right, rect->bottom)};
-    LPtoDP(corners, 2);
-    *rect = CRect(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
+    // Field by field: a copy through a point array makes the processor wait
+    // for the stores to land before the wider reads that follow.
+    const CPoint wo = m_state.windowOrg;
+    const CPoint vo = m_state.viewportOrg;
+    auto scale = [&](auto div) {
+        rect->left = ScalePositiveBy(rect->left - wo.x, m_nDpiX, div) + vo.x;
+        rect->right = ScalePositiveBy(rect->right - wo.x, m_nDpiX, div) + vo.x;
+        rect->top = vo.y - ScalePositiveBy(rect->top - wo.y, m_nDpiY, div);
+        rect->bottom = vo.y - ScalePositiveBy(rect->bottom - wo.y, m_nDpiY, div);
+    };
+    switch (m_state.mapMode) {
+    case MM_LOMETRIC: scale(ConstantDivisor<254>()); return;
+    case MM_HIMETRIC:
+    case MM_LOENGLISH:
+    case MM_HIENGLISH:
+    case MM_TWIPS: scale(LogicalUnitsPerInch(m_state.mapMode)); return;
+    default:
+        *rect = CRect(rect->left - wo.x + vo.x, rect->top - wo.y + vo.y, rect->right - wo.x + vo.x,
+                      rect->bottom - wo.y + vo.y);
+        return;
+    }
 }
 
 void CDC::LPtoDP(CSize* size) const

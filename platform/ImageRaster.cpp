@@ -28,10 +28,16 @@ struct LineMask {
     std::vector<QPoint> pixels; // relative to the line's start
 };
 
+// Extents up to this along both axes are looked up in a table, the others in
+// a map: the chart's markers and bars at small zooms are all this short.
+constexpr int kTableReach = 32;
+constexpr int kTableSide = 2 * kTableReach + 1;
+
 // The masks learned so far, by extent. Per thread, as a painter may paint on
 // an image in any thread.
 struct MaskCache {
     std::unordered_map<int, LineMask> masks;
+    const LineMask* table[kTableSide][kTableSide] = {};
     size_t pixels = 0;
 };
 
@@ -70,15 +76,23 @@ LineMask LearnMask(int dx, int dy)
 const LineMask* MaskFor(int dx, int dy)
 {
     thread_local MaskCache cache;
+    const bool inTable = std::abs(dx) <= kTableReach && std::abs(dy) <= kTableReach;
+    const LineMask** slot = inTable ? &cache.table[dx + kTableReach][dy + kTableReach] : nullptr;
+    if (slot && *slot)
+        return *slot;
     const int key = MaskKey(dx, dy);
     auto found = cache.masks.find(key);
-    if (found != cache.masks.end())
-        return &found->second;
-    if (cache.pixels > kMaskPixelBudget)
-        return nullptr;
-    LineMask mask = LearnMask(dx, dy);
-    cache.pixels += mask.pixels.size();
-    return &cache.masks.emplace(key, std::move(mask)).first->second;
+    if (found == cache.masks.end()) {
+        if (cache.pixels > kMaskPixelBudget)
+            return nullptr;
+        LineMask mask = LearnMask(dx, dy);
+        cache.pixels += mask.pixels.size();
+        // Map entries stay where they are as the map grows.
+        found = cache.masks.emplace(key, std::move(mask)).first;
+    }
+    if (slot)
+        *slot = &found->second;
+    return &found->second;
 }
 
 bool IsOpaqueRgb32(QImage::Format format)

@@ -17,6 +17,11 @@ QColor ToQColor(COLORREF c)
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
+QRgb ToQRgb(COLORREF c)
+{
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
 CSize DeviceSizeOf(const QPaintDevice* device)
 {
     return device ? CSize(device->width(), device->height()) : CSize();
@@ -84,8 +89,10 @@ CRect CQtPainterDC::ToDeviceRect(const CRect& rect) const
 {
     CRect rc = rect;
     LPtoDP(&rc);
-    rc.NormalizeRect();
-    return rc;
+    // Built from locals rather than swapped in place, which would leave the
+    // caller reading the rectangle before the swapped halves are stored.
+    return CRect(std::min(rc.left, rc.right), std::min(rc.top, rc.bottom), std::max(rc.left, rc.right),
+                 std::max(rc.top, rc.bottom));
 }
 
 const QPen& CQtPainterDC::CurrentPen() const
@@ -150,7 +157,7 @@ void CQtPainterDC::ApplyPen()
 bool CQtPainterDC::IsOnePixelSolidPen() const
 {
     const GdiObject& pen = *CurrentState().pen;
-    return pen.penStyle == PS_SOLID && m_dHairline == 0.0 && pen.penWidth * DeviceScaleX() <= 1.0;
+    return pen.penStyle == PS_SOLID && m_dHairline == 0.0 && (pen.penWidth == 0 || pen.penWidth * DeviceScaleX() <= 1.0);
 }
 
 void CQtPainterDC::DoLine(const CPoint& from, const CPoint& to)
@@ -160,7 +167,7 @@ void CQtPainterDC::DoLine(const CPoint& from, const CPoint& to)
     if (p[0] == p[1])
         return; // the only point is the end point, which is not drawn
     if (m_pRaster && IsOnePixelSolidPen()
-        && m_pRaster->DrawLine(p[0].x, p[0].y, p[1].x, p[1].y, ToQColor(CurrentState().pen->color).rgb()))
+        && m_pRaster->DrawLine(p[0].x, p[0].y, p[1].x, p[1].y, ToQRgb(CurrentState().pen->color)))
         return;
     ApplyPen();
     m_pPainter->drawLine(CImageRaster::OnePixelLine(p[0].x, p[0].y, p[1].x, p[1].y));
@@ -186,7 +193,7 @@ void CQtPainterDC::DoFillRect(const CRect& rect, const GdiObject& brush)
         return;
     const QRect area(rc.left, rc.top, rc.Width(), rc.Height());
     if (m_pRaster)
-        m_pRaster->FillRect(area, ToQColor(brush.color).rgb());
+        m_pRaster->FillRect(area, ToQRgb(brush.color));
     else
         m_pPainter->fillRect(area, ToQColor(brush.color));
 }
@@ -268,6 +275,7 @@ const QFontMetricsF& CQtPainterDC::SelectedFontMetrics(QFont* font) const
     if (!m_bFontCached || m_nCachedMapMode != mapMode || !SameLogFont(lf, m_cachedLogFont)) {
         m_cachedFont = MakeFont(lf);
         m_pCachedMetrics = std::make_unique<QFontMetricsF>(m_cachedFont, m_pPainter->device());
+        m_charAdvances.fill(-1.0);
         m_cachedLogFont = lf;
         m_nCachedMapMode = mapMode;
         m_bFontCached = true;
@@ -277,12 +285,20 @@ const QFontMetricsF& CQtPainterDC::SelectedFontMetrics(QFont* font) const
     return *m_pCachedMetrics;
 }
 
+double CQtPainterDC::CharAdvance(const QFontMetricsF& fm, char c) const
+{
+    double& advance = m_charAdvances[static_cast<unsigned char>(c)];
+    if (advance < 0)
+        advance = fm.horizontalAdvance(QString::fromLatin1(&c, 1));
+    return advance;
+}
+
 void CQtPainterDC::DoTextOut(int x, int y, const char* text, int len)
 {
     QFont font;
     const QFontMetricsF& fm = SelectedFontMetrics(&font);
     const QString str = QString::fromLatin1(text, len);
-    const double width = fm.horizontalAdvance(str);
+    const double width = len == 1 ? CharAdvance(fm, text[0]) : fm.horizontalAdvance(str);
     const State& s = CurrentState();
 
     // Offsets in text space from the reference point: u along the text,
@@ -317,7 +333,9 @@ void CQtPainterDC::DoTextOut(int x, int y, const char* text, int len)
 CSize CQtPainterDC::DoGetTextExtent(const char* text, int len) const
 {
     const QFontMetricsF& fm = SelectedFontMetrics(nullptr);
-    const double width = len > 0 ? fm.horizontalAdvance(QString::fromLatin1(text, len)) : 0.0;
+    const double width = len == 1 ? CharAdvance(fm, text[0])
+        : len > 0                 ? fm.horizontalAdvance(QString::fromLatin1(text, len))
+                                  : 0.0;
     const double height = fm.ascent() + fm.descent();
     return CSize(static_cast<int>(std::lround(width / DeviceScaleX())),
                  static_cast<int>(std::lround(height / DeviceScaleY())));

@@ -9,6 +9,7 @@
 #include <QPen>
 #include <QRegion>
 
+#include <array>
 #include <memory>
 
 class CImageRaster;
@@ -70,6 +71,9 @@ private:
     CRect ToDeviceRect(const CRect& rect) const;
     // The font and its metrics for the selected font; cached.
     const QFontMetricsF& SelectedFontMetrics(QFont* font) const;
+    // The advance of one character in that font; cached, as the chart's
+    // texts are drawn and measured one character at a time.
+    double CharAdvance(const QFontMetricsF& fm, char c) const;
 
     QPainter* m_pPainter;
     QRegion m_initialClip; // the painter's clip when we started, or the device
@@ -94,4 +98,5 @@ private:
     mutable int m_nCachedMapMode = 0;
     mutable QFont m_cachedFont;
     mutable std::unique_ptr<QFontMetricsF> m_pCachedMetrics;
+    mutable std::array<double, 256> m_charAdvances; // -1: not measured yet
 };

@@ -389,11 +389,10 @@ bool CScrollView::OnEraseBkgnd(CDC* pDC)
     return true;
 }
 
-void CScrollView::paintEvent(QPaintEvent* event)
+void CScrollView::PaintArea(QPainter& painter, const QRect& area)
 {
-    QPainter painter(viewport());
     // As on a classic paint, the clip box is the part to repaint.
-    painter.setClipRegion(event->region());
+    painter.setClipRect(area);
     {
         CQtPainterDC eraseDC(&painter);
         OnEraseBkgnd(&eraseDC);
@@ -401,6 +400,33 @@ void CScrollView::paintEvent(QPaintEvent* event)
     CQtPainterDC dc(&painter);
     OnPrepareDC(&dc, nullptr);
     OnDraw(&dc);
+}
+
+void CScrollView::paintEvent(QPaintEvent* event)
+{
+    const QRect area = event->rect();
+    QPainter screen(viewport());
+    // The picture is painted on an image of the viewport's size and copied:
+    // on an image the device context writes fills and lines straight into
+    // the pixels, many times faster than a paint through the window system.
+    if (m_paintBuffer.size() != viewport()->size()) {
+        m_paintBuffer = QImage(viewport()->size(), QImage::Format_RGB32);
+        // The same resolution as the screen, so logical units map alike.
+        m_paintBuffer.setDotsPerMeterX(qRound(viewport()->logicalDpiX() / 0.0254));
+        m_paintBuffer.setDotsPerMeterY(qRound(viewport()->logicalDpiY() / 0.0254));
+    }
+    // A screen with several device pixels per pixel, or a resolution the
+    // image cannot take exactly, is painted on directly.
+    if (viewport()->devicePixelRatioF() != 1.0 || m_paintBuffer.logicalDpiX() != viewport()->logicalDpiX()
+        || m_paintBuffer.logicalDpiY() != viewport()->logicalDpiY()) {
+        PaintArea(screen, area);
+        return;
+    }
+    {
+        QPainter painter(&m_paintBuffer);
+        PaintArea(painter, area);
+    }
+    screen.drawImage(area.topLeft(), m_paintBuffer, area);
 }
 
 // ---------------------------------------------------------------------------

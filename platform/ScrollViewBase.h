@@ -11,6 +11,7 @@
 #include "platform/DeviceContext.h"
 
 #include <QAbstractScrollArea>
+#include <QImage>
 
 class QPrinter;
 
@@ -168,6 +169,11 @@ private:
     bool RunPrintJob(CPrintInfo* pInfo);
     void OnBarAction(int nBar, int action);
     QScrollBar* Bar(int nBar) const;
+    // Erases and draws the area to repaint (device pixels) on a painter.
+    void PaintArea(QPainter& painter, const QRect& area);
+
+    // The viewport's picture, painted here and then copied to the screen.
+    QImage m_paintBuffer;
 
     bool m_bInsideUpdate = false;
     bool m_bHasHorzBar = false;

@@ -4,8 +4,10 @@
 #include "WindowTestSupport.h"
 
 #include "platform/MulDiv.h"
+#include "platform/QtPainterDC.h"
 #include "platform/RecordingDC.h"
 
+#include <QPainter>
 #include <QRubberBand>
 #include <QShortcut>
 
@@ -508,6 +510,33 @@ TEST(ChronalisWnd, PaintsTheChartOnScreen)
     // Frames, grid, glyphs and text: a good deal of ink, far from all of it.
     EXPECT_GT(dark, 500);
     EXPECT_LT(dark, image.width() * image.height() / 8);
+}
+
+// The window paints on an image of its own and copies it to the screen; the
+// picture must be the one painting straight through the painter gives.
+TEST(ChronalisWnd, ScreenPictureIsTheChartPaintedThroughThePainter)
+{
+    auto wnd = MakeWindow(800, 600, true);
+    for (int step = 0; step < 3; ++step) {
+        wnd->ZoomIn(); // a part of the chart, with scroll bars
+        const QImage onScreen = wnd->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        QImage direct(wnd->viewport()->size(), QImage::Format_RGB32);
+        direct.setDotsPerMeterX(qRound(wnd->viewport()->logicalDpiX() / 0.0254));
+        direct.setDotsPerMeterY(qRound(wnd->viewport()->logicalDpiY() / 0.0254));
+        {
+            QPainter painter(&direct);
+            {
+                CQtPainterDC erase(&painter, false, false);
+                wnd->OnEraseBkgnd(&erase);
+            }
+            CQtPainterDC dc(&painter, false, false);
+            wnd->OnPrepareDC(&dc);
+            wnd->OnDraw(&dc);
+        }
+        ASSERT_EQ(onScreen.size(), direct.size());
+        EXPECT_TRUE(onScreen == direct) << "zoom " << wnd->m_nZoom;
+    }
 }
 
 TEST(ChronalisWnd, CtrlPIsThePrintCommand)

@@ -35,12 +35,33 @@ void CChartPlaceholder::paintEvent(QPaintEvent* event)
     QLabel::paintEvent(event);
     // The dialog draws the chart through the chart area's own context at
     // every repaint; the plot window, a child of the area, paints over it.
-    if (auto* dialog = qobject_cast<CChronalisDlg*>(window())) {
-        QPainter painter(this);
-        painter.setClipRegion(event->region());
+    auto* dialog = qobject_cast<CChronalisDlg*>(window());
+    if (!dialog)
+        return;
+    QPainter screen(this);
+    const QRect area = event->rect();
+    if (m_paintBuffer.size() != size()) {
+        m_paintBuffer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        m_paintBuffer.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+        m_paintBuffer.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+    }
+    if (devicePixelRatioF() != 1.0 || m_paintBuffer.logicalDpiX() != logicalDpiX()
+        || m_paintBuffer.logicalDpiY() != logicalDpiY()) {
+        screen.setClipRect(area);
+        CQtPainterDC dc(&screen);
+        dialog->OnPaintChartArea(&dc);
+        return;
+    }
+    // Painted on a clear image, where fills and lines are written straight
+    // into the pixels, and laid over what the label drew.
+    m_paintBuffer.fill(Qt::transparent);
+    {
+        QPainter painter(&m_paintBuffer);
+        painter.setClipRect(area);
         CQtPainterDC dc(&painter);
         dialog->OnPaintChartArea(&dc);
     }
+    screen.drawImage(area.topLeft(), m_paintBuffer, area);
 }
 
 // ---------------------------------------------------------------------------

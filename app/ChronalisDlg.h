@@ -12,6 +12,7 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QString>
 
@@ -41,6 +42,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    // The chart's picture, painted here and then laid over the area.
+    QImage m_paintBuffer;
 };
 
 class CChronalisDlg : public QDialog {

@@ -1,7 +1,8 @@
 // A full paint of workload (c) as the window makes it: at 100 % (the whole
 // page is visible) and at the largest zoom (a window of 1280 x 1024 pixels
 // onto the middle of the plot), on the recording device context and on a
-// QImage through the Qt painter device context.
+// QImage through the Qt painter device context; and on a context that only
+// counts the calls, for the walk's own cost.
 #include "Workloads.h"
 
 #include "chart/ChartPainter.h"
@@ -83,6 +84,23 @@ void Paint(CScheduleChart& chart, CDC& dc, const ChartViewport& view)
     DrawChart(chart, dc, true);
 }
 
+// The recording context's text metrics and call stream, without keeping the
+// calls: what the chart's own walk costs, apart from any device.
+class CountingDC : public CRecordingDC {
+public:
+    using CRecordingDC::CRecordingDC;
+    size_t calls = 0;
+
+protected:
+    void DoLine(const CPoint&, const CPoint&) override { ++calls; }
+    void DoPolygon(const CPoint*, int) override { ++calls; }
+    void DoFillRect(const CRect&, const GdiObject&) override { ++calls; }
+    void DoRectangle(const CRect&) override { ++calls; }
+    void DoEllipse(const CRect&) override { ++calls; }
+    void DoArc(const CRect&, const CPoint&, const CPoint&) override { ++calls; }
+    void DoTextOut(int, int, const char*, int) override { ++calls; }
+};
+
 long EventCount(const CScheduleChart& chart)
 {
     long events = 0;
@@ -100,6 +118,21 @@ void PaintRecording(benchmark::State& state, int zoom)
         CRecordingDC dc(CSize(kWindowWidth, kWindowHeight), kDpi, kDpi);
         Paint(chart, dc, view);
         calls = dc.m_calls.size();
+        benchmark::DoNotOptimize(calls);
+    }
+    state.counters["events"] = static_cast<double>(EventCount(chart));
+    state.counters["drawing_calls"] = static_cast<double>(calls);
+}
+
+void PaintCounting(benchmark::State& state, int zoom)
+{
+    CScheduleChart& chart = ScheduledChart();
+    const ChartViewport view = ViewAt(chart, zoom);
+    size_t calls = 0;
+    for (auto _ : state) {
+        CountingDC dc(CSize(kWindowWidth, kWindowHeight), kDpi, kDpi);
+        Paint(chart, dc, view);
+        calls = dc.calls;
         benchmark::DoNotOptimize(calls);
     }
     state.counters["events"] = static_cast<double>(EventCount(chart));
@@ -135,6 +168,10 @@ void RegisterPaintBenchmarks()
     for (int zoom : {1000, kLargestZoom})
         benchmark::RegisterBenchmark(("Paint (c) recording DC, zoom " + std::to_string(zoom / 10) + " %").c_str(),
                                      PaintRecording, zoom)
+            ->Unit(benchmark::kMillisecond);
+    for (int zoom : {1000, kLargestZoom})
+        benchmark::RegisterBenchmark(("Paint (c) counting DC, zoom " + std::to_string(zoom / 10) + " %").c_str(),
+                                     PaintCounting, zoom)
             ->Unit(benchmark::kMillisecond);
     for (int zoom : zooms)
         benchmark::RegisterBenchmark(("Paint (c) QImage, zoom " + std::to_string(zoom / 10) + " %").c_str(),

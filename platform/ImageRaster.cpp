@@ -147,13 +147,19 @@ void CImageRaster::SetClip(const QRect& clip)
 
 void CImageRaster::FillRect(const QRect& rect, QRgb colour)
 {
-    const QRect area = rect.intersected(m_clip);
-    if (area.isEmpty())
+    // Plain integer bounds, right and bottom excluded: a paint at 100 % fills
+    // hundreds of thousands of rectangles a pixel or two wide.
+    const int left = std::max(rect.left(), m_clip.left());
+    const int right = std::min(rect.left() + rect.width(), m_clip.left() + m_clip.width());
+    const int top = std::max(rect.top(), m_clip.top());
+    const int bottom = std::min(rect.top() + rect.height(), m_clip.top() + m_clip.height());
+    if (left >= right || top >= bottom)
         return;
     const QRgb pixel = colour | 0xFF000000u;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(m_bits + y * m_stride);
-        std::fill(row + area.left(), row + area.right() + 1, pixel);
+    uchar* line = m_bits + top * m_stride;
+    for (int y = top; y < bottom; ++y, line += m_stride) {
+        QRgb* row = reinterpret_cast<QRgb*>(line);
+        std::fill(row + left, row + right, pixel);
     }
 }
 
@@ -163,8 +169,11 @@ bool CImageRaster::DrawLine(int x0, int y0, int x1, int y1, QRgb colour)
     const int dy = y1 - y0;
     if (std::abs(dx) > kLongestCopiedLine || std::abs(dy) > kLongestCopiedLine)
         return false;
-    const QRect inner = m_clip.adjusted(kClipMargin, kClipMargin, -kClipMargin, -kClipMargin);
-    if (!inner.contains(x0, y0) || !inner.contains(x1, y1))
+    const int left = m_clip.left() + kClipMargin;
+    const int right = m_clip.left() + m_clip.width() - kClipMargin; // excluded
+    const int top = m_clip.top() + kClipMargin;
+    const int bottom = m_clip.top() + m_clip.height() - kClipMargin;
+    if (std::min(x0, x1) < left || std::max(x0, x1) >= right || std::min(y0, y1) < top || std::max(y0, y1) >= bottom)
         return false;
     const LineMask* mask = MaskFor(dx, dy);
     if (!mask)

@@ -34,7 +34,7 @@ int CRecordingDC::Ascent(const LOGFONT& lf)
 DrawCall& CRecordingDC::Record(DrawCall::Kind kind)
 {
     const State& s = CurrentState();
-    DrawCall call;
+    DrawCall& call = m_calls.emplace_back();
     call.kind = kind;
     call.pen = *s.pen;
     call.brush = *s.brush;
@@ -47,8 +47,7 @@ DrawCall& CRecordingDC::Record(DrawCall::Kind kind)
     call.viewportOrg = s.viewportOrg;
     call.windowOrg = s.windowOrg;
     call.deviceClip = s.deviceClip;
-    m_calls.push_back(call);
-    return m_calls.back();
+    return call;
 }
 
 void CRecordingDC::DoLine(const CPoint& from, const CPoint& to)

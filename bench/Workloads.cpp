@@ -59,7 +59,7 @@ std::vector<Workload> AllWorkloads()
 std::vector<Workload> ScalingWorkloads()
 {
     std::vector<Workload> series;
-    for (int longest : {20, 50, 100})
+    for (int longest : {20, 50, 100, 150, 200})
         series.push_back(GeneratedWorkload("(c) with periods 1-" + std::to_string(longest), 50, 1, longest, 0.7, 7));
     return series;
 }

@@ -85,3 +85,53 @@ TEST_F(HiddenGlyphs, TheCallsThatReachTheDeviceAreTheSameAtEveryZoomAndScroll)
         EXPECT_GT(fills, 0u) << "zoom " << zoom;
     }
 }
+
+namespace {
+
+// Counts the glyph drawings the walk asks for, before any clipping.
+class CountingChart : public CScheduleChart {
+public:
+    long fills = 0;
+    long markers = 0;
+    void FillArea(int x1, int y1, int x2, int y2, COLORREF color) override
+    {
+        ++fills;
+        CScheduleChart::FillArea(x1, y1, x2, y2, color);
+    }
+    void DrawMarker(int x, int y, int shape, int size, COLORREF color) override
+    {
+        ++markers;
+        CScheduleChart::DrawMarker(x, y, shape, size, color);
+    }
+};
+
+} // namespace
+
+TEST(HiddenGlyphsWork, AWindowAtALargeZoomAsksForTheGlyphsInSightOnly)
+{
+    RecordingUi ui;
+    CountingChart chart;
+    // Many short jobs: about 20,000 per row over the horizon.
+    chart.AddTask(0, "fast", 0, 0.01, 0, 0.004, 0.0);
+    chart.AddTask(0, "slow", 0, 200, 0, 50, 0.0);
+    chart.m_TaskScreens.Sort(0, 1);
+    ASSERT_TRUE(chart.Schedule(0, 0.0));
+
+    auto glyphsAsked = [&](int zoom, bool skipHidden) {
+        chart.fills = chart.markers = 0;
+        // A 1100 x 800 window whose top-left corner is on the chart point
+        // (1400, 1700), in the middle of the first row.
+        const CPoint origin(MulDiv(1400, zoom, 1000), MulDiv(1700, zoom, 1000));
+        Paint(chart, skipHidden, zoom, origin, CRect(0, 0, 1100, -800));
+        return chart.fills + chart.markers;
+    };
+    // Walking every glyph asks for all of them, at any zoom.
+    const long all = glyphsAsked(1000, false);
+    EXPECT_GT(all, 40000);
+    EXPECT_EQ(glyphsAsked(1022611, false), all);
+    // A window a thousandth of a chart unit wide at the largest zoom asks for
+    // a glyph or two, never the row.
+    const long largest = glyphsAsked(1022611, true);
+    EXPECT_GT(largest, 0);
+    EXPECT_LT(largest, 10);
+}

@@ -3,6 +3,7 @@
 #include "app/PlotEntry.h"
 #include "platform/MulDiv.h"
 #include "platform/QtPainterDC.h"
+#include "platform/ScreenBuffer.h"
 #include "res/Resources.h"
 
 #include <QApplication>
@@ -40,13 +41,7 @@ void CChartPlaceholder::paintEvent(QPaintEvent* event)
         return;
     QPainter screen(this);
     const QRect area = event->rect();
-    if (m_paintBuffer.size() != size()) {
-        m_paintBuffer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-        m_paintBuffer.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
-        m_paintBuffer.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
-    }
-    if (devicePixelRatioF() != 1.0 || m_paintBuffer.logicalDpiX() != logicalDpiX()
-        || m_paintBuffer.logicalDpiY() != logicalDpiY()) {
+    if (!PrepareScreenBuffer(m_paintBuffer, *this, QImage::Format_ARGB32_Premultiplied)) {
         screen.setClipRect(area);
         CQtPainterDC dc(&screen);
         dialog->OnPaintChartArea(&dc);

@@ -2,6 +2,7 @@
 
 #include "platform/PlatformUi.h"
 #include "platform/QtPainterDC.h"
+#include "platform/ScreenBuffer.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -406,19 +407,8 @@ void CScrollView::paintEvent(QPaintEvent* event)
 {
     const QRect area = event->rect();
     QPainter screen(viewport());
-    // The picture is painted on an image of the viewport's size and copied:
-    // on an image the device context writes fills and lines straight into
-    // the pixels, many times faster than a paint through the window system.
-    if (m_paintBuffer.size() != viewport()->size()) {
-        m_paintBuffer = QImage(viewport()->size(), QImage::Format_RGB32);
-        // The same resolution as the screen, so logical units map alike.
-        m_paintBuffer.setDotsPerMeterX(qRound(viewport()->logicalDpiX() / 0.0254));
-        m_paintBuffer.setDotsPerMeterY(qRound(viewport()->logicalDpiY() / 0.0254));
-    }
-    // A screen with several device pixels per pixel, or a resolution the
-    // image cannot take exactly, is painted on directly.
-    if (viewport()->devicePixelRatioF() != 1.0 || m_paintBuffer.logicalDpiX() != viewport()->logicalDpiX()
-        || m_paintBuffer.logicalDpiY() != viewport()->logicalDpiY()) {
+    // The picture is painted on an image and copied to the screen.
+    if (!PrepareScreenBuffer(m_paintBuffer, *viewport(), QImage::Format_RGB32)) {
         PaintArea(screen, area);
         return;
     }

@@ -103,3 +103,17 @@ private:
     CRecordingDC m_ownDC;
     CRecordingDC* m_dc;
 };
+
+// Adds an overloaded set to processor 0 and schedules it in period order, so
+// rows hold preemptions, completions and missed deadlines. The first task's
+// period and computation time set how closely its events lie.
+inline bool ScheduleOverloadedSet(CScheduleChart& chart, double fastPeriod, double fastComputation)
+{
+    const struct { const char* name; double period, deadline, computation; } tasks[] = {
+        {"fast", fastPeriod, 0, fastComputation}, {"mid", 4, 3, 1.3}, {"slow", 7, 0, 2.9}, {"long", 23, 12, 6.5},
+        {"last", 50, 0, 9}};
+    for (const auto& t : tasks)
+        chart.AddTask(0, t.name, 0, t.period, t.deadline, t.computation, 0.0);
+    chart.m_TaskScreens.Sort(0, 1);
+    return chart.Schedule(0, 0.0);
+}

@@ -45,16 +45,7 @@ std::vector<std::string> Paint(CScheduleChart& chart, bool skipHidden, int zoom,
 // An overloaded set, so rows hold preemptions, completions and missed deadlines.
 class HiddenGlyphs : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const struct { const char* name; double period, deadline, computation; } tasks[] = {
-            {"fast", 1.5, 0, 0.4}, {"mid", 4, 3, 1.3}, {"slow", 7, 0, 2.9}, {"long", 23, 12, 6.5},
-            {"last", 50, 0, 9}};
-        for (const auto& t : tasks)
-            chart.AddTask(0, t.name, 0, t.period, t.deadline, t.computation, 0.0);
-        chart.m_TaskScreens.Sort(0, 1);
-        ASSERT_TRUE(chart.Schedule(0, 0.0));
-    }
+    void SetUp() override { ASSERT_TRUE(ScheduleOverloadedSet(chart, 1.5, 0.4)); }
     RecordingUi ui; // the overload shows message boxes
     CScheduleChart chart;
 };

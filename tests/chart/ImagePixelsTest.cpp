@@ -6,6 +6,7 @@
 #include "platform/MulDiv.h"
 #include "platform/QtPainterDC.h"
 
+#include "ChartTestSupport.h"
 #include "RecordingUi.h"
 
 #include <QColor>
@@ -56,16 +57,7 @@ int CountColour(const QImage& image, QRgb colour)
 // events close enough at 100 % to share pixels.
 class ImagePixels : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const struct { const char* name; double period, deadline, computation; } tasks[] = {
-            {"fast", 0.3, 0, 0.07}, {"mid", 4, 3, 1.3}, {"slow", 7, 0, 2.9}, {"long", 23, 12, 6.5},
-            {"last", 50, 0, 9}};
-        for (const auto& t : tasks)
-            chart.AddTask(0, t.name, 0, t.period, t.deadline, t.computation, 0.0);
-        chart.m_TaskScreens.Sort(0, 1);
-        ASSERT_TRUE(chart.Schedule(0, 0.0));
-    }
+    void SetUp() override { ASSERT_TRUE(ScheduleOverloadedSet(chart, 0.3, 0.07)); }
     RecordingUi ui; // the overload shows message boxes
     CScheduleChart chart;
 };

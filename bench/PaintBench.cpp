@@ -109,30 +109,27 @@ long EventCount(const CScheduleChart& chart)
     return events;
 }
 
-void PaintRecording(benchmark::State& state, int zoom)
+size_t CallCount(const CRecordingDC& dc)
 {
-    CScheduleChart& chart = ScheduledChart();
-    const ChartViewport view = ViewAt(chart, zoom);
-    size_t calls = 0;
-    for (auto _ : state) {
-        CRecordingDC dc(CSize(kWindowWidth, kWindowHeight), kDpi, kDpi);
-        Paint(chart, dc, view);
-        calls = dc.m_calls.size();
-        benchmark::DoNotOptimize(calls);
-    }
-    state.counters["events"] = static_cast<double>(EventCount(chart));
-    state.counters["drawing_calls"] = static_cast<double>(calls);
+    return dc.m_calls.size();
 }
 
-void PaintCounting(benchmark::State& state, int zoom)
+size_t CallCount(const CountingDC& dc)
+{
+    return dc.calls;
+}
+
+// A paint on a fresh context of the window's size, recording or counting.
+template <typename DC>
+void PaintCalls(benchmark::State& state, int zoom)
 {
     CScheduleChart& chart = ScheduledChart();
     const ChartViewport view = ViewAt(chart, zoom);
     size_t calls = 0;
     for (auto _ : state) {
-        CountingDC dc(CSize(kWindowWidth, kWindowHeight), kDpi, kDpi);
+        DC dc(CSize(kWindowWidth, kWindowHeight), kDpi, kDpi);
         Paint(chart, dc, view);
-        calls = dc.calls;
+        calls = CallCount(dc);
         benchmark::DoNotOptimize(calls);
     }
     state.counters["events"] = static_cast<double>(EventCount(chart));
@@ -167,11 +164,11 @@ void RegisterPaintBenchmarks()
     const int zooms[] = {1000, 10000, 100000, kLargestZoom};
     for (int zoom : {1000, kLargestZoom})
         benchmark::RegisterBenchmark(("Paint (c) recording DC, zoom " + std::to_string(zoom / 10) + " %").c_str(),
-                                     PaintRecording, zoom)
+                                     PaintCalls<CRecordingDC>, zoom)
             ->Unit(benchmark::kMillisecond);
     for (int zoom : {1000, kLargestZoom})
         benchmark::RegisterBenchmark(("Paint (c) counting DC, zoom " + std::to_string(zoom / 10) + " %").c_str(),
-                                     PaintCounting, zoom)
+                                     PaintCalls<CountingDC>, zoom)
             ->Unit(benchmark::kMillisecond);
     for (int zoom : zooms)
         benchmark::RegisterBenchmark(("Paint (c) QImage, zoom " + std::to_string(zoom / 10) + " %").c_str(),

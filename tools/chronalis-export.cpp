@@ -4,6 +4,9 @@
 #include "chart/RealTimePlot.h"
 #include "model/TaskFile.h"
 #include "platform/PlatformUi.h"
+#include "res/VersionText.h"
+
+#include "GitRevision.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -54,8 +57,7 @@ const char* KindName(int kind)
 void PrintUsage(FILE* out)
 {
     std::fprintf(out,
-                 "Usage: chronalis-export [--events] [--png FILE] [--pdf FILE] [--svg FILE]\n"
-                 "                        [options] [TASKFILE]\n"
+                 "Usage: chronalis-export [OPTION]... [TASKFILE]\n"
                  "\n"
                  "Reads TASKFILE (default %s) as the Chronalis program does, adds every\n"
                  "task to processor 0 with start offset 0, orders the tasks by the policy\n"
@@ -71,6 +73,7 @@ void PrintUsage(FILE* out)
                  "  --svg FILE    draw the chart at actual size as SVG\n"
                  "  --policy N    0: by priority, 1: by period (default), 2: by deadline\n"
                  "  --help        show this text\n"
+                 "  --version     print the version and exit\n"
                  "\n"
                  "Message boxes and debug lines are written to stderr.\n",
                  TaskFilePath());
@@ -105,6 +108,9 @@ int ParseOptions(int argc, char** argv, Options& options)
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
+            return -1;
+        } else if (arg == "--version") {
+            std::fputs(VersionText("chronalis-export", CHRONALIS_GIT_REVISION).c_str(), stdout);
             return -1;
         } else if (arg == "--events") {
             options.events = true;

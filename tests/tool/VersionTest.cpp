@@ -3,6 +3,7 @@
 #include "RunCommand.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <regex>
 #include <string>
 
@@ -12,6 +13,12 @@ struct Program {
     const char* name;
     const char* path;
 };
+
+// Test names show the program, not the struct's bytes.
+void PrintTo(const Program& program, std::ostream* os)
+{
+    *os << program.name;
+}
 
 const Program kPrograms[] = {
     {"chronalis", CHRONALIS_PROGRAM},

@@ -9,6 +9,7 @@
 void RegisterScheduleBenchmarks();
 void RegisterPaintBenchmarks();
 void RegisterStartUpBenchmarks();
+void RegisterOutputBenchmarks();
 
 namespace {
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     RegisterScheduleBenchmarks();
     RegisterPaintBenchmarks();
     RegisterStartUpBenchmarks();
+    RegisterOutputBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -56,6 +56,12 @@ std::vector<Workload> AllWorkloads()
     return all;
 }
 
+std::vector<Workload> LargeWorkloads()
+{
+    return {GeneratedWorkload("(f) 300 tasks, periods 1-500, U 0.8", 300, 1, 500, 0.8, 13),
+            GeneratedWorkload("(g) 500 tasks, periods 1-1000, U 0.8", 500, 1, 1000, 0.8, 17)};
+}
+
 std::vector<Workload> ScalingWorkloads()
 {
     std::vector<Workload> series;

@@ -27,6 +27,10 @@ Workload GeneratedWorkload(const std::string& name, int n, double shortest, doub
 // The five workloads (a) to (e) in order.
 std::vector<Workload> AllWorkloads();
 
+// (f) 300 tasks, periods 1-500, and (g) 500 tasks, periods 1-1000, both at
+// utilisation 0.8: sets of tens of millions of events.
+std::vector<Workload> LargeWorkloads();
+
 // Workload (c) with its periods drawn from 1 to 20, 50 and 100 instead of 1
 // to 1000: sizes at which the literal passes still finish, to compare with.
 std::vector<Workload> ScalingWorkloads();

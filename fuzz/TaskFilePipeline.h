@@ -61,6 +61,12 @@ inline ScheduleWorkEstimate EstimateProcessorWork(const CScheduleChart& chart)
     return EstimateScheduleWork(channels.data(), n, longest);
 }
 
+// The fuzz targets run under a 2 GB memory cap and a time limit per input:
+// the pipeline keeps to the event budget's fixed floor, whatever the
+// machine, and measures the walk against the length the passes finish in a
+// second or two.
+constexpr double kPipelineWalkBudget = 1e9;
+
 // Runs the steps on text. A task set whose schedule fits the event budget
 // but whose estimate exceeds budgetShare of any of its figures is read and
 // sorted but not scheduled, so that a fuzzer spends its time on many small
@@ -80,10 +86,11 @@ inline TaskFilePipelineResult RunTaskFilePipeline(const std::string& text, doubl
     if (!chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD))
         return result;
 
+    SetScheduleEventBudget(SCHEDULE_MIN_EVENT_BUDGET);
     const ScheduleWorkEstimate work = EstimateProcessorWork(chart);
-    const bool withinShare = work.events <= budgetShare * SCHEDULE_EVENT_BUDGET
+    const bool withinShare = work.events <= budgetShare * SCHEDULE_MIN_EVENT_BUDGET
         && work.largestChannelEvents <= budgetShare * SCHEDULE_CHANNEL_EVENT_BUDGET
-        && work.walkSteps <= budgetShare * SCHEDULE_WALK_BUDGET
+        && work.walkSteps <= budgetShare * kPipelineWalkBudget
         && work.reorderSteps <= budgetShare * SCHEDULE_REORDER_BUDGET;
     if (work.FitsBudget() && !withinShare)
         return result;

@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <vector>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 // Jobs that the passes walk for a channel: t runs from the start offset (or
@@ -28,12 +31,53 @@ double RegionsOf(const CTaskChannel& c, double horizon)
     return std::max(0.0, horizon / c.m_period + 1.0);
 }
 
+// A resource limit in bytes, or infinity when there is none.
+double LimitBytes(int resource)
+{
+    rlimit limit{};
+    if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return INFINITY;
+    return static_cast<double>(limit.rlim_cur);
+}
+
+// 0: the machine's budget.
+double g_eventBudgetSet = 0.0;
+
 } // namespace
+
+double EventBudgetForMemory(double bytes)
+{
+    const double events = bytes / 2.0 / SCHEDULE_BYTES_PER_EVENT;
+    // Written so that a size that is not a number gives the floor.
+    return events > SCHEDULE_MIN_EVENT_BUDGET ? events : SCHEDULE_MIN_EVENT_BUDGET;
+}
+
+double UsableMemoryBytes()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    double bytes = pages > 0 && pageSize > 0 ? static_cast<double>(pages) * static_cast<double>(pageSize) : 0.0;
+    bytes = std::min({bytes, LimitBytes(RLIMIT_AS), LimitBytes(RLIMIT_DATA)});
+    return bytes;
+}
+
+double ScheduleEventBudget()
+{
+    if (g_eventBudgetSet > 0.0)
+        return g_eventBudgetSet;
+    static const double machine = EventBudgetForMemory(UsableMemoryBytes());
+    return machine;
+}
+
+void SetScheduleEventBudget(double events)
+{
+    g_eventBudgetSet = events > 0.0 ? events : 0.0;
+}
 
 bool ScheduleWorkEstimate::FitsBudget() const
 {
     // Written so that a figure that is not a number does not fit.
-    return events <= SCHEDULE_EVENT_BUDGET && largestChannelEvents <= SCHEDULE_CHANNEL_EVENT_BUDGET
+    return events <= ScheduleEventBudget() && largestChannelEvents <= SCHEDULE_CHANNEL_EVENT_BUDGET
         && walkSteps <= SCHEDULE_WALK_BUDGET && reorderSteps <= SCHEDULE_REORDER_BUDGET;
 }
 
@@ -99,7 +143,7 @@ std::string ScheduleBudgetText(const ScheduleWorkEstimate& work, double horizon)
                   "(at most %.0f), about %.3g steps of the preemption pass (at most %.0f) and about %.3g "
                   "steps to order the pieces of jobs that span releases of lower tasks (at most %.0f). The "
                   "shortest period is %.6g. The chart stays empty.",
-                  horizon, work.events, SCHEDULE_EVENT_BUDGET, work.largestChannelEvents,
+                  horizon, work.events, ScheduleEventBudget(), work.largestChannelEvents,
                   SCHEDULE_CHANNEL_EVENT_BUDGET, work.walkSteps, SCHEDULE_WALK_BUDGET, work.reorderSteps,
                   SCHEDULE_REORDER_BUDGET, work.shortestPeriod);
     return text;

@@ -9,11 +9,31 @@
 
 class CTaskChannel;
 
-// Most events the three passes of one processor may add in all. The largest
-// benchmark workload (200 tasks with periods 1 to 500 over a horizon of 500)
-// is estimated at, and produces, about 5.7 million; the others well under
-// one million. At 16 bytes an event the lists hold at most about 160 MB.
-constexpr double SCHEDULE_EVENT_BUDGET = 10e6;
+// The events a processor's three passes may add in all follow the machine:
+// the lists may take half of the memory the process can use, at
+// SCHEDULE_BYTES_PER_EVENT each, but never fewer than
+// SCHEDULE_MIN_EVENT_BUDGET events. An event is 16 bytes; the passes'
+// indices, the lists' growth and the chart's own copies bring the measured
+// peak to 23-46 bytes per event, and 64 leaves room for the rest of the
+// program. On a machine with 24 GB that allows about 190 million events.
+constexpr double SCHEDULE_BYTES_PER_EVENT = 64.0;
+// The floor, and the fixed budget of runs that must not follow the machine
+// (the fuzz targets run under a 2 GB memory cap): 10 million events, about
+// 160 MB of lists. The largest benchmark workload of the ordinary sizes (200
+// tasks with periods 1 to 500) needs about 5.7 million.
+constexpr double SCHEDULE_MIN_EVENT_BUDGET = 10e6;
+
+// The events that bytes of memory allow, by the rule above.
+double EventBudgetForMemory(double bytes);
+// The memory this process can use: the physical memory, or less when a limit
+// on its address space or data segment says so (ulimit -v, ulimit -d).
+double UsableMemoryBytes();
+// The event budget in force: the one set by SetScheduleEventBudget, or else
+// EventBudgetForMemory(UsableMemoryBytes()), computed once.
+double ScheduleEventBudget();
+// Sets the event budget for the rest of the run (the tool's --max-events);
+// 0 returns to the machine's budget.
+void SetScheduleEventBudget(double events);
 
 // Most events in the list of any one task. Every job of a task searches its
 // own list, so the passes' work grows with the square of the longest list;
@@ -23,9 +43,9 @@ constexpr double SCHEDULE_CHANNEL_EVENT_BUDGET = 2e6;
 // Most steps of the region walk of the preemption pass: every job of a
 // higher task walks the release instants of each lower task up to the
 // horizon, so a lower task of tiny period makes the walk long even when few
-// events come out of it. The benchmark workloads need at most about 140
-// million; a step is a few comparisons, so the whole budget is seconds.
-constexpr double SCHEDULE_WALK_BUDGET = 1e9;
+// events come out of it. The largest benchmark workload, 500 tasks with
+// periods 1 to 1000, needs about 3.5 billion; a step is a few comparisons.
+constexpr double SCHEDULE_WALK_BUDGET = 2e10;
 
 // Most steps of putting in order the pieces of jobs that span releases of a
 // lower task. Such a job is split at every release it spans, and its pieces

@@ -31,3 +31,17 @@ bool EventPrecedes(const TaskEvent& b, const TaskEvent& a)
     default: return false;
     }
 }
+
+const char* EventKindName(int kind)
+{
+    switch (kind) {
+    case RELEASE: return "RELEASE";
+    case START: return "START";
+    case COMPLETE: return "COMPLETE";
+    case PREEMPTED: return "PREEMPTED";
+    case BLOCK: return "BLOCK";
+    case RESUME: return "RESUME";
+    case DEADLINE: return "DEADLINE";
+    default: return "UNKNOWN";
+    }
+}

@@ -31,6 +31,10 @@ bool IsGreaterEqual(double a, double b);
 // True when event b must stand before event a in a sorted list.
 bool EventPrecedes(const TaskEvent& b, const TaskEvent& a);
 
+// The kind's name in listings ("RELEASE", "DEADLINE", ...); "UNKNOWN" for
+// any other number.
+const char* EventKindName(int kind);
+
 // Periods below this take no part in any pass: a pass advances by the
 // period, so it would never reach the horizon.
 constexpr double MIN_PERIOD = 1e-5;

@@ -2,8 +2,10 @@
 // processor 0 and prints the schedule (and, later, renders the chart).
 #include "chart/ChartExport.h"
 #include "chart/RealTimePlot.h"
+#include "model/EventBudget.h"
 #include "model/TaskFile.h"
 #include "platform/PlatformUi.h"
+#include "util/LineWriter.h"
 #include "res/VersionText.h"
 
 #include "GitRevision.h"
@@ -40,20 +42,6 @@ public:
     }
 };
 
-const char* KindName(int kind)
-{
-    switch (kind) {
-    case RELEASE: return "RELEASE";
-    case START: return "START";
-    case COMPLETE: return "COMPLETE";
-    case PREEMPTED: return "PREEMPTED";
-    case BLOCK: return "BLOCK";
-    case RESUME: return "RESUME";
-    case DEADLINE: return "DEADLINE";
-    default: return "UNKNOWN";
-    }
-}
-
 void PrintUsage(FILE* out)
 {
     std::fprintf(out,
@@ -72,6 +60,9 @@ void PrintUsage(FILE* out)
                  "  --pdf FILE    draw the chart at actual size on one PDF page\n"
                  "  --svg FILE    draw the chart at actual size as SVG\n"
                  "  --policy N    0: by priority, 1: by period (default), 2: by deadline\n"
+                 "  --max-events N  refuse a schedule estimated at more than N events\n"
+                 "                (default: what half of this machine's memory holds,\n"
+                 "                at least 10000000)\n"
                  "  --help        show this text\n"
                  "  --version     print the version and exit\n"
                  "\n"
@@ -86,6 +77,7 @@ struct Options {
     std::string svg;
     int dpi = 96;
     int policy = SCHEDULE_BY_PERIOD;
+    double maxEvents = 0.0; // 0: the machine's event budget
     std::string taskFile = TaskFilePath();
 };
 
@@ -97,6 +89,18 @@ bool ParseInt(const char* text, int& value)
     if (!*text || *end || errno == ERANGE || v < -2147483647L - 1 || v > 2147483647L)
         return false;
     value = static_cast<int>(v);
+    return true;
+}
+
+// A positive whole number of events, up to 1e15.
+bool ParseEventCount(const char* text, double& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long v = std::strtoull(text, &end, 10);
+    if (!*text || *end || *text == '-' || errno == ERANGE || v < 1 || v > 1000000000000000ULL)
+        return false;
+    value = static_cast<double>(v);
     return true;
 }
 
@@ -127,6 +131,12 @@ int ParseOptions(int argc, char** argv, Options& options)
             }
             std::string& target = arg == "--png" ? options.png : arg == "--pdf" ? options.pdf : options.svg;
             target = argv[++i];
+        } else if (arg == "--max-events") {
+            if (i + 1 >= argc || !ParseEventCount(argv[i + 1], options.maxEvents)) {
+                std::fprintf(stderr, "chronalis-export: --max-events needs a whole number from 1 to 1e15\n");
+                return 2;
+            }
+            ++i;
         } else if (arg == "--dpi") {
             if (i + 1 >= argc || !ParseInt(argv[i + 1], options.dpi) || options.dpi < 1 || options.dpi > 2400) {
                 std::fprintf(stderr, "chronalis-export: --dpi needs a whole number from 1 to 2400\n");
@@ -151,23 +161,43 @@ int ParseOptions(int argc, char** argv, Options& options)
     return 0;
 }
 
-void PrintSchedule(const std::string& label, const CScheduleChart& chart, bool scheduled)
+// The listing of --events; it can run to tens of millions of lines, so it
+// is written through a buffer, numbers as "%.17g".
+// Returns false when stdout could not take it all.
+bool PrintSchedule(const std::string& label, const CScheduleChart& chart, bool scheduled)
 {
-    std::printf("processor %s\n", label.c_str());
+    CLineWriter out(stdout);
+    out.Text("processor ");
+    out.Text(label.c_str());
+    out.Char('\n');
     const int n = chart.GetTaskCount(0);
     if (n < 1 || !scheduled)
-        return;
-    std::printf("horizon %.17g\n", chart.m_DataScale[0].xmax);
+        return out.Flush();
+    out.Text("horizon ");
+    out.Number(chart.m_DataScale[0].xmax);
+    out.Char('\n');
     for (int i = 0; i < n; ++i) {
         const CTaskChannel* c = chart.m_TaskScreens.GetAt(0, i);
-        const char* name = c->m_name.GetString() ? c->m_name.GetString() : "";
-        std::printf("channel %d %s %.17g %.17g %.17g %d\n", i, name, c->m_period, c->m_deadline,
-                    c->m_computation, c->m_priority);
+        out.Text("channel ");
+        out.Integer(i);
+        out.Char(' ');
+        out.Text(c->m_name.GetString() ? c->m_name.GetString() : "");
+        for (const double v : {c->m_period, c->m_deadline, c->m_computation}) {
+            out.Char(' ');
+            out.Number(v);
+        }
+        out.Char(' ');
+        out.Integer(c->m_priority);
+        out.Char('\n');
         for (int k = 0; k < c->GetEventCount(); ++k) {
             const TaskEvent& e = c->GetEvent(k);
-            std::printf("%s %.17g\n", KindName(e.kind), e.time);
+            out.Text(EventKindName(e.kind));
+            out.Char(' ');
+            out.Number(e.time);
+            out.Char('\n');
         }
     }
+    return out.Flush();
 }
 
 // Draws the chart into each file asked for; the chart stays empty when the
@@ -221,6 +251,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "chronalis-export: reading stopped at line %d, field %d of a record: %s\n",
                      stop.line, stop.field, stop.reason.c_str());
 
+    if (options.maxEvents > 0.0)
+        SetScheduleEventBudget(options.maxEvents);
     CScheduleChart chart;
     bool scheduled = false;
     if (!tasks.empty()) {
@@ -229,9 +261,9 @@ int main(int argc, char** argv)
         if (chart.m_TaskScreens.Sort(0, options.policy))
             scheduled = chart.Schedule(0, 0.0);
     }
-    if (options.events) {
-        PrintSchedule(label, chart, scheduled);
-        std::fflush(stdout);
+    if (options.events && !PrintSchedule(label, chart, scheduled)) {
+        std::fprintf(stderr, "chronalis-export: cannot write the schedule to the standard output\n");
+        return 1;
     }
     return RenderRequested(options, chart, scheduled, argc, argv);
 }

@@ -14,7 +14,19 @@
 #include <memory>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
+
+// Holds the event budget at a fixed figure for one test, so that the test
+// does not depend on the memory of the machine it runs on.
+class FixedEventBudget {
+public:
+    explicit FixedEventBudget(double events) { SetScheduleEventBudget(events); }
+    ~FixedEventBudget() { SetScheduleEventBudget(0.0); }
+};
 
 struct Task {
     double period;
@@ -65,10 +77,61 @@ int TotalEvents(const CScheduleChart& chart)
 
 } // namespace
 
-TEST(EventBudget, BudgetHoldsAtLeastFiveMillionEvents)
+// The event budget follows the memory: half of it at 64 bytes an event,
+// never below the fixed floor of ten million events.
+TEST(EventBudget, EventBudgetFollowsTheMemory)
 {
-    EXPECT_GE(SCHEDULE_EVENT_BUDGET, 5e6);
-    EXPECT_GT(SCHEDULE_WALK_BUDGET, 0.0);
+    const double GiB = 1024.0 * 1024.0 * 1024.0;
+    struct Case {
+        double bytes;
+        double events;
+    };
+    for (const Case& c : {Case{24 * GiB, 24 * GiB / 128}, Case{4 * GiB, 4 * GiB / 128}, Case{1 * GiB, 10e6}, Case{0, 10e6}, Case{-1, 10e6},
+                          Case{std::numeric_limits<double>::quiet_NaN(), 10e6},
+                          Case{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()}})
+        EXPECT_EQ(EventBudgetForMemory(c.bytes), c.events) << c.bytes << " bytes";
+    EXPECT_GE(EventBudgetForMemory(24 * GiB), 100e6) << "a 24 GB machine takes at least 100 million events";
+    EXPECT_GE(ScheduleEventBudget(), SCHEDULE_MIN_EVENT_BUDGET);
+    EXPECT_GT(UsableMemoryBytes(), 0.0);
+}
+
+// The budget set for the run (the tool's --max-events) replaces the
+// machine's, and 0 returns to it.
+TEST(EventBudget, SetBudgetReplacesTheMachinesUntilCleared)
+{
+    const double machine = ScheduleEventBudget();
+    EXPECT_EQ(machine, EventBudgetForMemory(UsableMemoryBytes()));
+    {
+        FixedEventBudget fixed(25.0);
+        EXPECT_EQ(ScheduleEventBudget(), 25.0);
+        ScheduleWorkEstimate work;
+        work.events = 25.0;
+        EXPECT_TRUE(work.FitsBudget());
+        work.events = 26.0;
+        EXPECT_FALSE(work.FitsBudget());
+    }
+    EXPECT_EQ(ScheduleEventBudget(), machine);
+}
+
+// A limit on the address space (ulimit -v) caps the memory the budget
+// counts on. Tried in a child process, so this one keeps its own limits.
+TEST(EventBudget, AddressSpaceLimitCapsTheUsableMemory)
+{
+    const double limit = 3.0 * 1024 * 1024 * 1024;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit r{};
+        getrlimit(RLIMIT_AS, &r);
+        r.rlim_cur = static_cast<rlim_t>(limit);
+        if (setrlimit(RLIMIT_AS, &r) != 0)
+            _exit(2);
+        _exit(UsableMemoryBytes() == limit ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the limit was not taken, 2: it could not be set";
 }
 
 // A with period 5 and computation 2, B with period 10 and computation 3,
@@ -178,7 +241,7 @@ TEST(EventBudget, ExtremePeriodsGiveFiguresWithoutOverflow)
     const ScheduleWorkEstimate work = Estimate(*chart, 1e308);
     EXPECT_FALSE(work.FitsBudget());
     EXPECT_FALSE(std::isnan(work.events));
-    EXPECT_GT(work.events, SCHEDULE_EVENT_BUDGET);
+    EXPECT_GT(work.events, ScheduleEventBudget());
 
     ScheduleWorkEstimate nan;
     nan.events = std::numeric_limits<double>::quiet_NaN();
@@ -218,10 +281,11 @@ class RefusedTaskSet : public ::testing::TestWithParam<Refused> {};
 TEST_P(RefusedTaskSet, NothingIsComputedAndTheUserIsTold)
 {
     const Refused& c = GetParam();
+    FixedEventBudget fixed(SCHEDULE_MIN_EVENT_BUDGET);
     RecordingUi ui;
     auto chart = MakeChart(c.tasks, c.policy);
     const ScheduleWorkEstimate work = Estimate(*chart, LongestPeriod(c.tasks));
-    EXPECT_EQ(work.events > SCHEDULE_EVENT_BUDGET, c.overEvents);
+    EXPECT_EQ(work.events > SCHEDULE_MIN_EVENT_BUDGET, c.overEvents);
     EXPECT_EQ(work.largestChannelEvents > SCHEDULE_CHANNEL_EVENT_BUDGET, c.overChannelEvents);
     EXPECT_EQ(work.walkSteps > SCHEDULE_WALK_BUDGET, c.overWalk);
     EXPECT_EQ(work.reorderSteps > SCHEDULE_REORDER_BUDGET, c.overReorder);
@@ -238,9 +302,10 @@ TEST_P(RefusedTaskSet, NothingIsComputedAndTheUserIsTold)
 }
 
 // Three tasks by priority: the highest sets the horizon (1000), the second
-// has 4001 jobs, the lowest a period of 2.5e-3 (400,001 releases). Few events
-// come out, but each job of the second walks all releases of the lowest.
-const std::vector<Task> kEndlessWalk = {{1000, 1e-6, 3}, {0.25, 1e-6, 2}, {2.5e-3, 1e-6, 1}};
+// has 100,001 jobs, the lowest a period of 2.5e-3 (400,001 releases). Few
+// events come out, but each job of the second walks all releases of the
+// lowest: 4e10 steps.
+const std::vector<Task> kEndlessWalk = {{1000, 1e-6, 3}, {0.01, 1e-6, 2}, {2.5e-3, 1e-6, 1}};
 
 std::vector<Task> ManyTasks(int n, double period)
 {
@@ -268,6 +333,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedTaskSet,
 // the shortest period.
 TEST(EventBudget, RefusalTextNamesTheFigures)
 {
+    FixedEventBudget fixed(SCHEDULE_MIN_EVENT_BUDGET);
     ScheduleWorkEstimate work;
     work.events = 4e10;
     work.largestChannelEvents = 3.5e10;
@@ -277,7 +343,7 @@ TEST(EventBudget, RefusalTextNamesTheFigures)
     EXPECT_EQ(ScheduleBudgetText(work, 1e5),
               "The schedule of this task set is too large to compute. Over the horizon of 100000 it would need "
               "about 4e+10 events (at most 10000000 are allowed), up to 3.5e+10 of them for one task (at most "
-              "2000000), about 2e+10 steps of the preemption pass (at most 1000000000) and about 1.25e+03 "
+              "2000000), about 2e+10 steps of the preemption pass (at most 20000000000) and about 1.25e+03 "
               "steps to order the pieces of jobs that span releases of lower tasks (at most 5000000000). The "
               "shortest period is 1e-05. The chart stays empty.");
 }
@@ -294,7 +360,7 @@ TEST(EventBudget, EveryBenchmarkWorkloadFits)
         auto chart = MakeChart(tasks);
         const ScheduleWorkEstimate work = Estimate(*chart, LongestPeriod(tasks));
         EXPECT_TRUE(work.FitsBudget()) << w.name;
-        EXPECT_LT(work.events, 0.75 * SCHEDULE_EVENT_BUDGET) << w.name;
+        EXPECT_LT(work.events, 0.75 * SCHEDULE_MIN_EVENT_BUDGET) << w.name << ": fits even the floor";
         EXPECT_LT(work.largestChannelEvents, 0.1 * SCHEDULE_CHANNEL_EVENT_BUDGET) << w.name;
         EXPECT_LT(work.walkSteps, 0.25 * SCHEDULE_WALK_BUDGET) << w.name;
         EXPECT_EQ(work.reorderSteps, 0.0) << w.name << ": no job spans a release of a lower task";
@@ -316,4 +382,21 @@ TEST(EventBudget, LargestBenchmarkWorkloadIsScheduledAsEstimated)
     ASSERT_TRUE(chart->Schedule(0, 0.0));
     EXPECT_GE(work.events, 5e6);
     EXPECT_NEAR(TotalEvents(*chart), work.events, 0.05 * work.events);
+}
+
+// The large workloads, 300 tasks with periods 1 to 500 and 500 tasks with
+// periods 1 to 1000 (12 to 72 million events), are above the floor but fit
+// the budget of a 24 GB machine, walk included.
+TEST(EventBudget, LargeWorkloadsFitTheBudgetOfA24GBMachine)
+{
+    FixedEventBudget fixed(EventBudgetForMemory(24.0 * 1024 * 1024 * 1024));
+    for (const Workload& w : LargeWorkloads()) {
+        std::vector<Task> tasks;
+        for (const WorkloadTask& t : w.tasks)
+            tasks.push_back({t.period, t.computation, 0});
+        auto chart = MakeChart(tasks);
+        const ScheduleWorkEstimate work = Estimate(*chart, LongestPeriod(tasks));
+        EXPECT_GT(work.events, SCHEDULE_MIN_EVENT_BUDGET) << w.name;
+        EXPECT_TRUE(work.FitsBudget()) << w.name;
+    }
 }

@@ -196,3 +196,37 @@ TEST_F(TaskFileFixture, AnUnscheduledProcessorGivesAnEmptyPage)
     EXPECT_TRUE(allWhite);
     std::remove(png.c_str());
 }
+
+// --max-events lowers (or raises) the event budget for the run: the
+// two-task example needs about 28 events, so a budget of 20 refuses it with
+// the figures, and 28 or the default computes it.
+TEST_F(TaskFileFixture, MaxEventsOverridesTheEventBudget)
+{
+    Write("CPU0\n1 A 5 0 2 0 2\n2 B 10 0 3 0 1\n");
+    const RunResult plain = RunTool("--events " + m_path);
+    const RunResult roomy = RunTool("--events --max-events 29 " + m_path);
+    const RunResult tight = RunTool("--events --max-events 20 " + m_path);
+    ASSERT_EQ(plain.status, 0);
+    EXPECT_EQ(roomy.out, plain.out);
+    EXPECT_EQ(tight.status, 0);
+    EXPECT_EQ(tight.out, "processor CPU0\n") << "refused: only the label";
+    EXPECT_NE(tight.err.find("too large to compute"), std::string::npos) << tight.err;
+    EXPECT_NE(tight.err.find("(at most 20 are allowed)"), std::string::npos) << tight.err;
+    for (const char* bad : {"0", "-5", "x", "1e3", "", "1000000000000001"}) {
+        const RunResult r = RunTool(std::string("--events --max-events '") + bad + "' " + m_path);
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_NE(r.err.find("--max-events"), std::string::npos) << bad;
+    }
+}
+
+// A listing that cannot be written is a failure, not a silent success.
+TEST_F(TaskFileFixture, FullStandardOutputFails)
+{
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full";
+    Write("CPU0\n1 A 5 0 2 0 2\n");
+    const int raw = std::system((std::string(CHRONALIS_EXPORT_TOOL) + " --events " + m_path +
+                                 " >/dev/full 2>/dev/null").c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+}

@@ -16,28 +16,29 @@ void PrepareChartDC(CScheduleChart& chart, CDC& dc, const ChartViewport& view, b
         return; // the context keeps its default mapping, no font is made
     dc.SetMapMode(MM_LOMETRIC);
 
+    ChartPaint& paint = chart.m_paint;
     CRect rc;
     if (printing) {
         // Printable area in 0.1 mm, the page's top-left at logical (0, 0).
         const int w = dc.GetDeviceCaps(HORZSIZE) * 10;
         const int h = dc.GetDeviceCaps(VERTSIZE) * 10;
         rc = CRect(0, 0, w, -h);
-        chart.m_ptDrawOrigin = CPoint(0, h);
-        chart.m_nDrawZoom = 1000;
+        paint.m_ptDrawOrigin = CPoint(0, h);
+        paint.m_nDrawZoom = 1000;
     } else {
         rc = view.visible;
-        chart.m_ptDrawOrigin = view.drawOrigin;
-        chart.m_nDrawZoom = view.zoom;
+        paint.m_ptDrawOrigin = view.drawOrigin;
+        paint.m_nDrawZoom = view.zoom;
     }
     // One pixel more on every side (top is the larger y).
     rc.left -= view.pixelSize;
     rc.bottom -= view.pixelSize;
     rc.right += view.pixelSize;
     rc.top += view.pixelSize;
-    chart.m_ClipRegion = CClipRegion(rc);
+    paint.m_ClipRegion = CClipRegion(rc);
 
-    const int height = ChartFontHeight(chart, chart.m_nDrawZoom);
-    if (chart.m_TextFont.GetSafeHandle() && chart.m_nFontHeight == height)
+    const int height = ChartFontHeight(chart, paint.m_nDrawZoom);
+    if (paint.m_TextFont.GetSafeHandle() && paint.m_nFontHeight == height)
         return; // re-created only when the height changes
     LOGFONT lf;
     lf.lfHeight = height; // positive: cell height in logical units
@@ -47,14 +48,14 @@ void PrepareChartDC(CScheduleChart& chart, CDC& dc, const ChartViewport& view, b
     lf.lfWeight = FW_NORMAL;
     lf.lfItalic = false;
     lf.lfFaceName = "Arial";
-    const bool created = chart.m_TextFont.CreateFontIndirect(lf);
+    const bool created = paint.m_TextFont.CreateFontIndirect(lf);
     CHR_ASSERT(created);
-    chart.m_nFontHeight = height;
+    paint.m_nFontHeight = height;
 }
 
 void DrawChart(CScheduleChart& chart, CDC& dc, bool scheduled)
 {
-    chart.m_pDC = &dc;
+    chart.m_paint.m_pDC = &dc;
     if (scheduled) {
         const int p = chart.m_nCurPlot;
         chart.LayoutPlot(p, CRect(0, 0, chart.m_sizePage.cx, chart.m_sizePage.cy));

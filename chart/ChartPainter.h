@@ -29,9 +29,10 @@ int ChartFontHeight(const CScheduleChart& chart, int zoom);
 
 // The chart's part of preparing a device context, after the view has set its
 // mapping and origins. Does nothing unless scheduled (the processor shown has
-// a schedule). Sets the mapping mode to MM_LOMETRIC, the chart's zoom, drawing
-// origin and clip region, and (re)creates its text font when the height
-// changes. When printing, the chart goes at actual size onto the printable
+// a schedule). Sets the mapping mode to MM_LOMETRIC and the chart's paint
+// (m_paint): zoom, drawing origin and clip region, and the text font,
+// (re)created when its height changes. The device context is left for
+// DrawChart to set, as only a paint that ends with EndDraw may hold it. When printing, the chart goes at actual size onto the printable
 // area of dc, its page's bottom-left corner at the area's bottom-left corner.
 void PrepareChartDC(CScheduleChart& chart, CDC& dc, const ChartViewport& view, bool printing, bool scheduled);
 

@@ -5,6 +5,7 @@
 
 #include "platform/DeviceContext.h"
 #include "platform/PlatformUi.h"
+#include "platform/ScopedDrawingState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,32 +44,25 @@ constexpr COLORREF kDeadlineMet = RGB(0, 200, 0);
 constexpr COLORREF kDeadlineMissed = RGB(200, 0, 0);
 
 // Which chart coordinates of one axis cannot reach the visible area: the
-// conversion MulDiv(v + shift, zoom, 1000) - origin never decreases as v
-// grows, as long as it cannot overflow, so a range of chart coordinates maps
-// between the device images of its ends. Worked out once per paint, each
-// test is then two comparisons.
+// mapping never decreases as the chart coordinate grows, within the span
+// where it is exact, so a range of chart coordinates maps between the device
+// images of its ends. Worked out once per paint, each test is then two
+// comparisons.
 class AxisCut {
 public:
     // min and max: the visible device interval, both ends excluded.
-    AxisCut(int shift, int zoom, int origin, int min, int max) : m_shift(shift), m_zoom(zoom), m_origin(origin)
+    AxisCut(const AxisMap& map, int min, int max)
     {
-        constexpr int64_t kLimit = int64_t{1} << 30;
-        if (!(min < max) || zoom <= 0 || zoom >= kLimit || origin <= -kLimit || origin >= kLimit)
+        if (!(min < max))
             return; // nothing is ever skipped
-        // The largest |v + shift| whose conversion stays well inside 32 bits.
-        int64_t lo = 0, hi = kLimit - 1;
-        while (lo < hi) {
-            const int64_t mid = (lo + hi + 1) / 2;
-            if (mid * zoom / 1000 < kLimit)
-                lo = mid;
-            else
-                hi = mid - 1;
-        }
-        m_first = -lo - shift;
-        m_last = lo - shift;
+        const ChartSpan span = map.ExactSpan();
+        m_first = span.first;
+        m_last = span.last;
+        if (m_first > m_last)
+            return;
         // The last v at or before min, and the first at or beyond max.
-        m_belowMin = LastAtMost(min);
-        m_aboveMax = FirstAtLeast(max);
+        m_belowMin = map.LastAtMost(min);
+        m_aboveMax = map.FirstAtLeast(max);
     }
 
     // True when every point between the chart coordinates lo and hi lies on
@@ -79,45 +73,6 @@ public:
     }
 
 private:
-    // Rounded as MulDiv does: halves away from zero.
-    int64_t Device(int64_t v) const
-    {
-        const int64_t product = (v + m_shift) * m_zoom;
-        const int64_t magnitude = ((product < 0 ? -product : product) + 500) / 1000;
-        return (product < 0 ? -magnitude : magnitude) - m_origin;
-    }
-    int64_t LastAtMost(int64_t bound) const
-    {
-        if (Device(m_first) > bound)
-            return m_first - 1;
-        int64_t lo = m_first, hi = m_last;
-        while (lo < hi) {
-            const int64_t mid = lo + (hi - lo + 1) / 2;
-            if (Device(mid) <= bound)
-                lo = mid;
-            else
-                hi = mid - 1;
-        }
-        return lo;
-    }
-    int64_t FirstAtLeast(int64_t bound) const
-    {
-        if (Device(m_last) < bound)
-            return m_last + 1;
-        int64_t lo = m_first, hi = m_last;
-        while (lo < hi) {
-            const int64_t mid = lo + (hi - lo) / 2;
-            if (Device(mid) >= bound)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        return lo;
-    }
-
-    int64_t m_shift;
-    int64_t m_zoom;
-    int64_t m_origin;
     // The chart coordinates converted exactly; an empty range skips nothing.
     int64_t m_first = 1;
     int64_t m_last = 0;
@@ -148,18 +103,14 @@ void CScheduleChart::DrawChannels()
     // missed deadline.
     // An empty visible interval makes a cut that skips nothing.
     const bool skip = m_bSkipHiddenGlyphs;
-    const AxisCut cutX(m_ptDrawShift.x, m_nDrawZoom, m_ptDrawOrigin.x, skip ? m_ClipRegion.xmin : 0,
-                       skip ? m_ClipRegion.xmax : 0);
-    const AxisCut cutY(m_ptDrawShift.y, m_nDrawZoom, m_ptDrawOrigin.y, skip ? m_ClipRegion.ymin : 0,
-                       skip ? m_ClipRegion.ymax : 0);
+    const CClipRegion& visible = m_paint.m_ClipRegion;
+    const AxisCut cutX(m_paint.MapX(), skip ? visible.xmin : 0, skip ? visible.xmax : 0);
+    const AxisCut cutY(m_paint.MapY(), skip ? visible.ymin : 0, skip ? visible.ymax : 0);
     const int64_t reach = std::abs(static_cast<int64_t>(m_bPrinting ? S * static_cast<int64_t>(m_nPrintScale) : S)) + 2;
 
     // TimeToX(p, t), with the scale read once: the drawing calls in the walk
     // are virtual, so the compiler would read it again for every event.
-    const int plotLeft = m_PlotLeft[p];
-    const double xmin = m_DataScale[p].xmin;
-    const double xunit = m_DataScale[p].xunit;
-    auto timeToX = [plotLeft, xmin, xunit](double t) { return plotLeft + (t - xmin) / xunit; };
+    const TimeScale time = TimeScaleOf(p);
 
     for (int i = 0; i < n; ++i) {
         const CTaskChannel* channel = m_TaskScreens.GetAt(p, i);
@@ -177,7 +128,7 @@ void CScheduleChart::DrawChannels()
             const TaskEvent& event = channel->GetEvent(e);
             if (event.time > xmax)
                 break; // the list is in time order
-            const int X = static_cast<int>(timeToX(event.time));
+            const int X = static_cast<int>(time.ToX(event.time));
             if (event.kind < 1 || event.kind >= EVENT_STYLE_COUNT) {
                 AfxMessageBox("Something Wrong", AppTitle());
                 continue;
@@ -255,17 +206,13 @@ void CScheduleChart::DrawChannels()
 void CScheduleChart::DrawMarker(int x, int y, int shape, int size, COLORREF color)
 {
     // Pen and brush of the marker's colour, selected while it is drawn.
-    GdiObject pen(GdiObject::Pen);
-    GdiObject brush(GdiObject::Brush);
-    HGDIOBJ previousPen = nullptr;
-    HGDIOBJ previousBrush = nullptr;
+    CDC& dc = *m_paint.m_pDC;
+    GdiObject pen = PenObject(PS_SOLID, 0, color);
+    GdiObject brush = SolidBrushObject(color);
+    ScopedDrawingState state(dc);
     if (color != CLR_CURRENT) {
-        pen.penStyle = PS_SOLID;
-        pen.penWidth = 0;
-        pen.color = color;
-        brush.color = color;
-        previousPen = m_pDC->SelectObject(&pen);
-        previousBrush = m_pDC->SelectObject(&brush);
+        state.Select(&pen);
+        state.Select(&brush);
     }
 
     const int s = m_bPrinting ? size * m_nPrintScale : size;
@@ -308,9 +255,9 @@ void CScheduleChart::DrawMarker(int x, int y, int shape, int size, COLORREF colo
     }
     case DIAMOND: {
         const CPoint corners[4] = {{x - s, y}, {x, y + s}, {x + s, y}, {x, y - s}};
-        m_pDC->MoveTo(ToDeviceX(corners[0].x), ToDeviceY(corners[0].y));
+        dc.MoveTo(ToDeviceX(corners[0].x), ToDeviceY(corners[0].y));
         for (int k = 1; k <= 4; ++k)
-            m_pDC->LineTo(ToDeviceX(corners[k % 4].x), ToDeviceY(corners[k % 4].y));
+            dc.LineTo(ToDeviceX(corners[k % 4].x), ToDeviceY(corners[k % 4].y));
         break;
     }
     case SQUARE:
@@ -347,10 +294,5 @@ void CScheduleChart::DrawMarker(int x, int y, int shape, int size, COLORREF colo
     }
     default: // 3, 7 and unknown codes: nothing
         break;
-    }
-
-    if (color != CLR_CURRENT) {
-        m_pDC->SelectObject(previousBrush);
-        m_pDC->SelectObject(previousPen);
     }
 }

@@ -3,29 +3,28 @@
 #include "chart/RealTimePlot.h"
 
 #include "platform/DeviceContext.h"
+#include "platform/ScopedDrawingState.h"
 
 #include <cmath>
 
 void CRealTimePlot::DrawAxes()
 {
     const int p = m_nCurPlot;
-    const int previousMode = m_pDC->SetBkMode(TRANSPARENT);
-    HPEN axisPen = CreatePen(PS_SOLID, 0, m_AxisColor);
-    HGDIOBJ previousPen = m_pDC->SelectObject(axisPen);
+    CDC& dc = *m_paint.m_pDC;
+    GdiObject axisPen = PenObject(PS_SOLID, 0, m_AxisColor);
+    ScopedDrawingState state(dc);
+    state.SetBkMode(TRANSPARENT);
+    state.Select(&axisPen);
 
     // Top and bottom swapped: the slot draws the frame whichever way round.
     DrawRect(CRect(m_PlotLeft[p], m_PlotBottom[p], m_PlotRight[p], m_PlotTop[p]), CLR_CURRENT);
 
-    if (m_TextFont.GetSafeHandle()) {
-        HGDIOBJ previousFont = m_pDC->SelectObject(m_TextFont.GetSafeHandle());
-        m_pDC->SetTextColor(m_LabelColor);
+    if (m_paint.m_TextFont.GetSafeHandle()) {
+        ScopedDrawingState labels(dc);
+        labels.Select(m_paint.m_TextFont.GetSafeHandle());
+        dc.SetTextColor(m_LabelColor); // stays after the labels
         DrawAxisLabels();
-        m_pDC->SelectObject(previousFont);
     }
-
-    m_pDC->SelectObject(previousPen);
-    DeleteObject(axisPen);
-    m_pDC->SetBkMode(previousMode);
 }
 
 void CRealTimePlot::DrawAxisLabels()
@@ -85,8 +84,9 @@ void CRealTimePlot::DrawYLabels(int p)
 
 void CRealTimePlot::DrawGrid(int p)
 {
-    HPEN gridPen = CreatePen(PS_DOT, 0, m_GridColor);
-    HGDIOBJ previousPen = m_pDC->SelectObject(gridPen);
+    GdiObject gridPen = PenObject(PS_DOT, 0, m_GridColor);
+    ScopedDrawingState state(*m_paint.m_pDC);
+    state.Select(&gridPen);
     for (int i = 1; i <= m_nXGrid - 1; ++i) {
         const int x = m_PlotLeft[p] + static_cast<int>(static_cast<double>(i) * m_PlotWidth[p] / m_nXGrid);
         DrawLine(x, m_PlotBottom[p] + 1, x, m_PlotTop[p] - 1, CLR_CURRENT);
@@ -96,8 +96,6 @@ void CRealTimePlot::DrawGrid(int p)
                       static_cast<int>(static_cast<double>(j) * (m_PlotTop[p] - m_PlotBottom[p]) / m_nYGrid);
         DrawLine(m_PlotLeft[p] + 1, y, m_PlotRight[p] - 1, y, CLR_CURRENT);
     }
-    m_pDC->SelectObject(previousPen);
-    DeleteObject(gridPen);
 }
 
 void CRealTimePlot::DrawRightAxis()
@@ -157,18 +155,16 @@ void CRealTimePlot::DrawAxisTitle(int p, const char* text, int where)
 {
     // The schedule driver calls this before the first paint, when there is
     // neither a font nor a device context.
-    if (!m_TextFont.GetSafeHandle() || !m_pDC)
+    if (!m_paint.m_TextFont.GetSafeHandle() || !m_paint.m_pDC)
         return;
-    const int previousMode = m_pDC->SetBkMode(TRANSPARENT);
-    HGDIOBJ previousFont = m_pDC->SelectObject(m_TextFont.GetSafeHandle());
-    m_pDC->SetTextColor(m_TitleColor);
+    ScopedDrawingState state(*m_paint.m_pDC);
+    state.SetBkMode(TRANSPARENT);
+    state.Select(m_paint.m_TextFont.GetSafeHandle());
+    m_paint.m_pDC->SetTextColor(m_TitleColor);
     SetTextAlignment(1, 1);
 
     const int x = (m_PlotLeft[p] + m_PlotRight[p]) / 2;
     const int y = where == 0 ? (m_ChartRect.top + m_PlotBottom[p]) / 2
                              : m_ChartRect.bottom - (m_ChartRect.bottom - m_PlotTop[p]) / 3;
     DrawString(x, y, text, 0);
-
-    m_pDC->SelectObject(previousFont);
-    m_pDC->SetBkMode(previousMode);
 }

@@ -4,6 +4,7 @@
 #include "chart/RealTimePlot.h"
 
 #include "platform/DeviceContext.h"
+#include "platform/ScopedDrawingState.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,33 +12,6 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-// A solid width-0 pen of color selected for one call, or nothing for
-// CLR_CURRENT; the previous pen comes back when the object goes.
-class TemporaryPen {
-public:
-    TemporaryPen(CDC* dc, COLORREF color) : m_dc(dc)
-    {
-        if (color != CLR_CURRENT) {
-            m_pen = CreatePen(PS_SOLID, 0, color);
-            m_previous = m_dc->SelectObject(m_pen);
-        }
-    }
-    ~TemporaryPen()
-    {
-        if (m_pen) {
-            m_dc->SelectObject(m_previous);
-            DeleteObject(m_pen);
-        }
-    }
-    TemporaryPen(const TemporaryPen&) = delete;
-    TemporaryPen& operator=(const TemporaryPen&) = delete;
-
-private:
-    CDC* m_dc;
-    HPEN m_pen = nullptr;
-    HGDIOBJ m_previous = nullptr;
-};
 
 } // namespace
 
@@ -49,9 +23,10 @@ void CRealTimePlot::SetTextAlignment(int h, int v)
 
 void CRealTimePlot::TextOutAligned(int x, int y, int angle, const char* text)
 {
-    const unsigned previousAlign = m_pDC->SetTextAlign(TA_LEFT | TA_TOP);
+    CDC& dc = *m_paint.m_pDC;
+    const unsigned previousAlign = dc.SetTextAlign(TA_LEFT | TA_TOP);
     const int len = static_cast<int>(std::strlen(text));
-    const CSize extent = m_pDC->GetTextExtent(text, len);
+    const CSize extent = dc.GetTextExtent(text, len);
     const double w = extent.cx;
     const double h = extent.cy;
     const double rad = angle * kPi / 180.0;
@@ -65,103 +40,107 @@ void CRealTimePlot::TextOutAligned(int x, int y, int angle, const char* text)
     }
     const int xs = static_cast<int>(x - a * std::cos(rad) - b * std::sin(rad));
     const int ys = static_cast<int>(y + a * std::sin(rad) - b * std::cos(rad));
-    m_pDC->TextOut(xs, ys, text, len);
-    m_pDC->SetTextAlign(previousAlign);
+    dc.TextOut(xs, ys, text, len);
+    dc.SetTextAlign(previousAlign);
 }
 
 void CRealTimePlot::DrawBox(int x1, int y1, int x2, int y2, COLORREF color)
 {
-    TemporaryPen pen(m_pDC, color);
-    m_pDC->MoveTo(x1, y1);
-    m_pDC->LineTo(x1, y2);
-    m_pDC->LineTo(x2, y2);
-    m_pDC->LineTo(x2, y1);
-    m_pDC->LineTo(x1, y1);
+    CDC& dc = *m_paint.m_pDC;
+    GdiObject pen = PenObject(PS_SOLID, 0, color);
+    ScopedDrawingState state(dc);
+    if (color != CLR_CURRENT)
+        state.Select(&pen);
+    dc.MoveTo(x1, y1);
+    dc.LineTo(x1, y2);
+    dc.LineTo(x2, y2);
+    dc.LineTo(x2, y1);
+    dc.LineTo(x1, y1);
 }
 
 void CRealTimePlot::FillBox(int x1, int y1, int x2, int y2, COLORREF color)
 {
+    CDC& dc = *m_paint.m_pDC;
     if (color == CLR_CURRENT) {
-        m_pDC->FillRect(CRect(x1, y1, x2, y2), m_pDC->GetCurrentBrush());
+        dc.FillRect(CRect(x1, y1, x2, y2), dc.GetCurrentBrush());
         return;
     }
-    HBRUSH brush = CreateSolidBrush(color);
-    HGDIOBJ previous = m_pDC->SelectObject(brush);
-    m_pDC->FillRect(CRect(x1, y1, x2, y2), brush);
-    m_pDC->SelectObject(previous);
-    DeleteObject(brush);
+    GdiObject brush = SolidBrushObject(color);
+    ScopedDrawingState state(dc);
+    state.Select(&brush);
+    dc.FillRect(CRect(x1, y1, x2, y2), &brush);
 }
 
 void CRealTimePlot::DrawTickLine(int x1, int y1, int x2, int y2, COLORREF color)
 {
-    TemporaryPen pen(m_pDC, color);
-    m_pDC->MoveTo(x1, y1);
-    m_pDC->LineTo(x2, y2);
+    CDC& dc = *m_paint.m_pDC;
+    GdiObject pen = PenObject(PS_SOLID, 0, color);
+    ScopedDrawingState state(dc);
+    if (color != CLR_CURRENT)
+        state.Select(&pen);
+    dc.MoveTo(x1, y1);
+    dc.LineTo(x2, y2);
 }
 
 void CRealTimePlot::DrawCircle(int x, int y, int r)
 {
-    m_pDC->Arc(x - r, y - r, x + r, y + r, x, y + r, x, y + r);
+    m_paint.m_pDC->Arc(x - r, y - r, x + r, y + r, x, y + r, x, y + r);
 }
 
 void CRealTimePlot::DrawDisc(int x, int y, int r)
 {
-    m_pDC->Ellipse(x - r, y - r, x + r, y + r);
+    m_paint.m_pDC->Ellipse(x - r, y - r, x + r, y + r);
 }
 
 void CRealTimePlot::DrawBorder(COLORREF color, int width)
 {
-    HPEN pen = CreatePen(PS_SOLID, width, color);
-    HGDIOBJ previous = m_pDC->SelectObject(pen);
+    GdiObject pen = PenObject(PS_SOLID, width, color);
+    ScopedDrawingState state(*m_paint.m_pDC);
+    state.Select(&pen);
     const int d = m_bPrinting ? 4 * m_nPrintScale : 4;
     DrawRect(CRect(m_ChartRect.left + d, m_ChartRect.top - d, m_ChartRect.right - d, m_ChartRect.bottom + d),
              CLR_CURRENT);
-    m_pDC->SelectObject(previous);
-    DeleteObject(pen);
 }
 
 void CRealTimePlot::DrawTitle(const char* text, int where)
 {
-    if (!m_TextFont.GetSafeHandle())
+    if (!m_paint.m_TextFont.GetSafeHandle())
         return;
     const int p = m_nCurPlot;
-    const int previousMode = m_pDC->SetBkMode(TRANSPARENT);
-    HGDIOBJ previousFont = m_pDC->SelectObject(m_TextFont.GetSafeHandle());
-    m_pDC->SetTextColor(RGB(0, 0, 0));
+    CDC& dc = *m_paint.m_pDC;
+    ScopedDrawingState state(dc);
+    state.SetBkMode(TRANSPARENT);
+    state.Select(m_paint.m_TextFont.GetSafeHandle());
+    dc.SetTextColor(RGB(0, 0, 0));
     SetTextAlignment(1, 1);
 
     const int x = (m_PlotLeft[p] + m_PlotRight[p]) / 2;
     const int y = where == 0 ? (m_ChartRect.top + m_PlotBottom[p]) / 2
                              : m_ChartRect.bottom - (m_ChartRect.bottom - m_PlotTop[p]) / 3;
     TextOutAligned(x, y + 1, 0, text); // the shadow, one unit lower
-    m_pDC->SetTextColor(m_TitleColor);
+    dc.SetTextColor(m_TitleColor);
     TextOutAligned(x, y, 0, text);
-
-    m_pDC->SelectObject(previousFont);
-    m_pDC->SetBkMode(previousMode);
 }
 
 void CRealTimePlot::DrawVerticalTitle(int p, const char* text, int side)
 {
-    if (!m_TextFont.GetSafeHandle())
+    if (!m_paint.m_TextFont.GetSafeHandle())
         return;
-    const int previousMode = m_pDC->SetBkMode(TRANSPARENT);
-    HGDIOBJ previousFont = m_pDC->SelectObject(m_TextFont.GetSafeHandle());
-    m_pDC->SetTextColor(m_TitleColor);
+    ScopedDrawingState state(*m_paint.m_pDC);
+    state.SetBkMode(TRANSPARENT);
+    state.Select(m_paint.m_TextFont.GetSafeHandle());
+    m_paint.m_pDC->SetTextColor(m_TitleColor);
     SetTextAlignment(1, 1);
 
     const int y = (m_PlotBottom[p] + m_PlotTop[p]) / 2;
     const int x = side == 0 ? m_ChartRect.left + (m_PlotLeft[p] - m_ChartRect.left) / 3
                             : m_ChartRect.right - (m_ChartRect.right - m_PlotRight[p]) / 3;
     DrawString(x, y, text, 0);
-
-    m_pDC->SelectObject(previousFont);
-    m_pDC->SetBkMode(previousMode);
 }
 
 void CRealTimePlot::DrawLegendEntry(COLORREF color, int row, const char* text)
 {
-    if (!m_TextFont.GetSafeHandle())
+    if (!m_paint.m_TextFont.GetSafeHandle())
         return;
     const int p = m_nCurPlot;
     const int d = (m_ChartRect.right - m_PlotRight[p]) / 20 + 1;
@@ -173,12 +152,10 @@ void CRealTimePlot::DrawLegendEntry(COLORREF color, int row, const char* text)
 
     DrawLine(x1, y, x2, y, CLR_CURRENT); // the sample line, in the pen already selected
 
-    const int previousMode = m_pDC->SetBkMode(TRANSPARENT);
-    HGDIOBJ previousFont = m_pDC->SelectObject(m_TextFont.GetSafeHandle());
-    m_pDC->SetTextColor(color);
+    ScopedDrawingState state(*m_paint.m_pDC);
+    state.SetBkMode(TRANSPARENT);
+    state.Select(m_paint.m_TextFont.GetSafeHandle());
+    m_paint.m_pDC->SetTextColor(color);
     SetTextAlignment(0, 1);
     DrawString(x2 + d, y, text, 0);
-
-    m_pDC->SelectObject(previousFont);
-    m_pDC->SetBkMode(previousMode);
 }

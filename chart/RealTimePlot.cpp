@@ -2,12 +2,13 @@
 #include "chart/RealTimePlot.h"
 
 #include "platform/DeviceContext.h"
+#include "platform/ScopedDrawingState.h"
 
 #include <cstdlib>
 
 CRealTimePlot::CRealTimePlot() = default;
 
-CRealTimePlot::~CRealTimePlot() = default; // m_TextFont releases its platform font
+CRealTimePlot::~CRealTimePlot() = default; // the paint's text font releases its platform font
 
 void CRealTimePlot::SetChartRect(CRect area)
 {
@@ -74,14 +75,13 @@ void CRealTimePlot::EndDraw(CDC* /*dc*/)
     m_bPrinting = false;
     // The paint is over and its context goes away with it: nothing may draw
     // through it later (the schedule driver's axis title checks for this).
-    m_pDC = nullptr;
+    m_paint.m_pDC = nullptr;
 }
 
 void CRealTimePlot::DrawBackground(const CRect* rect)
 {
-    HBRUSH brush = CreateSolidBrush(m_BackColor);
-    HGDIOBJ previous = m_pDC->SelectObject(brush);
+    GdiObject brush = SolidBrushObject(m_BackColor);
+    ScopedDrawingState state(*m_paint.m_pDC);
+    state.Select(&brush);
     DrawRect(rect ? *rect : m_ChartRect, CLR_CURRENT);
-    m_pDC->SelectObject(previous);
-    DeleteObject(brush);
 }

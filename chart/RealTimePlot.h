@@ -2,6 +2,7 @@
 // CScheduleChart, the chart that shows the schedule of each processor.
 #pragma once
 
+#include "chart/ChartMap.h"
 #include "chart/NumberFormat.h"
 #include "model/TaskChannel.h"
 #include "platform/GdiTypes.h"
@@ -28,6 +29,31 @@ struct PlotPosition {
 };
 
 constexpr int MAX_PLOTS = 10;
+
+// What a paint draws with. PrepareChartDC sets the mapping, the visible area
+// and the text font, the paint sets the device context, and EndDraw lets go
+// of the context, which does not outlive the paint. The font stays for the
+// next paint, which makes it again only when its height changes; the mapping
+// and the visible area stay as the last paint left them.
+struct ChartPaint {
+    // Device context of the paint in progress; null between paints.
+    CDC* m_pDC = nullptr;
+    // Zoom factor in per mille (1000 = 100 %).
+    int m_nDrawZoom = 1000;
+    // Device-context point subtracted after scaling.
+    CPoint m_ptDrawOrigin;
+    // Chart-unit shift added before scaling; the window keeps it at (0, 0).
+    CPoint m_ptDrawShift{0, 0};
+    // The visible area in device-context units, grown by a pixel.
+    CClipRegion m_ClipRegion;
+    // The chart's text font and the height it was made with.
+    CFont m_TextFont;
+    int m_nFontHeight = 0;
+
+    // Chart units to device-context units, one axis each.
+    AxisMap MapX() const { return AxisMap(m_ptDrawShift.x, m_nDrawZoom, m_ptDrawOrigin.x); }
+    AxisMap MapY() const { return AxisMap(m_ptDrawShift.y, m_nDrawZoom, m_ptDrawOrigin.y); }
+};
 
 // The abstract chart: the chart rectangle, the margins and plot area of up to
 // ten plots (one per processor, pindex 0 to 9), their data ranges, colours,
@@ -72,8 +98,8 @@ public:
     // Print scale from the page and the printer resolution, print mode on,
     // m_nCurPlot laid out on page.
     void EnterPrintMode(CDC* printer, const CRect& page);
-    // Last step of every paint: print mode off, and m_pDC cleared, since the
-    // paint's context does not outlive it. dc is not used.
+    // Last step of every paint: print mode off, and the paint's device
+    // context let go, since it does not outlive the paint. dc is not used.
     void EndDraw(CDC* dc);
     // Outline of rect (or the chart rectangle) through slot 1 with the
     // background brush selected.
@@ -114,11 +140,9 @@ public:
     // Title beside plot pindex: left (side 0) or right.
     void DrawVerticalTitle(int pindex, const char* text, int side);
 
-    CDC* m_pDC = nullptr;
+    ChartPaint m_paint;
     bool m_bPrinting = false;
     int m_nPrintScale = 8;
-    CFont m_TextFont;
-    int m_nFontHeight = 0;
     CRect m_PlotArea;
     int m_PlotLeft[MAX_PLOTS] = {};
     int m_PlotRight[MAX_PLOTS] = {};
@@ -190,7 +214,8 @@ constexpr int EVENT_STYLE_COUNT = 10;
 // The chart of a schedule: one row per channel of the processor shown
 // (m_nCurPlot), channel 0 on top, time along x. Its page is m_sizePage chart
 // units with y growing upward (0.1 mm per unit at zoom 1000); the slots 0 to 3
-// scale by m_nDrawZoom, subtract m_ptDrawOrigin and clip to m_ClipRegion.
+// map through the paint's zoom and origin (m_paint) and clip to its visible
+// area.
 class CScheduleChart : public CRealTimePlot {
 public:
     CScheduleChart();
@@ -221,6 +246,8 @@ public:
     // the channel count = its lower edge), and the unrounded chart x of time t.
     int ChannelY(int pindex, int k) const;
     double TimeToX(int pindex, double t) const;
+    // Time to chart x of plot pindex as laid out now.
+    TimeScale TimeScaleOf(int pindex) const;
     // The name of channel i, left of the plot area, cut before the plot.
     void DrawChannelLabel(const char* name, int i);
     // Header line (1 = first) of channel i, right of the plot area.
@@ -241,11 +268,7 @@ public:
 
     CTaskScreenArray m_TaskScreens;
     int m_nEventCapacity = 400;
-    CClipRegion m_ClipRegion;
-    int m_nDrawZoom = 1000;
-    CPoint m_ptDrawOrigin;
     CSize m_sizePage{2960, 2100};
-    CPoint m_ptDrawShift{0, 0};
     // Glyphs wholly out of sight only advance the walk of their channel, as
     // clipping would drop everything they draw. Turned off only to check
     // that the calls that reach the device stay the same.

@@ -4,11 +4,9 @@
 #include "chart/RealTimePlot.h"
 
 #include "platform/DeviceContext.h"
-#include "platform/MulDiv.h"
+#include "platform/ScopedDrawingState.h"
 
-#include <cstdint>
 #include <cstring>
-#include <limits>
 
 namespace {
 
@@ -16,81 +14,47 @@ namespace {
 constexpr int kDeviceMin = -32768;
 constexpr int kDeviceMax = 32767;
 
-// MulDiv(v, zoom, 1000), inline: 1:1 at 100 %, else rounded halves away
-// from zero, -1 when the result does not fit, as MulDiv gives it.
-inline int Zoomed(int v, int zoom)
-{
-    if (zoom == 1000)
-        return v;
-    if (zoom <= 0)
-        return MulDiv(v, zoom, 1000);
-    const int64_t product = static_cast<int64_t>(v) * zoom;
-    const int64_t magnitude = ((product < 0 ? -product : product) + 500) / 1000;
-    if (product < 0)
-        return magnitude > static_cast<int64_t>(std::numeric_limits<int>::max()) + 1 ? -1
-                                                                                     : static_cast<int>(-magnitude);
-    return magnitude > std::numeric_limits<int>::max() ? -1 : static_cast<int>(magnitude);
-}
-
 } // namespace
 
 int CScheduleChart::ToDeviceX(int x) const
 {
-    return Zoomed(x + m_ptDrawShift.x, m_nDrawZoom) - m_ptDrawOrigin.x;
+    return m_paint.MapX().ToDevice(x);
 }
 
 int CScheduleChart::ToDeviceY(int y) const
 {
-    return Zoomed(y + m_ptDrawShift.y, m_nDrawZoom) - m_ptDrawOrigin.y;
+    return m_paint.MapY().ToDevice(y);
 }
 
 void CScheduleChart::DrawDeviceLine(CPoint p1, CPoint p2)
 {
-    if (m_ClipRegion.ClipLine(p1, p2)) {
-        m_pDC->MoveTo(p1);
-        m_pDC->LineTo(p2);
+    if (m_paint.m_ClipRegion.ClipLine(p1, p2)) {
+        m_paint.m_pDC->MoveTo(p1);
+        m_paint.m_pDC->LineTo(p2);
     }
 }
 
 // The pens and brushes of a single primitive live on the stack: they are
 // selected only for the call that draws with them, and only when something
 // of the primitive is left after clipping.
-namespace {
-
-GdiObject SolidPen(COLORREF color)
-{
-    GdiObject pen(GdiObject::Pen);
-    pen.penStyle = PS_SOLID;
-    pen.penWidth = 0;
-    pen.color = color;
-    return pen;
-}
-
-GdiObject SolidBrush(COLORREF color)
-{
-    GdiObject brush(GdiObject::Brush);
-    brush.color = color;
-    return brush;
-}
-
-} // namespace
 
 void CScheduleChart::DrawLine(int x1, int y1, int x2, int y2, COLORREF color)
 {
     CPoint p1(ToDeviceX(x1), ToDeviceY(y1));
     CPoint p2(ToDeviceX(x2), ToDeviceY(y2));
-    if (!m_ClipRegion.ClipLine(p1, p2))
+    if (!m_paint.m_ClipRegion.ClipLine(p1, p2))
         return;
+    CDC& dc = *m_paint.m_pDC;
     if (color == CLR_CURRENT) {
-        m_pDC->MoveTo(p1);
-        m_pDC->LineTo(p2);
+        dc.MoveTo(p1);
+        dc.LineTo(p2);
         return;
     }
-    GdiObject pen = SolidPen(color);
-    HGDIOBJ previous = m_pDC->SelectObject(&pen);
-    m_pDC->MoveTo(p1);
-    m_pDC->LineTo(p2);
-    m_pDC->SelectObject(previous);
+    GdiObject pen = PenObject(PS_SOLID, 0, color);
+    ScopedDrawingState state(dc);
+    state.Select(&pen);
+    dc.MoveTo(p1);
+    dc.LineTo(p2);
 }
 
 void CScheduleChart::DrawRect(const CRect& r, COLORREF color)
@@ -103,21 +67,22 @@ void CScheduleChart::DrawRect(const CRect& r, COLORREF color)
     bool visible[4];
     bool any = false;
     for (int k = 0; k < 4; ++k) {
-        visible[k] = m_ClipRegion.ClipLine(sides[k][0], sides[k][1]);
+        visible[k] = m_paint.m_ClipRegion.ClipLine(sides[k][0], sides[k][1]);
         any = any || visible[k];
     }
     if (!any)
         return;
-    GdiObject pen = SolidPen(color);
-    HGDIOBJ previous = color != CLR_CURRENT ? m_pDC->SelectObject(&pen) : nullptr;
+    CDC& dc = *m_paint.m_pDC;
+    GdiObject pen = PenObject(PS_SOLID, 0, color);
+    ScopedDrawingState state(dc);
+    if (color != CLR_CURRENT)
+        state.Select(&pen);
     for (int k = 0; k < 4; ++k) {
         if (visible[k]) {
-            m_pDC->MoveTo(sides[k][0]);
-            m_pDC->LineTo(sides[k][1]);
+            dc.MoveTo(sides[k][0]);
+            dc.LineTo(sides[k][1]);
         }
     }
-    if (color != CLR_CURRENT)
-        m_pDC->SelectObject(previous);
 }
 
 void CScheduleChart::DrawString(int x, int y, const char* text, int xlimit)
@@ -129,16 +94,17 @@ void CScheduleChart::DrawString(int x, int y, const char* text, int xlimit)
     const int limit = xlimit > 1 ? ToDeviceX(xlimit) : 0;
     // One box per character, from Y down to Y - height: only characters that
     // show are sent to the device, whatever the zoom.
+    CDC& dc = *m_paint.m_pDC;
     CRect box(X, Y, X, Y);
     const size_t len = std::strlen(text);
     for (size_t i = 0; i < len; ++i) {
-        const CSize extent = m_pDC->GetTextExtent(text + i, 1);
+        const CSize extent = dc.GetTextExtent(text + i, 1);
         box.right += extent.cx;
         if (i == 0)
             box.bottom -= extent.cy;
-        if (box.left >= kDeviceMin && box.left <= kDeviceMax && m_ClipRegion.Overlaps(box)) {
+        if (box.left >= kDeviceMin && box.left <= kDeviceMax && m_paint.m_ClipRegion.Overlaps(box)) {
             if (!(xlimit > 1 && box.left >= limit))
-                m_pDC->TextOut(box.left, box.top, text + i, 1);
+                dc.TextOut(box.left, box.top, text + i, 1);
         }
         box.left = box.right;
         if (box.left > kDeviceMax)
@@ -149,16 +115,17 @@ void CScheduleChart::DrawString(int x, int y, const char* text, int xlimit)
 void CScheduleChart::FillArea(int x1, int y1, int x2, int y2, COLORREF color)
 {
     CRect r(ToDeviceX(x1), ToDeviceY(y1), ToDeviceX(x2), ToDeviceY(y2));
-    if (!(r.left >= kDeviceMin && r.left <= kDeviceMax && m_ClipRegion.ClipRect(r)))
+    if (!(r.left >= kDeviceMin && r.left <= kDeviceMax && m_paint.m_ClipRegion.ClipRect(r)))
         return;
+    CDC& dc = *m_paint.m_pDC;
     if (color == CLR_CURRENT) {
-        m_pDC->FillRect(r, m_pDC->GetCurrentBrush());
+        dc.FillRect(r, dc.GetCurrentBrush());
         return;
     }
-    GdiObject brush = SolidBrush(color);
-    HGDIOBJ previous = m_pDC->SelectObject(&brush);
-    m_pDC->FillRect(r, m_pDC->GetCurrentBrush());
-    m_pDC->SelectObject(previous);
+    GdiObject brush = SolidBrushObject(color);
+    ScopedDrawingState state(dc);
+    state.Select(&brush);
+    dc.FillRect(r, dc.GetCurrentBrush());
 }
 
 void CScheduleChart::DrawDevicePolygon(const CPoint* corners, int count)
@@ -166,5 +133,5 @@ void CScheduleChart::DrawDevicePolygon(const CPoint* corners, int count)
     CPoint device[4];
     for (int i = 0; i < count && i < 4; ++i)
         device[i] = CPoint(ToDeviceX(corners[i].x), ToDeviceY(corners[i].y));
-    m_pDC->Polygon(device, count < 4 ? count : 4);
+    m_paint.m_pDC->Polygon(device, count < 4 ? count : 4);
 }

@@ -3,6 +3,7 @@
 #include "chart/RealTimePlot.h"
 
 #include "platform/DeviceContext.h"
+#include "platform/ScopedDrawingState.h"
 
 #include <string>
 
@@ -14,10 +15,14 @@ int CScheduleChart::ChannelY(int pindex, int k) const
     return static_cast<int>(m_PlotBottom[pindex] - static_cast<double>(m_PlotHeight[pindex]) * k / n);
 }
 
+TimeScale CScheduleChart::TimeScaleOf(int pindex) const
+{
+    return TimeScale{m_PlotLeft[pindex], m_DataScale[pindex].xmin, m_DataScale[pindex].xunit};
+}
+
 double CScheduleChart::TimeToX(int pindex, double t) const
 {
-    const DataScale& scale = m_DataScale[pindex];
-    return m_PlotLeft[pindex] + (t - scale.xmin) / scale.xunit;
+    return TimeScaleOf(pindex).ToX(t);
 }
 
 int CScheduleChart::GridRowY(int p, int k) const
@@ -27,12 +32,13 @@ int CScheduleChart::GridRowY(int p, int k) const
 
 void CScheduleChart::DrawChannelLabel(const char* name, int i)
 {
-    if (!m_TextFont.GetSafeHandle())
+    if (!m_paint.m_TextFont.GetSafeHandle())
         return;
     const int p = m_nCurPlot;
-    const int previousMode = m_pDC->SetBkMode(TRANSPARENT);
-    HGDIOBJ previousFont = m_pDC->SelectObject(m_TextFont.GetSafeHandle());
-    m_pDC->SetTextColor(m_TitleColor);
+    ScopedDrawingState state(*m_paint.m_pDC);
+    state.SetBkMode(TRANSPARENT);
+    state.Select(m_paint.m_TextFont.GetSafeHandle());
+    m_paint.m_pDC->SetTextColor(m_TitleColor); // stays set, as after every text of the chart
     SetTextAlignment(1, 1);
 
     const int y0 = GridRowY(p, i);
@@ -40,32 +46,28 @@ void CScheduleChart::DrawChannelLabel(const char* name, int i)
     const int g = (m_PlotLeft[p] - m_ChartRect.left) / 10;
     // The text hangs from its reference point: half a font height above the
     // row's middle centres it; it stops a tenth of the margin before the plot.
-    DrawString(m_ChartRect.left + g, (y0 + y1) / 2 + m_nFontHeight / 2, name, m_PlotArea.left - g);
-
-    m_pDC->SelectObject(previousFont);
-    m_pDC->SetBkMode(previousMode);
+    DrawString(m_ChartRect.left + g, (y0 + y1) / 2 + m_paint.m_nFontHeight / 2, name, m_PlotArea.left - g);
 }
 
 void CScheduleChart::DrawHeaderText(COLORREF colour, int i, int line, const char* text)
 {
-    if (!m_TextFont.GetSafeHandle())
+    if (!m_paint.m_TextFont.GetSafeHandle())
         return;
     const int p = m_nCurPlot;
+    const int fontHeight = m_paint.m_nFontHeight;
     const int y0 = GridRowY(p, i);
     const int y1 = GridRowY(p, i + 1);
-    const int ymid = (y0 + y1) / 2 + m_nFontHeight / 2;
+    const int ymid = (y0 + y1) / 2 + fontHeight / 2;
     const int dx = (m_ChartRect.right - m_PlotRight[p]) / 20 + 1;
     const int x = m_PlotRight[p] + 2 * dx;
-    const int y = static_cast<int>(ymid - (line - 1) * (m_nFontHeight * 1.2));
+    const int y = static_cast<int>(ymid - (line - 1) * (fontHeight * 1.2));
 
-    const int previousMode = m_pDC->SetBkMode(TRANSPARENT);
-    HGDIOBJ previousFont = m_pDC->SelectObject(m_TextFont.GetSafeHandle());
-    m_pDC->SetTextColor(colour);
+    ScopedDrawingState state(*m_paint.m_pDC);
+    state.SetBkMode(TRANSPARENT);
+    state.Select(m_paint.m_TextFont.GetSafeHandle());
+    m_paint.m_pDC->SetTextColor(colour);
     SetTextAlignment(0, 1);
     DrawString(x, y, text, 0);
-
-    m_pDC->SelectObject(previousFont);
-    m_pDC->SetBkMode(previousMode);
 }
 
 void CScheduleChart::DrawChannelHeaders()
@@ -116,14 +118,13 @@ void CScheduleChart::DrawGrid(int pindex)
     const int p = pindex;
     const int N = m_nXTicks;
     const int M = N / 10;
-    HPEN gridPen = CreatePen(PS_DOT, 0, m_GridColor);
-    HGDIOBJ previousPen = m_pDC->SelectObject(gridPen);
+    GdiObject gridPen = PenObject(PS_DOT, 0, m_GridColor);
+    ScopedDrawingState state(*m_paint.m_pDC);
+    state.Select(&gridPen);
     for (int k = 0; k < N; ++k) {
         if (M > 0 && k % M != 0)
             continue;
         const int x = static_cast<int>(m_PlotLeft[p] + static_cast<double>(m_PlotWidth[p]) * k / N);
         DrawLine(x, m_PlotBottom[p] + 1, x, m_PlotTop[p] - 1, CLR_CURRENT);
     }
-    m_pDC->SelectObject(previousPen);
-    DeleteObject(gridPen);
 }

@@ -100,6 +100,23 @@ struct GdiObject {
     explicit GdiObject(Kind k) : kind(k) {}
 };
 
+// A pen or a solid brush as a value, for drawing code that selects it for a
+// few calls: it goes with its scope, never through DeleteObject.
+inline GdiObject PenObject(int style, int width, COLORREF color)
+{
+    GdiObject pen(GdiObject::Pen);
+    pen.penStyle = style;
+    pen.penWidth = width;
+    pen.color = color;
+    return pen;
+}
+inline GdiObject SolidBrushObject(COLORREF color)
+{
+    GdiObject brush(GdiObject::Brush);
+    brush.color = color;
+    return brush;
+}
+
 using HGDIOBJ = GdiObject*;
 using HPEN = GdiObject*;
 using HBRUSH = GdiObject*;

@@ -56,7 +56,7 @@ ChronalisWnd::ChronalisWnd(QWidget* parent) : CBigScrollView(parent)
     m_nMaxZoom = INT_MAX / m_Chart.m_sizePage.cy;
     m_nZoom = 1000;
     m_bPanMode = true;
-    m_Chart.m_nFontHeight = 0;
+    m_Chart.m_paint.m_nFontHeight = 0;
 
     // A click gives the window the keyboard (scrolling keys); Tab passes it by.
     setFocusPolicy(Qt::ClickFocus);
@@ -122,7 +122,7 @@ void ChronalisWnd::ZoomFit()
 
 void ChronalisWnd::OnUpdate(CScrollView*, long, void*)
 {
-    m_Chart.m_ptDrawShift = CPoint(0, 0);
+    m_Chart.m_paint.m_ptDrawShift = CPoint(0, 0);
     SetScrollSizes(MM_LOMETRIC, m_Chart.m_sizePage);
     SetZoom(1000);
 }
@@ -161,7 +161,7 @@ void ChronalisWnd::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
 
 void ChronalisWnd::OnDraw(CDC* pDC)
 {
-    m_Chart.m_pDC = pDC;
+    m_Chart.m_paint.m_pDC = pDC;
     // Also when the platform prepared pDC already: PlotDraw passes a context
     // nobody has prepared.
     OnPrepareDC(pDC, nullptr);

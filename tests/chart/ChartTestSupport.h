@@ -66,10 +66,10 @@ class ChartFixture {
 public:
     explicit ChartFixture(CRecordingDC* dc = nullptr) : m_dc(dc ? dc : &m_ownDC)
     {
-        chart.m_pDC = m_dc;
-        chart.m_nDrawZoom = 1000;
-        chart.m_ptDrawOrigin = CPoint(0, 0);
-        chart.m_ClipRegion = CClipRegion(CRect(-100000, 100000, 100000, -100000));
+        chart.m_paint.m_pDC = m_dc;
+        chart.m_paint.m_nDrawZoom = 1000;
+        chart.m_paint.m_ptDrawOrigin = CPoint(0, 0);
+        chart.m_paint.m_ClipRegion = CClipRegion(CRect(-100000, 100000, 100000, -100000));
     }
 
     CRecordingDC& dc() { return *m_dc; }
@@ -79,8 +79,8 @@ public:
         LOGFONT lf;
         lf.lfHeight = height;
         lf.lfFaceName = "Arial";
-        chart.m_TextFont.CreateFontIndirect(lf);
-        chart.m_nFontHeight = height;
+        chart.m_paint.m_TextFont.CreateFontIndirect(lf);
+        chart.m_paint.m_nFontHeight = height;
     }
 
     // Adds n tasks named T0, T1, ... with periods 10, 20, ... and lays the

@@ -20,9 +20,9 @@ TEST_P(ConversionTable, ScalesRoundsAndSubtractsTheOrigin)
 {
     const ConversionCase& k = GetParam();
     CScheduleChart chart;
-    chart.m_nDrawZoom = k.zoom;
-    chart.m_ptDrawOrigin = k.origin;
-    chart.m_ptDrawShift = k.shift;
+    chart.m_paint.m_nDrawZoom = k.zoom;
+    chart.m_paint.m_ptDrawOrigin = k.origin;
+    chart.m_paint.m_ptDrawShift = k.shift;
     EXPECT_EQ(chart.ToDeviceX(k.in.x), k.out.x);
     EXPECT_EQ(chart.ToDeviceY(k.in.y), k.out.y);
 }
@@ -46,8 +46,8 @@ protected:
     Primitives()
     {
         f.SetFont(5);
-        f.dc().SelectObject(f.chart.m_TextFont.GetSafeHandle()); // DrawString uses the selected font
-        f.chart.m_ClipRegion = CClipRegion(CRect(0, 1000, 1000, -1000));
+        f.dc().SelectObject(f.chart.m_paint.m_TextFont.GetSafeHandle()); // DrawString uses the selected font
+        f.chart.m_paint.m_ClipRegion = CClipRegion(CRect(0, 1000, 1000, -1000));
     }
     ~Primitives() override { f.dc().SelectObject(GetStockObject(SYSTEM_FONT)); }
     ChartFixture f;
@@ -91,7 +91,7 @@ TEST_F(Primitives, StringStopsBeforeTheXLimit)
 
 TEST_F(Primitives, StringLimitIsConvertedLikeThePosition)
 {
-    f.chart.m_nDrawZoom = 2000;
+    f.chart.m_paint.m_nDrawZoom = 2000;
     f.chart.DrawString(100, 50, "abcdef", 106); // device 200, limit 212: boxes 200 ... 215
     EXPECT_EQ(TextOf(dc()), "abcd");
 }
@@ -112,7 +112,7 @@ TEST_F(Primitives, StringDrawsOnlyCharactersThatOverlapTheVisibleArea)
 
 TEST_F(Primitives, StringKeepsDeviceCoordinatesWithin16Bits)
 {
-    f.chart.m_ClipRegion = CClipRegion(CRect(-100000, 1000, 100000, -1000));
+    f.chart.m_paint.m_ClipRegion = CClipRegion(CRect(-100000, 1000, 100000, -1000));
     f.chart.DrawString(32766, 50, "abc", 0); // the second box starts at 32769: stop
     EXPECT_EQ(TextOf(dc()), "a");
     dc().m_calls.clear();
@@ -135,8 +135,8 @@ TEST_F(Primitives, LineIsCutAtTheVisibleEdge)
 
 TEST_F(Primitives, LineIsScaledAndMovedBeforeClipping)
 {
-    f.chart.m_nDrawZoom = 500;
-    f.chart.m_ptDrawOrigin = CPoint(100, -200);
+    f.chart.m_paint.m_nDrawZoom = 500;
+    f.chart.m_paint.m_ptDrawOrigin = CPoint(100, -200);
     f.chart.DrawLine(400, 0, 800, 400, CLR_CURRENT);
     EXPECT_EQ(LinesOf(dc()), (std::vector<Segment>{{{100, 200}, {300, 400}}}));
 }
@@ -187,7 +187,7 @@ TEST_F(Primitives, FillIsCutToTheVisibleArea)
 
 TEST_F(Primitives, FillNeedsA16BitLeftEdge)
 {
-    f.chart.m_ClipRegion = CClipRegion(CRect(-100000, 1000, 100000, -1000));
+    f.chart.m_paint.m_ClipRegion = CClipRegion(CRect(-100000, 1000, 100000, -1000));
     f.chart.FillArea(40000, 0, 40010, 10, RGB(1, 1, 1));
     f.chart.FillArea(-40000, 0, 10, 10, RGB(1, 1, 1));
     f.chart.FillArea(32767, 0, 32800, 10, RGB(1, 1, 1));

@@ -350,9 +350,9 @@ TEST(Marker, MinusOneDrawsWithWhatIsSelected)
 TEST(Marker, PolygonsAreMappedButNotClipped)
 {
     ChartFixture f;
-    f.chart.m_ClipRegion = CClipRegion(CRect(0, 10, 10, 0));
-    f.chart.m_nDrawZoom = 2000;
-    f.chart.m_ptDrawOrigin = CPoint(5, 5);
+    f.chart.m_paint.m_ClipRegion = CClipRegion(CRect(0, 10, 10, 0));
+    f.chart.m_paint.m_nDrawZoom = 2000;
+    f.chart.m_paint.m_ptDrawOrigin = CPoint(5, 5);
     f.chart.DrawMarker(100, 100, FILLED_DIAMOND, 6, RGB(1, 1, 1));
     EXPECT_EQ(CallsOfKind(f.dc(), DrawCall::Polygon).at(0).points,
               (std::vector<CPoint>{{183, 195}, {195, 207}, {207, 195}, {195, 183}}));

@@ -26,12 +26,12 @@ TEST(PrepareChartDC, DoesNothingBeforeTheProcessorIsScheduled)
 {
     CRecordingDC dc;
     CScheduleChart chart;
-    chart.m_nDrawZoom = 777;
+    chart.m_paint.m_nDrawZoom = 777;
     PrepareChartDC(chart, dc, Screen(2000, CPoint(1, 2), CRect(0, 0, 10, -10), 3), false, false);
     EXPECT_EQ(dc.GetMapMode(), MM_TEXT);
-    EXPECT_EQ(chart.m_nDrawZoom, 777);
-    EXPECT_EQ(chart.m_TextFont.GetSafeHandle(), nullptr);
-    EXPECT_EQ(chart.m_ClipRegion.xmax, 0);
+    EXPECT_EQ(chart.m_paint.m_nDrawZoom, 777);
+    EXPECT_EQ(chart.m_paint.m_TextFont.GetSafeHandle(), nullptr);
+    EXPECT_EQ(chart.m_paint.m_ClipRegion.xmax, 0);
 }
 
 TEST(PrepareChartDC, ScreenTakesZoomOriginAndGrownVisibleArea)
@@ -40,15 +40,15 @@ TEST(PrepareChartDC, ScreenTakesZoomOriginAndGrownVisibleArea)
     CScheduleChart chart;
     PrepareChartDC(chart, dc, Screen(2000, CPoint(10, 20), CRect(0, 0, 500, -400), 3), false, true);
     EXPECT_EQ(dc.GetMapMode(), MM_LOMETRIC);
-    EXPECT_EQ(chart.m_nDrawZoom, 2000);
-    EXPECT_EQ(chart.m_ptDrawOrigin, CPoint(10, 20));
-    EXPECT_EQ(chart.m_ClipRegion.xmin, -3);
-    EXPECT_EQ(chart.m_ClipRegion.xmax, 503);
-    EXPECT_EQ(chart.m_ClipRegion.ymax, 3);
-    EXPECT_EQ(chart.m_ClipRegion.ymin, -403);
-    ASSERT_NE(chart.m_TextFont.GetSafeHandle(), nullptr);
-    EXPECT_EQ(chart.m_nFontHeight, 118);
-    const LOGFONT& lf = chart.m_TextFont.GetSafeHandle()->font;
+    EXPECT_EQ(chart.m_paint.m_nDrawZoom, 2000);
+    EXPECT_EQ(chart.m_paint.m_ptDrawOrigin, CPoint(10, 20));
+    EXPECT_EQ(chart.m_paint.m_ClipRegion.xmin, -3);
+    EXPECT_EQ(chart.m_paint.m_ClipRegion.xmax, 503);
+    EXPECT_EQ(chart.m_paint.m_ClipRegion.ymax, 3);
+    EXPECT_EQ(chart.m_paint.m_ClipRegion.ymin, -403);
+    ASSERT_NE(chart.m_paint.m_TextFont.GetSafeHandle(), nullptr);
+    EXPECT_EQ(chart.m_paint.m_nFontHeight, 118);
+    const LOGFONT& lf = chart.m_paint.m_TextFont.GetSafeHandle()->font;
     EXPECT_EQ(lf.lfHeight, 118);
     EXPECT_EQ(lf.lfWeight, FW_NORMAL);
     EXPECT_EQ(lf.lfEscapement, 0);
@@ -61,14 +61,14 @@ TEST(PrepareChartDC, FontIsMadeAgainOnlyWhenItsHeightChanges)
     CScheduleChart chart;
     const ChartViewport actual = Screen(1000, CPoint(0, 2100), CRect(0, 0, 2960, -2100), 3);
     PrepareChartDC(chart, dc, actual, false, true);
-    const HFONT first = chart.m_TextFont.GetSafeHandle();
-    EXPECT_EQ(chart.m_nFontHeight, 59);
+    const HFONT first = chart.m_paint.m_TextFont.GetSafeHandle();
+    EXPECT_EQ(chart.m_paint.m_nFontHeight, 59);
     PrepareChartDC(chart, dc, actual, false, true);
-    EXPECT_EQ(chart.m_TextFont.GetSafeHandle(), first);
+    EXPECT_EQ(chart.m_paint.m_TextFont.GetSafeHandle(), first);
 
     PrepareChartDC(chart, dc, Screen(2000, CPoint(0, 4200), CRect(0, 0, 100, -100), 3), false, true);
-    EXPECT_EQ(chart.m_nFontHeight, 118);
-    EXPECT_EQ(chart.m_TextFont.GetSafeHandle()->font.lfHeight, 118);
+    EXPECT_EQ(chart.m_paint.m_nFontHeight, 118);
+    EXPECT_EQ(chart.m_paint.m_TextFont.GetSafeHandle()->font.lfHeight, 118);
 }
 
 TEST(PrepareChartDC, PrintingPutsThePageAtActualSizeOnThePrintableArea)
@@ -76,13 +76,13 @@ TEST(PrepareChartDC, PrintingPutsThePageAtActualSizeOnThePrintableArea)
     CRecordingDC printer(CSize(7016, 4961), 600, 600, true); // 297 x 210 mm
     CScheduleChart chart;
     PrepareChartDC(chart, printer, Screen(5000, CPoint(1, 1), CRect(0, 0, 1, -1), 3), true, true);
-    EXPECT_EQ(chart.m_nDrawZoom, 1000);
-    EXPECT_EQ(chart.m_ptDrawOrigin, CPoint(0, 2100));
-    EXPECT_EQ(chart.m_ClipRegion.xmin, -3);
-    EXPECT_EQ(chart.m_ClipRegion.xmax, 2973);
-    EXPECT_EQ(chart.m_ClipRegion.ymax, 3);
-    EXPECT_EQ(chart.m_ClipRegion.ymin, -2103);
-    EXPECT_EQ(chart.m_nFontHeight, 59); // printing always uses 59
+    EXPECT_EQ(chart.m_paint.m_nDrawZoom, 1000);
+    EXPECT_EQ(chart.m_paint.m_ptDrawOrigin, CPoint(0, 2100));
+    EXPECT_EQ(chart.m_paint.m_ClipRegion.xmin, -3);
+    EXPECT_EQ(chart.m_paint.m_ClipRegion.xmax, 2973);
+    EXPECT_EQ(chart.m_paint.m_ClipRegion.ymax, 3);
+    EXPECT_EQ(chart.m_paint.m_ClipRegion.ymin, -2103);
+    EXPECT_EQ(chart.m_paint.m_nFontHeight, 59); // printing always uses 59
 }
 
 TEST(DrawChart, WithoutScheduleOnlyEndsThePaint)
@@ -93,7 +93,7 @@ TEST(DrawChart, WithoutScheduleOnlyEndsThePaint)
     DrawChart(f.chart, f.dc(), false);
     EXPECT_TRUE(f.dc().m_calls.empty());
     EXPECT_FALSE(f.chart.m_bPrinting);
-    EXPECT_EQ(f.chart.m_pDC, nullptr);
+    EXPECT_EQ(f.chart.m_paint.m_pDC, nullptr);
 }
 
 TEST(DrawChart, RunsTheSequenceInOrder)
@@ -107,7 +107,7 @@ TEST(DrawChart, RunsTheSequenceInOrder)
     f.chart.m_PlotLeft[0] = 0; // stale values are laid out again
     DrawChart(f.chart, f.dc(), true);
     EXPECT_EQ(f.chart.m_PlotLeft[0], 370);
-    EXPECT_EQ(f.chart.m_pDC, nullptr);
+    EXPECT_EQ(f.chart.m_paint.m_pDC, nullptr);
 
     const std::vector<DrawCall>& calls = f.dc().m_calls;
     ASSERT_GE(calls.size(), 8u);
@@ -150,7 +150,7 @@ TEST(RenderChartPage, ThePageFillsTheTopLeftOfTheDevice)
     }
     RenderChartPage(f.chart, dc, 1000, 3);
     EXPECT_EQ(dc.GetMapMode(), MM_LOMETRIC);
-    EXPECT_EQ(f.chart.m_nFontHeight, 59);
+    EXPECT_EQ(f.chart.m_paint.m_nFontHeight, 59);
     ASSERT_FALSE(dc.m_calls.empty());
     // Chart y 2100 (the page's top) is logical 0, chart y 0 is -2100.
     EXPECT_EQ(dc.m_calls[0].points[0], CPoint(0, -2100));

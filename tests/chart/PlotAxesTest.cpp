@@ -93,7 +93,7 @@ TEST(AxisTitle, WithoutFontOrContextDrawsNothing)
     CScheduleChart chart; // as the schedule driver finds it before the first paint
     chart.DrawAxisTitle(0, "time", 2);
     CRecordingDC dc;
-    chart.m_pDC = &dc;
+    chart.m_paint.m_pDC = &dc;
     chart.DrawAxisTitle(0, "time", 2);
     EXPECT_TRUE(dc.m_calls.empty());
 }

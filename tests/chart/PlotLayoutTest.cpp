@@ -101,10 +101,10 @@ TEST(PlotLayout, EndDrawEndsThePaint)
 {
     CRecordingDC dc;
     CScheduleChart chart;
-    chart.m_pDC = &dc;
+    chart.m_paint.m_pDC = &dc;
     chart.EndDraw(&dc);
     EXPECT_FALSE(chart.m_bPrinting);
-    EXPECT_EQ(chart.m_pDC, nullptr); // nothing can draw through a finished paint's context
+    EXPECT_EQ(chart.m_paint.m_pDC, nullptr); // nothing can draw through a finished paint's context
 }
 
 TEST(PlotLayout, BackgroundOutlinesTheChartWithTheBackgroundBrushSelected)

@@ -97,7 +97,7 @@ TEST_F(PageOfFour, NoHeadersWithTheLegendOff)
 
 TEST_F(PageOfFour, TimeAxisTicksAndLabels)
 {
-    const HGDIOBJ previous = dc().SelectObject(f.chart.m_TextFont.GetSafeHandle()); // as the axis pass does
+    const HGDIOBJ previous = dc().SelectObject(f.chart.m_paint.m_TextFont.GetSafeHandle()); // as the axis pass does
     f.chart.DrawXLabels(0);
     dc().SelectObject(previous);
 

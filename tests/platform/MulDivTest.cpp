@@ -32,4 +32,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MulDivTable, ::testing::Values(
     MulDivCase{-2147483647 - 1, 1, 1, -2147483647 - 1},
     MulDivCase{-2147483647 - 1, -1, 1, -1}, // 2^31 does not fit
     MulDivCase{46341, 46341, 1, -1},
+    MulDivCase{-2147483647 - 1, -2147483647 - 1, -2147483647 - 1, -2147483647 - 1}, // a divisor of magnitude 2^31
+    MulDivCase{2147483647, 2147483647, -2147483647 - 1, -2147483646},
+    MulDivCase{-3, -2147483647 - 1, -2147483647 - 1, -3},
     MulDivCase{1022611, 2960, 1000, 3026929}));

@@ -42,7 +42,7 @@ TEST(ChronalisWnd, StartsAt100PercentInPanModeWithTheLimits)
     EXPECT_EQ(wnd.m_nMinZoom, 1);
     EXPECT_EQ(wnd.m_nMaxZoom, 1022611);
     EXPECT_TRUE(wnd.m_bPanMode);
-    EXPECT_EQ(wnd.m_Chart.m_nFontHeight, 0);
+    EXPECT_EQ(wnd.m_Chart.m_paint.m_nFontHeight, 0);
     for (int p = 0; p < ChronalisWnd::MAX_PROCESSORS; ++p)
         EXPECT_EQ(wnd.m_bScheduled[p], 0);
 }
@@ -167,11 +167,11 @@ TEST(ChronalisWnd, ResetGoesBackTo100Percent)
 {
     auto wnd = MakeWindow(800, 600, true);
     wnd->SetZoom(3333);
-    wnd->m_Chart.m_ptDrawShift = CPoint(5, 6);
+    wnd->m_Chart.m_paint.m_ptDrawShift = CPoint(5, 6);
     wnd->OnUpdate(nullptr, 0, nullptr);
     EXPECT_EQ(wnd->m_nZoom, 1000);
     EXPECT_EQ(wnd->GetTotalSize(), CSize(2960, 2100));
-    EXPECT_EQ(wnd->m_Chart.m_ptDrawShift, CPoint(0, 0));
+    EXPECT_EQ(wnd->m_Chart.m_paint.m_ptDrawShift, CPoint(0, 0));
 }
 
 // ---------------------------------------------------------------------------
@@ -421,20 +421,20 @@ TEST(ChronalisWnd, FontHeightFollowsTheZoomOnScreenButNotInPrint)
     auto wnd = MakeWindow(800, 600, true);
     CRecordingDC screen(CSize(800, 600));
     wnd->OnPrepareDC(&screen);
-    EXPECT_EQ(wnd->m_Chart.m_nFontHeight, 59);
-    EXPECT_EQ(wnd->m_Chart.m_TextFont.GetSafeHandle()->font.lfHeight, 59);
-    EXPECT_EQ(wnd->m_Chart.m_TextFont.GetSafeHandle()->font.lfFaceName, "Arial");
+    EXPECT_EQ(wnd->m_Chart.m_paint.m_nFontHeight, 59);
+    EXPECT_EQ(wnd->m_Chart.m_paint.m_TextFont.GetSafeHandle()->font.lfHeight, 59);
+    EXPECT_EQ(wnd->m_Chart.m_paint.m_TextFont.GetSafeHandle()->font.lfFaceName, "Arial");
 
     wnd->SetZoom(2000);
     CRecordingDC screen2(CSize(800, 600));
     wnd->OnPrepareDC(&screen2);
-    EXPECT_EQ(wnd->m_Chart.m_nFontHeight, 118);
+    EXPECT_EQ(wnd->m_Chart.m_paint.m_nFontHeight, 118);
 
     CRecordingDC printer(CSize(7016, 4961), 600, 600, true);
     wnd->OnPrepareDC(&printer);
-    EXPECT_EQ(wnd->m_Chart.m_nFontHeight, 59);
-    EXPECT_EQ(wnd->m_Chart.m_nDrawZoom, 1000);
-    EXPECT_EQ(wnd->m_Chart.m_ptDrawOrigin, CPoint(0, 2100));
+    EXPECT_EQ(wnd->m_Chart.m_paint.m_nFontHeight, 59);
+    EXPECT_EQ(wnd->m_Chart.m_paint.m_nDrawZoom, 1000);
+    EXPECT_EQ(wnd->m_Chart.m_paint.m_ptDrawOrigin, CPoint(0, 2100));
     EXPECT_EQ(printer.GetViewportOrg(), CPoint(0, 0));
     EXPECT_EQ(printer.GetMapMode(), MM_LOMETRIC);
 }
@@ -448,15 +448,15 @@ TEST(ChronalisWnd, ScreenPreparationUsesTheVisibleAreaAndTheOffset)
     CRecordingDC dc(CSize(800, 600));
     wnd->OnPrepareDC(&dc);
     EXPECT_EQ(dc.GetMapMode(), MM_LOMETRIC);
-    EXPECT_EQ(wnd->m_Chart.m_nDrawZoom, 50000);
-    EXPECT_EQ(wnd->m_Chart.m_ptDrawOrigin,
+    EXPECT_EQ(wnd->m_Chart.m_paint.m_nDrawZoom, 50000);
+    EXPECT_EQ(wnd->m_Chart.m_paint.m_ptDrawOrigin,
               CPoint(wnd->m_ptOffset.x, wnd->m_ptOffset.y + wnd->GetTotalSize().cy));
     CRect visible = wnd->GetLogicalClientRect();
     visible.OffsetRect(-wnd->m_ptOffset.x, -wnd->m_ptOffset.y);
-    EXPECT_EQ(wnd->m_Chart.m_ClipRegion.xmin, visible.left - 3);
-    EXPECT_EQ(wnd->m_Chart.m_ClipRegion.xmax, visible.right + 3);
-    EXPECT_EQ(wnd->m_Chart.m_ClipRegion.ymax, visible.top + 3);
-    EXPECT_EQ(wnd->m_Chart.m_ClipRegion.ymin, visible.bottom - 3);
+    EXPECT_EQ(wnd->m_Chart.m_paint.m_ClipRegion.xmin, visible.left - 3);
+    EXPECT_EQ(wnd->m_Chart.m_paint.m_ClipRegion.xmax, visible.right + 3);
+    EXPECT_EQ(wnd->m_Chart.m_paint.m_ClipRegion.ymax, visible.top + 3);
+    EXPECT_EQ(wnd->m_Chart.m_paint.m_ClipRegion.ymin, visible.bottom - 3);
     // The window's logical coordinates stay within the clamped range.
     EXPECT_GE(visible.left, 0);
     EXPECT_LE(visible.right, 32767);
@@ -468,7 +468,7 @@ TEST(ChronalisWnd, UnscheduledWindowLeavesTheContextAloneAndStillEndsTheDraw)
     CRecordingDC dc(CSize(800, 600));
     wnd->OnPrepareDC(&dc);
     EXPECT_EQ(dc.GetMapMode(), MM_TEXT);
-    EXPECT_EQ(wnd->m_Chart.m_TextFont.GetSafeHandle(), nullptr);
+    EXPECT_EQ(wnd->m_Chart.m_paint.m_TextFont.GetSafeHandle(), nullptr);
 
     wnd->m_Chart.m_bPrinting = true;
     wnd->OnDraw(&dc);
@@ -491,8 +491,8 @@ TEST(ChronalisWnd, DrawShowsTheChannelsOfTheProcessor)
         if (call.kind != DrawCall::Line)
             continue;
         for (const CPoint& p : call.points) {
-            EXPECT_GE(p.x, wnd->m_Chart.m_ClipRegion.xmin);
-            EXPECT_LE(p.x, wnd->m_Chart.m_ClipRegion.xmax);
+            EXPECT_GE(p.x, wnd->m_Chart.m_paint.m_ClipRegion.xmin);
+            EXPECT_LE(p.x, wnd->m_Chart.m_paint.m_ClipRegion.xmax);
         }
     }
 }

@@ -1,17 +1,26 @@
 #include "app/Chronalis.h"
 
 #include "app/ChronalisDlg.h"
+#include "app/CommandLine.h"
 #include "platform/QtPlatformUi.h"
 #include "res/Resources.h"
 
 #include <QApplication>
 
-CChronalisApp::CChronalisApp(const std::string& taskFile) : m_strTaskFile(taskFile) {}
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+CChronalisApp::CChronalisApp(const std::string& taskFile, bool bFileGiven)
+    : m_strTaskFile(taskFile), m_bFileGiven(bFileGiven)
+{
+}
 
 bool CChronalisApp::InitInstance()
 {
     // The controls' look is Qt's style; there is nothing to switch on.
     CChronalisDlg dlg(nullptr, m_strTaskFile);
+    dlg.ShowFileInTitle(m_bFileGiven);
     m_nDialogResult = dlg.DoModal();
     return false;
 }
@@ -29,10 +38,20 @@ int RunChronalis(int argc, char** argv)
     QApplication app(argc, argv);
     ApplyVersionRecord();
 
+    // Qt has taken its own options out of argv.
+    const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    if (!line.error.empty() || line.help) {
+        if (!line.error.empty())
+            std::fprintf(stderr, "chronalis: %s\n", line.error.c_str());
+        std::fputs(CommandLineUsage().c_str(), line.help && line.error.empty() ? stdout : stderr);
+        return line.error.empty() ? 0 : 2;
+    }
+
     // Message boxes become modal QMessageBoxes, debug lines go to stderr.
     QtPlatformUi ui;
 
-    CChronalisApp theApp;
+    const bool fileGiven = !line.taskFile.empty();
+    CChronalisApp theApp(fileGiven ? line.taskFile : std::string(TaskFilePath()), fileGiven);
     theApp.InitInstance();
     return 0;
 }

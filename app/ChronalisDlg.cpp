@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QShortcut>
+#include <QTimer>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -374,6 +375,14 @@ void CChronalisDlg::ReloadTaskFile(bool automatic)
 {
     if (automatic && !QFileInfo::exists(QFile::decodeName(m_strTaskFile.c_str())))
         return; // an editor's save in progress; the watcher calls again
+    if (m_bReloading) {
+        // A message box of this reload runs its own event loop, where the
+        // watcher can fire: the window being scheduled must not go away
+        // under it. The change is read once this reload is done.
+        m_bReloadPending = true;
+        return;
+    }
+    m_bReloading = true;
 
     // What the user made of the view, to be found again on the new chart.
     ChronalisWnd* old = PlotWindow();
@@ -411,6 +420,11 @@ void CChronalisDlg::ReloadTaskFile(bool automatic)
     }
     m_reloadedAt = QTime::currentTime();
     UpdateTitle();
+    m_bReloading = false;
+    if (m_bReloadPending) {
+        m_bReloadPending = false;
+        QTimer::singleShot(0, this, [this] { ReloadTaskFile(true); });
+    }
 }
 
 void CChronalisDlg::WatchTaskFile()
@@ -465,12 +479,14 @@ void CChronalisDlg::OnExportView()
 
 void CChronalisDlg::Export(bool bWholePage)
 {
-    ChronalisWnd* wnd = PlotWindow();
-    if (!wnd || !m_chooseExportFile)
+    if (!PlotWindow() || !m_chooseExportFile)
         return;
     const QString path =
         m_chooseExportFile(bWholePage ? QStringLiteral("Save the chart") : QStringLiteral("Save the view"));
-    if (path.isEmpty())
+    // The file dialog runs its own event loop: a reload may have replaced
+    // the window meanwhile.
+    ChronalisWnd* wnd = PlotWindow();
+    if (path.isEmpty() || !wnd)
         return;
     if (ExportFormatOf(path) == ExportFormat::Unknown) {
         AfxMessageBox("Choose a file name ending in .png, .svg or .pdf.", AppTitle());

@@ -147,6 +147,8 @@ private:
     QSize m_templateSize;
     bool m_bFileInTitle = false;
     QTime m_reloadedAt; // null until the first reload
+    bool m_bReloading = false;
+    bool m_bReloadPending = false; // a change came in during a reload
     CTaskFileWatcher* m_pWatcher = nullptr;
     QPushButton* m_pClose = nullptr;
     QPushButton* m_pZoomFit = nullptr;

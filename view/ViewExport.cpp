@@ -14,6 +14,33 @@
 
 namespace {
 
+// The chart's drawing state belongs to the window's paints: an export at
+// another zoom gives it back as it found it.
+class KeepDrawingState {
+public:
+    explicit KeepDrawingState(CScheduleChart& chart)
+        : m_chart(chart), m_pDC(chart.m_pDC), m_nZoom(chart.m_nDrawZoom), m_ptOrigin(chart.m_ptDrawOrigin),
+          m_clip(chart.m_ClipRegion)
+    {
+    }
+    ~KeepDrawingState()
+    {
+        m_chart.m_pDC = m_pDC;
+        m_chart.m_nDrawZoom = m_nZoom;
+        m_chart.m_ptDrawOrigin = m_ptOrigin;
+        m_chart.m_ClipRegion = m_clip;
+    }
+    KeepDrawingState(const KeepDrawingState&) = delete;
+    KeepDrawingState& operator=(const KeepDrawingState&) = delete;
+
+private:
+    CScheduleChart& m_chart;
+    CDC* m_pDC;
+    int m_nZoom;
+    CPoint m_ptOrigin;
+    CClipRegion m_clip;
+};
+
 bool IsScheduled(const ChronalisWnd& wnd)
 {
     const int p = wnd.m_Chart.m_nCurPlot;
@@ -82,6 +109,7 @@ bool ExportPage(ChronalisWnd& wnd, const QString& path)
 {
     const bool scheduled = IsScheduled(wnd);
     bool ok = false;
+    const KeepDrawingState keep(wnd.m_Chart);
     switch (ExportFormatOf(path)) {
     case ExportFormat::Png: ok = ExportChartPng(wnd.m_Chart, path, 96, scheduled); break;
     case ExportFormat::Svg: ok = ExportChartSvg(wnd.m_Chart, path, scheduled); break;

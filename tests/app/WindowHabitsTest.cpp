@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <string>
 
 namespace {
@@ -222,6 +224,57 @@ TEST_F(WindowHabits, ReloadOfAnEmptiedFileShowsTheNoteAndBack)
     dlg.ReloadTaskFile();
     EXPECT_EQ(PlotWindow()->m_bScheduled[0], 1);
     EXPECT_EQ(PlotWindow()->viewport()->findChild<QLabel*>(QStringLiteral("emptyNote")), nullptr);
+}
+
+// A message box runs its own event loop, where the watcher may fire: the
+// reload it asks for waits until the reload in progress is done.
+TEST_F(WindowHabits, ChangeDuringAReloadIsReadAfterIt)
+{
+    CChronalisDlg dlg(nullptr, Write(kExample));
+    dlg.OnInitDialog();
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(Path())));
+
+    class ReloadingUi : public RecordingUi {
+    public:
+        std::function<void()> onMessage;
+        void MessageBox(const std::string& text, const std::string& caption) override
+        {
+            RecordingUi::MessageBox(text, caption);
+            if (onMessage)
+                std::exchange(onMessage, nullptr)();
+        }
+    } boxes;
+    boxes.onMessage = [&] {
+        Write(kFiveTasks);
+        dlg.ReloadTaskFile(true);
+    };
+    dlg.ReloadTaskFile(); // the file is missing: a message box
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_EQ(PlotWindow()->m_bScheduled[0], 0);
+    Wait(100);
+    ASSERT_NE(PlotWindow(), nullptr);
+    EXPECT_EQ(PlotWindow()->m_bScheduled[0], 1);
+    EXPECT_EQ(PlotWindow()->m_Chart.m_TaskScreens.GetCount(0), 5);
+    EXPECT_EQ(dlg.GetDlgItem(IDC_CHART)->findChildren<ChronalisWnd*>().size(), 1);
+}
+
+TEST_F(WindowHabits, SavingThePageLeavesTheWindowsDrawingStateAlone)
+{
+    CChronalisDlg dlg(nullptr, Write(kExample));
+    dlg.OnInitDialog();
+    dlg.show();
+    QApplication::processEvents();
+    ChronalisWnd* wnd = PlotWindow();
+    wnd->SetZoom(3000);
+    wnd->viewport()->repaint();
+    const int zoom = wnd->m_Chart.m_nDrawZoom;
+    const CPoint origin = wnd->m_Chart.m_ptDrawOrigin;
+    ASSERT_EQ(zoom, 3000);
+    dlg.m_chooseExportFile = [&](const QString&) { return m_dir.filePath(QStringLiteral("page.png")); };
+    dlg.OnExportPage();
+    EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("page.png"))));
+    EXPECT_EQ(wnd->m_Chart.m_nDrawZoom, zoom);
+    EXPECT_EQ(wnd->m_Chart.m_ptDrawOrigin, origin);
 }
 
 TEST_F(WindowHabits, ChangeOnDiskReloadsOncePerSave)

@@ -121,19 +121,29 @@ void ChronalisWnd::SetZoom(int nZoom)
     }
 }
 
+int ChronalisWnd::ZoomedIn() const
+{
+    const int nZoom = static_cast<int>(m_nZoom * 1.25);
+    // At 1 to 3 per mille the product truncates back to the same factor:
+    // one per mille more, so that zooming in always zooms in.
+    if (nZoom == m_nZoom && nZoom < m_nMaxZoom)
+        return m_nZoom + 1;
+    return nZoom;
+}
+
+int ChronalisWnd::ZoomedOut() const
+{
+    return static_cast<int>(m_nZoom / 1.25);
+}
+
 void ChronalisWnd::ZoomIn()
 {
-    int nZoom = static_cast<int>(m_nZoom * 1.25);
-    // At 1 to 3 per mille the product truncates back to the same factor:
-    // one per mille more, so that Zoom In always zooms in.
-    if (nZoom == m_nZoom && nZoom < m_nMaxZoom)
-        nZoom = m_nZoom + 1;
-    SetZoom(nZoom);
+    SetZoom(ZoomedIn());
 }
 
 void ChronalisWnd::ZoomOut()
 {
-    SetZoom(static_cast<int>(m_nZoom / 1.25));
+    SetZoom(ZoomedOut());
 }
 
 void ChronalisWnd::ZoomFit()

@@ -115,6 +115,9 @@ private:
     // What follows a drag: a repaint after panning, the zoom after a band.
     void OnTrackingDone(CRectTracker& tracker, bool bTracked);
     void ZoomToBand(CRect band);
+    // The factors one zoom step in and out of m_nZoom, before the limits.
+    int ZoomedIn() const;
+    int ZoomedOut() const;
     // Largest zoom whose page is at most widthPx pixels wide on screen.
     int FitZoomForWidth(int widthPx) const;
     // The page's size in screen pixels at a zoom.

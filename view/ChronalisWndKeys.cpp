@@ -79,15 +79,12 @@ void ChronalisWnd::wheelEvent(QWheelEvent* event)
     }
     // Fine-grained wheels send small turns: one zoom step per notch.
     m_nWheelZoomAngle += event->angleDelta().y();
-    const QPoint at = viewport()->mapFrom(this, event->position().toPoint());
+    // The scroll area hands on the viewport's wheel events: viewport pixels.
+    const QPoint at = event->position().toPoint();
     while (std::abs(m_nWheelZoomAngle) >= WHEEL_NOTCH) {
         const bool in = m_nWheelZoomAngle > 0;
         m_nWheelZoomAngle += in ? -WHEEL_NOTCH : WHEEL_NOTCH;
-        const int zOld = m_nZoom;
-        int nZoom = static_cast<int>(in ? m_nZoom * 1.25 : m_nZoom / 1.25);
-        if (in && nZoom == zOld && nZoom < m_nMaxZoom)
-            nZoom = zOld + 1; // as ZoomIn
-        ZoomAbout(nZoom, CPoint(at.x(), at.y()));
+        ZoomAbout(in ? ZoomedIn() : ZoomedOut(), CPoint(at.x(), at.y()));
     }
     event->accept();
 }

@@ -20,6 +20,7 @@ CTaskFileWatcher::CTaskFileWatcher(const std::string& path, QObject* parent)
         m_watcher.addPath(folder);
     WatchFile();
     m_seen = CurrentStamp();
+    m_lastEvent = m_seen;
 }
 
 CTaskFileWatcher::Stamp CTaskFileWatcher::CurrentStamp() const
@@ -49,7 +50,13 @@ void CTaskFileWatcher::WatchFile()
 
 void CTaskFileWatcher::OnEvent()
 {
-    // Every event of a save restarts the wait: one report per save.
+    // Every step of a save restarts the wait: one report per save. Changes
+    // of other files in a busy folder leave the file as it was and must not
+    // put the report off.
+    const Stamp now = CurrentStamp();
+    if (m_settle.isActive() && now == m_lastEvent)
+        return;
+    m_lastEvent = now;
     m_settle.start();
 }
 

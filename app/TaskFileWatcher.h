@@ -47,5 +47,6 @@ private:
     std::string m_path;
     QFileSystemWatcher m_watcher;
     QTimer m_settle;
-    Stamp m_seen;
+    Stamp m_seen;      // as last read or reported
+    Stamp m_lastEvent; // as at the last event that restarted the wait
 };

@@ -309,6 +309,28 @@ TEST_F(WindowHabits, ChangeOnDiskReloadsOncePerSave)
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// Other files of a busy folder changing all the time do not put the reload off.
+TEST_F(WindowHabits, BusyFolderDoesNotDelayTheReload)
+{
+    CChronalisDlg dlg(nullptr, Write(kExample));
+    dlg.OnInitDialog();
+    dlg.WatchTaskFile();
+    Replace(kFiveTasks);
+    QFile other(m_dir.filePath(QStringLiteral("busy.txt")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 1500 && Schedules() < 2) {
+        other.write("x");
+        other.flush();
+        QFile::remove(m_dir.filePath(QStringLiteral("busy2.txt")));
+        QFile(m_dir.filePath(QStringLiteral("busy2.txt"))).open(QIODevice::WriteOnly);
+        Wait(50);
+    }
+    EXPECT_EQ(Schedules(), 2);
+    EXPECT_LT(timer.elapsed(), 1500);
+}
+
 TEST_F(WindowHabits, FileGoneDuringASaveIsNotReportedByTheWatcher)
 {
     CChronalisDlg dlg(nullptr, Write(kExample));

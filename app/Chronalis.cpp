@@ -35,6 +35,17 @@ void ApplyVersionRecord()
 
 int RunChronalis(int argc, char** argv)
 {
+    // The usage needs no display: answered before Qt looks for one.
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--")
+            break;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(CommandLineUsage().c_str(), stdout);
+            return 0;
+        }
+    }
+
     QApplication app(argc, argv);
     ApplyVersionRecord();
 

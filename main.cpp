@@ -1,29 +1,12 @@
 // Chronalis: a viewer for the schedules of fixed-priority real-time task sets.
 #include "app/Chronalis.h"
-#include "model/TaskFile.h"
+#include "app/CommandLine.h"
 #include "res/VersionText.h"
 
 #include "GitRevision.h"
 
 #include <cstdio>
 #include <cstring>
-
-namespace {
-
-void PrintUsage()
-{
-    std::printf("Usage: chronalis [--help | --version]\n"
-                "\n"
-                "Reads the task set in %s, orders the tasks of processor 0 by\n"
-                "period, computes their preemptive fixed-priority schedule and shows it as\n"
-                "a zoomable, scrollable, printable time chart in a window.\n"
-                "\n"
-                "  --help        show this text and exit\n"
-                "  --version     print the version and exit\n",
-                TaskFilePath());
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -33,7 +16,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
-        PrintUsage();
+        std::fputs(CommandLineUsage().c_str(), stdout);
         return 0;
     }
     return RunChronalis(argc, argv);

@@ -1,12 +1,23 @@
 #include "app/ChronalisDlg.h"
 
 #include "app/PlotEntry.h"
+#include "app/TaskFileWatcher.h"
 #include "platform/MulDiv.h"
+#include "platform/PlatformUi.h"
 #include "platform/QtPainterDC.h"
 #include "platform/ScreenBuffer.h"
+#include "platform/TextCodec.h"
 #include "res/Resources.h"
+#include "view/ChronalisWnd.h"
+#include "view/ViewExport.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QShortcut>
+#include <QTimer>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -14,6 +25,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -59,6 +72,13 @@ void CChartPlaceholder::paintEvent(QPaintEvent* event)
     screen.drawImage(area.topLeft(), m_paintBuffer, area);
 }
 
+void CChartPlaceholder::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    for (ChronalisWnd* wnd : findChildren<ChronalisWnd*>(QString(), Qt::FindDirectChildrenOnly))
+        wnd->setGeometry(0, 0, width() - 4, height() - 4);
+}
+
 // ---------------------------------------------------------------------------
 // Construction: the controls of template 102
 
@@ -94,6 +114,7 @@ template <typename Widget>
 Widget* CChronalisDlg::AddControl(Widget* control, int nID, const CRect& rect)
 {
     control->setGeometry(MapDialogRect(rect));
+    m_templateRects[control] = control->geometry();
     control->setObjectName(QStringLiteral("control_%1").arg(nID));
     control->setProperty("controlId", nID);
     if (nID > 0)
@@ -104,12 +125,16 @@ Widget* CChronalisDlg::AddControl(Widget* control, int nID, const CRect& rect)
 CChronalisDlg::CChronalisDlg(QWidget* parent, const std::string& taskFile)
     : QDialog(parent), m_strTaskFile(taskFile)
 {
-    // A modal frame with caption and system menu; no minimise or maximise box.
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // A frame with caption and system menu; it opens at the template's size
+    // and can grow (border or maximise box), never shrink below it.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowMaximizeButtonHint);
     setWindowTitle(QStringLiteral("Chronalis"));
     setFont(DialogFont());
     m_baseUnits = BaseUnitsOf(font());
-    setFixedSize(MapDialogRect(DialogUnits(0, 0, DIALOG_WIDTH, DIALOG_HEIGHT)).size());
+    m_templateSize = MapDialogRect(DialogUnits(0, 0, DIALOG_WIDTH, DIALOG_HEIGHT)).size();
+    setMinimumSize(m_templateSize);
+    resize(m_templateSize);
 
     // Controls in tab order.
     m_pClose = AddControl(new QPushButton(QStringLiteral("Close"), this), IDOK, DialogUnits(321, 324, 50, 14));
@@ -125,6 +150,11 @@ CChronalisDlg::CChronalisDlg(QWidget* parent, const std::string& taskFile)
     m_pProcessorCaption =
         AddControl(new QLabel(QStringLiteral("Processor"), this), -1, DialogUnits(209, 328, 32, 8));
 
+    // The caption's text must fit whatever the font: it grows to the left,
+    // into the free space after "Zoom Out".
+    m_pProcessorCaption->setGeometry(ProcessorCaptionRect());
+    m_templateRects[m_pProcessorCaption] = m_pProcessorCaption->geometry();
+
     m_pClose->setDefault(true);
     m_pChartArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pChartArea->setFocusPolicy(Qt::NoFocus);
@@ -135,6 +165,7 @@ CChronalisDlg::CChronalisDlg(QWidget* parent, const std::string& taskFile)
         button->setFocusPolicy(Qt::StrongFocus);
     m_pProcessor->setFocusPolicy(Qt::StrongFocus);
     setTabOrder(m_pClose, m_pZoomFit);
+    // The chart area's place in the tab order is the plot window's.
     setTabOrder(m_pZoomFit, m_pZoomIn);
     setTabOrder(m_pZoomIn, m_pZoomOut);
     setTabOrder(m_pZoomOut, m_pProcessor);
@@ -143,6 +174,17 @@ CChronalisDlg::CChronalisDlg(QWidget* parent, const std::string& taskFile)
     connect(m_pZoomFit, &QPushButton::clicked, this, &CChronalisDlg::OnZoomFit);
     connect(m_pZoomIn, &QPushButton::clicked, this, &CChronalisDlg::OnZoomIn);
     connect(m_pZoomOut, &QPushButton::clicked, this, &CChronalisDlg::OnZoomOut);
+
+    // Window-wide keys: the dialog has no menu to carry them.
+    auto addShortcut = [this](const QKeySequence& keys, void (CChronalisDlg::*handler)()) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, handler);
+    };
+    addShortcut(QKeySequence(Qt::Key_F5), &CChronalisDlg::OnReloadKey);
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &CChronalisDlg::OnExportPage);
+    addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &CChronalisDlg::OnExportView);
+    m_chooseExportFile = [this](const QString& title) { return ChooseExportFileWithDialog(title); };
 
     m_icon = LoadAppIcon();
 }
@@ -172,6 +214,7 @@ int CChronalisDlg::DoModal()
     // True: the focus goes to the first tab stop; false leaves it where Qt puts it.
     if (OnInitDialog())
         m_pClose->setFocus();
+    WatchTaskFile();
     return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
@@ -181,19 +224,56 @@ bool CChronalisDlg::OnInitDialog()
     setWindowIcon(m_icon);
 
     const std::string label = LoadTaskFile(m_strTaskFile, m_taskList);
-    // The label is single-byte text, shown as it is.
-    m_processorLabel = QString::fromLatin1(label.c_str());
+    // UTF-8 where the bytes are UTF-8, Latin-1 otherwise.
+    m_processorLabel = DecodeText(label);
     UpdateData(false);
 
     PlotCreateWindow(GetDlgItem(IDC_CHART));
-    if (m_taskList.empty())
+    if (m_taskList.empty()) {
+        ShowEmptyNote();
         return false;
+    }
 
+    ShowTasks();
+    return true;
+}
+
+void CChronalisDlg::ShowTasks()
+{
+    PlaceChartInTabOrder();
     for (const TaskInfo& task : m_taskList)
         PlotAddTask(0, task.name.c_str(), task.period, task.deadline, task.computation, task.start, task.priority);
     PlotSortAndSchedule(0, 1); // by period; a failure leaves the chart blank
     PlotSelectProcessor(0);
-    return true;
+}
+
+void CChronalisDlg::PlaceChartInTabOrder()
+{
+    if (ChronalisWnd* wnd = PlotWindow()) {
+        setTabOrder(m_pClose, wnd);
+        setTabOrder(wnd, m_pZoomFit);
+    }
+}
+
+QString CChronalisDlg::EmptyNoteText() const
+{
+    return QStringLiteral("No tasks in %1").arg(QFile::decodeName(m_strTaskFile.c_str()));
+}
+
+void CChronalisDlg::ShowEmptyNote()
+{
+    ChronalisWnd* wnd = PlotWindow();
+    if (!wnd)
+        return;
+    PlaceChartInTabOrder();
+    // A plain line over the blank chart, so that an empty file is not
+    // mistaken for a failure to draw.
+    auto* note = new QLabel(EmptyNoteText(), wnd->viewport());
+    note->setObjectName(QStringLiteral("emptyNote"));
+    note->setTextFormat(Qt::PlainText);
+    note->move(8, 8);
+    note->adjustSize();
+    note->show();
 }
 
 // ---------------------------------------------------------------------------
@@ -238,4 +318,181 @@ void CChronalisDlg::OnZoomIn()
 void CChronalisDlg::OnZoomOut()
 {
     PlotZoom(-1);
+}
+
+// ---------------------------------------------------------------------------
+// Resizing
+
+QRect CChronalisDlg::ProcessorCaptionRect() const
+{
+    const QRect rect = MapDialogRect(DialogUnits(209, 328, 32, 8));
+    const int needed = QFontMetrics(font()).horizontalAdvance(QStringLiteral("Processor")) + 1;
+    if (needed <= rect.width())
+        return rect;
+    return QRect(rect.right() + 1 - needed, rect.top(), needed, rect.height());
+}
+
+void CChronalisDlg::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    LayoutControls();
+}
+
+void CChronalisDlg::LayoutControls()
+{
+    if (m_templateSize.isEmpty())
+        return;
+    const int grownWidth = std::max(0, width() - m_templateSize.width());
+    const int grownHeight = std::max(0, height() - m_templateSize.height());
+    for (const auto& [control, rect] : m_templateRects) {
+        if (control == m_pChartArea)
+            control->setGeometry(rect.adjusted(0, 0, grownWidth, grownHeight));
+        else
+            control->setGeometry(rect.translated(0, grownHeight));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Title, reload and the watcher
+
+void CChronalisDlg::ShowFileInTitle(bool bShow)
+{
+    m_bFileInTitle = bShow;
+    UpdateTitle();
+}
+
+void CChronalisDlg::UpdateTitle()
+{
+    QString title = QStringLiteral("Chronalis");
+    if (m_bFileInTitle)
+        title += QStringLiteral(" \u2014 ") + QFileInfo(QFile::decodeName(m_strTaskFile.c_str())).fileName();
+    if (m_reloadedAt.isValid())
+        title += QStringLiteral(" (reloaded at %1)").arg(m_reloadedAt.toString(QStringLiteral("HH:mm:ss")));
+    setWindowTitle(title);
+}
+
+void CChronalisDlg::ReloadTaskFile(bool automatic)
+{
+    if (automatic && !QFileInfo::exists(QFile::decodeName(m_strTaskFile.c_str())))
+        return; // an editor's save in progress; the watcher calls again
+    if (m_bReloading) {
+        // A message box of this reload runs its own event loop, where the
+        // watcher can fire: the window being scheduled must not go away
+        // under it. The change is read once this reload is done.
+        m_bReloadPending = true;
+        return;
+    }
+    m_bReloading = true;
+
+    // What the user made of the view, to be found again on the new chart.
+    ChronalisWnd* old = PlotWindow();
+    const bool hadChart = old && old->m_bScheduled[old->m_Chart.m_nCurPlot] == 1;
+    const int zoom = old ? old->m_nZoom : 1000;
+    const CPoint centre = old ? old->GetLogicalCenter() : CPoint();
+    const bool panMode = old ? old->m_bPanMode : true;
+    const bool hadFocus = old && old->hasFocus();
+
+    m_taskList.clear();
+    const std::string label = LoadTaskFile(m_strTaskFile, m_taskList);
+    m_processorLabel = DecodeText(label);
+    UpdateData(false);
+    if (m_pWatcher)
+        m_pWatcher->Acknowledge();
+
+    delete old;
+    PlotCreateWindow(GetDlgItem(IDC_CHART));
+    ChronalisWnd* wnd = PlotWindow();
+    if (m_taskList.empty()) {
+        ShowEmptyNote();
+    } else {
+        ShowTasks();
+        if (hadChart && wnd->m_bScheduled[wnd->m_Chart.m_nCurPlot] == 1) {
+            // Same zoom, same total: the old centre is a point of the new page.
+            wnd->SetZoom(zoom);
+            wnd->CenterOnLogicalPoint(centre);
+        }
+    }
+    if (wnd) {
+        if (wnd->m_bPanMode != panMode)
+            wnd->OnRButtonDown(0, CPoint());
+        if (hadFocus)
+            wnd->setFocus();
+    }
+    m_reloadedAt = QTime::currentTime();
+    UpdateTitle();
+    m_bReloading = false;
+    if (m_bReloadPending) {
+        m_bReloadPending = false;
+        QTimer::singleShot(0, this, [this] { ReloadTaskFile(true); });
+    }
+}
+
+void CChronalisDlg::WatchTaskFile()
+{
+    if (m_pWatcher)
+        return;
+    m_pWatcher = new CTaskFileWatcher(m_strTaskFile, this);
+    connect(m_pWatcher, &CTaskFileWatcher::Changed, this, [this] { ReloadTaskFile(true); });
+}
+
+// ---------------------------------------------------------------------------
+// Keys and export
+
+void CChronalisDlg::keyPressEvent(QKeyEvent* event)
+{
+    ChronalisWnd* wnd = PlotWindow();
+    if (wnd && !wnd->IsTracking() && wnd->OnViewKey(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+QString CChronalisDlg::ChooseExportFileWithDialog(const QString& title)
+{
+    // Beside the task file, named after it.
+    const QFileInfo taskFile(QFile::decodeName(m_strTaskFile.c_str()));
+    const QString start = taskFile.absolutePath() + QStringLiteral("/") + taskFile.completeBaseName()
+                          + QStringLiteral(".png");
+    QString selected;
+    QString path = QFileDialog::getSaveFileName(
+        this, title, start,
+        QStringLiteral("PNG image (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)"), &selected);
+    // A name without an extension takes the one of the chosen type.
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) {
+        const int star = selected.indexOf(QLatin1String("*."));
+        if (star >= 0)
+            path += selected.mid(star + 1, 4);
+    }
+    return path;
+}
+
+void CChronalisDlg::OnExportPage()
+{
+    Export(true);
+}
+
+void CChronalisDlg::OnExportView()
+{
+    Export(false);
+}
+
+void CChronalisDlg::Export(bool bWholePage)
+{
+    if (!PlotWindow() || !m_chooseExportFile)
+        return;
+    const QString path =
+        m_chooseExportFile(bWholePage ? QStringLiteral("Save the chart") : QStringLiteral("Save the view"));
+    // The file dialog runs its own event loop: a reload may have replaced
+    // the window meanwhile.
+    ChronalisWnd* wnd = PlotWindow();
+    if (path.isEmpty() || !wnd)
+        return;
+    if (ExportFormatOf(path) == ExportFormat::Unknown) {
+        AfxMessageBox("Choose a file name ending in .png, .svg or .pdf.", AppTitle());
+        return;
+    }
+    const bool saved = bWholePage ? ExportPage(*wnd, path) : ExportView(*wnd, path);
+    if (!saved)
+        AfxMessageBox("Cannot write " + std::string(QFile::encodeName(path).constData()) + ".", AppTitle());
 }

@@ -15,12 +15,15 @@
 #include <QImage>
 #include <QLabel>
 #include <QString>
+#include <QTime>
 
+#include <functional>
 #include <list>
 #include <map>
 #include <string>
 
 class CDC;
+class CTaskFileWatcher;
 class QLineEdit;
 class QPushButton;
 
@@ -42,6 +45,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The plot window follows the area's size, 4 pixels smaller.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The chart's picture, painted here and then laid over the area.
@@ -85,20 +90,66 @@ public:
     void OnZoomIn();
     void OnZoomOut();
 
+    // Names the task file in the title, after "Chronalis" (a file given on
+    // the command line).
+    void ShowFileInTitle(bool bShow);
+    // F5 and a change on disk: reads the task file again and schedules it,
+    // keeping the zoom, the centre and the mouse mode. automatic: a change
+    // on disk; a file that is not there then is left for later.
+    void ReloadTaskFile(bool automatic = false);
+    void OnReloadKey() { ReloadTaskFile(false); }
+    // Reloads by itself when the task file changes on disk.
+    void WatchTaskFile();
+    // Ctrl+S: the whole page; Ctrl+Shift+S: what the window shows. The file
+    // name comes from m_chooseExportFile; its extension picks the format.
+    void OnExportPage();
+    void OnExportView();
+    // Asks for the name of the file to save (the title is the question);
+    // empty when the user cancels. A file dialog unless replaced.
+    std::function<QString(const QString& title)> m_chooseExportFile;
+    // The line shown in the chart area when the task list is empty.
+    QString EmptyNoteText() const;
+
     QString m_processorLabel;
     std::list<TaskInfo> m_taskList;
     QIcon m_icon;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // Zoom and moving keys go to the chart whichever control has the focus.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     template <typename Widget>
     Widget* AddControl(Widget* control, int nID, const CRect& rect);
 
+    // Places the controls for the dialog's size: the chart area grows, the
+    // bottom row keeps its distance from the bottom edge.
+    void LayoutControls();
+    // The "Processor" caption: wide enough for its text, its right edge
+    // where the template has it, against the edit box.
+    QRect ProcessorCaptionRect() const;
+    void UpdateTitle();
+    void ShowEmptyNote();
+    // The plot window takes the chart area's place in the tab order.
+    void PlaceChartInTabOrder();
+    // Schedules the task list on a new plot window and selects processor 0.
+    void ShowTasks();
+    QString ChooseExportFileWithDialog(const QString& title);
+    void Export(bool bWholePage);
+
     std::string m_strTaskFile;
     QSize m_baseUnits;
     std::map<int, QWidget*> m_controls;
+    // Geometry of every control at the template's size.
+    std::map<QWidget*, QRect> m_templateRects;
+    QSize m_templateSize;
+    bool m_bFileInTitle = false;
+    QTime m_reloadedAt; // null until the first reload
+    bool m_bReloading = false;
+    bool m_bReloadPending = false; // a change came in during a reload
+    CTaskFileWatcher* m_pWatcher = nullptr;
     QPushButton* m_pClose = nullptr;
     QPushButton* m_pZoomFit = nullptr;
     QPushButton* m_pZoomIn = nullptr;

@@ -75,7 +75,7 @@ int PlotZoom(int mode)
         switch (mode) {
         case 1: wnd->ZoomIn(); break;
         case -1: wnd->ZoomOut(); break;
-        case 0: wnd->ZoomFit(); break;
+        case 0: wnd->ZoomFitPage(); break;
         default: break;
         }
     }

@@ -20,7 +20,8 @@ int PlotSortAndSchedule(int pindex, int scheduling_policy);
 int PlotSelectProcessor(int pindex);
 // Draws the chart into dc (the window prepares it).
 int PlotDraw(CDC* dc);
-// 0: zoom to fit; 1: zoom in; -1: zoom out; anything else does nothing.
+// 0: zoom to fit the page width inside the visible area; 1: zoom in; -1:
+// zoom out; anything else does nothing.
 int PlotZoom(int mode);
 
 // The window the functions act on; null before PlotCreateWindow and once

@@ -5,9 +5,13 @@
 #include "platform/MulDiv.h"
 #include "platform/PlatformUi.h"
 
+#include <algorithm>
+
 int ChartFontHeight(const CScheduleChart& chart, int zoom)
 {
-    return MulDiv(chart.m_sizePage.cx / 50, zoom, 1000);
+    // A height of 0 would ask for the platform's default font size: at the
+    // smallest zooms the tiny page would fill with oversized text.
+    return std::max(1, MulDiv(chart.m_sizePage.cx / 50, zoom, 1000));
 }
 
 void PrepareChartDC(CScheduleChart& chart, CDC& dc, const ChartViewport& view, bool printing, bool scheduled)

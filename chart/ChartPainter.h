@@ -24,7 +24,7 @@ struct ChartViewport {
 };
 
 // Text font height of the chart at a zoom: a fiftieth of the page width,
-// scaled (59 at 1000, 118 at 2000).
+// scaled (59 at 1000, 118 at 2000), and at least 1.
 int ChartFontHeight(const CScheduleChart& chart, int zoom);
 
 // The chart's part of preparing a device context, after the view has set its

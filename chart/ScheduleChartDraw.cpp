@@ -4,7 +4,9 @@
 #include "chart/RealTimePlot.h"
 
 #include "platform/DeviceContext.h"
+#include "platform/MulDiv.h"
 #include "platform/ScopedDrawingState.h"
+#include "util/Utf8.h"
 
 #include <cstring>
 
@@ -94,17 +96,21 @@ void CScheduleChart::DrawString(int x, int y, const char* text, int xlimit)
     const int limit = xlimit > 1 ? ToDeviceX(xlimit) : 0;
     // One box per character, from Y down to Y - height: only characters that
     // show are sent to the device, whatever the zoom.
+    // A character is one byte, or one whole UTF-8 sequence in a UTF-8 text.
     CDC& dc = *m_paint.m_pDC;
     CRect box(X, Y, X, Y);
     const size_t len = std::strlen(text);
-    for (size_t i = 0; i < len; ++i) {
-        const CSize extent = dc.GetTextExtent(text + i, 1);
+    const bool utf8 = IsValidUtf8(text, len);
+    for (size_t i = 0, n = 0; i < len; i += n) {
+        n = CharLengthAt(text + i, len - i, utf8);
+        const int count = static_cast<int>(n);
+        const CSize extent = dc.GetTextExtent(text + i, count);
         box.right += extent.cx;
         if (i == 0)
             box.bottom -= extent.cy;
         if (box.left >= kDeviceMin && box.left <= kDeviceMax && m_paint.m_ClipRegion.Overlaps(box)) {
             if (!(xlimit > 1 && box.left >= limit))
-                dc.TextOut(box.left, box.top, text + i, 1);
+                dc.TextOut(box.left, box.top, text + i, count);
         }
         box.left = box.right;
         if (box.left > kDeviceMax)

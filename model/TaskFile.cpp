@@ -6,6 +6,7 @@
 #include "model/TaskFile.h"
 
 #include "platform/PlatformUi.h"
+#include "util/Utf8.h"
 
 #include <cerrno>
 #include <cmath>
@@ -103,9 +104,15 @@ Conversion ReadString(CharSource& in, std::string& out)
         return Conversion::EndOfInput;
     out.clear();
     int c;
+    bool cut = false;
     while ((c = in.Get()) != EOF && !IsWhite(c)) {
-        if (out.size() < static_cast<size_t>(MAX_TOKEN_LENGTH))
+        if (!cut && out.size() < static_cast<size_t>(MAX_TOKEN_LENGTH)) {
             out.push_back(static_cast<char>(c));
+        } else if (!cut) {
+            // A UTF-8 name is cut between characters, never inside one.
+            cut = true;
+            out.resize(Utf8SafeCut(out.data(), out.size(), static_cast<unsigned char>(c)));
+        }
     }
     in.Unget(c);
     return Conversion::Ok;

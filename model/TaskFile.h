@@ -22,8 +22,9 @@ struct TaskInfo {
 // The fixed place of the task file.
 const char* TaskFilePath();
 
-// Longest label or name kept; longer tokens are cut to this length and the
-// rest of the token is skipped.
+// Longest label or name kept, in bytes; longer tokens are cut to this length
+// (a few bytes less when the cut would split a UTF-8 character) and the rest
+// of the token is skipped.
 constexpr int MAX_TOKEN_LENGTH = 99;
 
 // Most task records read from one file; reading stops before the next one.

@@ -1,6 +1,7 @@
 #include "platform/QtPainterDC.h"
 
 #include "platform/ImageRaster.h"
+#include "platform/TextCodec.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -297,7 +298,7 @@ void CQtPainterDC::DoTextOut(int x, int y, const char* text, int len)
 {
     QFont font;
     const QFontMetricsF& fm = SelectedFontMetrics(&font);
-    const QString str = QString::fromLatin1(text, len);
+    const QString str = DecodeText(text, len);
     const double width = len == 1 ? CharAdvance(fm, text[0]) : fm.horizontalAdvance(str);
     const State& s = CurrentState();
 
@@ -334,7 +335,7 @@ CSize CQtPainterDC::DoGetTextExtent(const char* text, int len) const
 {
     const QFontMetricsF& fm = SelectedFontMetrics(nullptr);
     const double width = len == 1 ? CharAdvance(fm, text[0])
-        : len > 0                 ? fm.horizontalAdvance(QString::fromLatin1(text, len))
+        : len > 0                 ? fm.horizontalAdvance(DecodeText(text, len))
                                   : 0.0;
     const double height = fm.ascent() + fm.descent();
     return CSize(static_cast<int>(std::lround(width / DeviceScaleX())),

@@ -403,6 +403,11 @@ void CScrollView::PaintArea(QPainter& painter, const QRect& area)
     OnDraw(&dc);
 }
 
+void CScrollView::RenderViewport(QPainter& painter)
+{
+    PaintArea(painter, viewport()->rect());
+}
+
 void CScrollView::paintEvent(QPaintEvent* event)
 {
     const QRect area = event->rect();

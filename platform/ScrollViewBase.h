@@ -13,6 +13,7 @@
 #include <QAbstractScrollArea>
 #include <QImage>
 
+class QPainter;
 class QPrinter;
 
 // Scroll codes of OnHScroll and OnVScroll.
@@ -129,6 +130,10 @@ public:
     // The page a new print job starts with: A4 landscape, no margins beyond
     // what the printer needs.
     static void SetDefaultPage(QPrinter& printer);
+
+    // Paints what the viewport shows now (erase, prepare, draw) on painter,
+    // whose device's top-left corner stands for the viewport's.
+    void RenderViewport(QPainter& painter);
 
     // Window services.
     void Invalidate(bool bErase = true);

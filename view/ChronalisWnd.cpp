@@ -38,12 +38,30 @@ void CPanTracker::DrawTrackerRect(const CRect*, QWidget*)
     // No band while panning.
 }
 
+void CPanTracker::SetMousePoint(const CPoint& point)
+{
+    if (!m_bHaveMouse)
+        m_ptPanned = point; // where the button went down
+    m_bHaveMouse = true;
+    m_ptMouse = point;
+}
+
 void CPanTracker::OnChangedRect(const CRect& rectOld)
 {
+    if (!m_pView)
+        return;
+    if (m_bHaveMouse) {
+        // The mouse's own movement since the last pan: the band is held at
+        // least 1 by 1 pixel and so is not the mouse when it comes back to
+        // its start.
+        const CPoint moved(m_ptMouse.x - m_ptPanned.x, m_ptMouse.y - m_ptPanned.y);
+        m_ptPanned = m_ptMouse;
+        m_pView->PanBy(moved.x, moved.y);
+        return;
+    }
     // The first corner stays where the button went down, so the change of
     // the band's size is the mouse's movement since the last change.
-    if (m_pView)
-        m_pView->PanBy(m_rect.Width() - rectOld.Width(), m_rect.Height() - rectOld.Height());
+    m_pView->PanBy(m_rect.Width() - rectOld.Width(), m_rect.Height() - rectOld.Height());
 }
 
 // ---------------------------------------------------------------------------
@@ -58,8 +76,8 @@ ChronalisWnd::ChronalisWnd(QWidget* parent) : CBigScrollView(parent)
     m_bPanMode = true;
     m_Chart.m_paint.m_nFontHeight = 0;
 
-    // A click gives the window the keyboard (scrolling keys); Tab passes it by.
-    setFocusPolicy(Qt::ClickFocus);
+    // A click or Tab gives the window the keyboard (scrolling and zoom keys).
+    setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(false);
 
     // The dialog has no print control: Ctrl+P anywhere in its window prints.
@@ -103,14 +121,29 @@ void ChronalisWnd::SetZoom(int nZoom)
     }
 }
 
+int ChronalisWnd::ZoomedIn() const
+{
+    const int nZoom = static_cast<int>(m_nZoom * 1.25);
+    // At 1 to 3 per mille the product truncates back to the same factor:
+    // one per mille more, so that zooming in always zooms in.
+    if (nZoom == m_nZoom && nZoom < m_nMaxZoom)
+        return m_nZoom + 1;
+    return nZoom;
+}
+
+int ChronalisWnd::ZoomedOut() const
+{
+    return static_cast<int>(m_nZoom / 1.25);
+}
+
 void ChronalisWnd::ZoomIn()
 {
-    SetZoom(static_cast<int>(m_nZoom * 1.25));
+    SetZoom(ZoomedIn());
 }
 
 void ChronalisWnd::ZoomOut()
 {
-    SetZoom(static_cast<int>(m_nZoom / 1.25));
+    SetZoom(ZoomedOut());
 }
 
 void ChronalisWnd::ZoomFit()
@@ -131,6 +164,16 @@ void ChronalisWnd::PanBy(int dx, int dy)
 {
     if (!IsShownProcessorScheduled())
         return;
+    if (dx == 0 && dy == 0)
+        return; // a click, or the mouse back where it was: nothing moves
+    if (!m_bBigX && !m_bBigY) {
+        // Within the scroll range the bars move by the pixels themselves, so
+        // a drag and the drag back give the same picture; the round trip
+        // through logical units would lose a pixel now and then.
+        OnScrollBy(CSize(-dx, -dy));
+        RememberCenter();
+        return;
+    }
     CPoint c = GetLogicalCenter();
     const CPoint d = DPtoLP(MM_LOMETRIC, CPoint(dx, dy)); // downwards is negative y
     c.x -= d.x;
@@ -193,9 +236,11 @@ void ChronalisWnd::OnLButtonDown(unsigned, const CPoint& point)
 {
     if (m_pTracker)
         return;
-    if (m_bPanMode)
-        m_pTracker = std::make_unique<CPanTracker>(this);
-    else
+    if (m_bPanMode) {
+        auto pan = std::make_unique<CPanTracker>(this);
+        pan->SetMousePoint(point);
+        m_pTracker = std::move(pan);
+    } else
         m_pTracker = std::make_unique<CRectTracker>();
     m_pTracker->TrackRubberBand(viewport(), point, true);
 }
@@ -284,8 +329,11 @@ void ChronalisWnd::mousePressEvent(QMouseEvent* event)
 
 void ChronalisWnd::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_pTracker)
+    if (m_pTracker) {
+        if (auto* pan = dynamic_cast<CPanTracker*>(m_pTracker.get()))
+            pan->SetMousePoint(PointOf(event));
         m_pTracker->MouseMove(PointOf(event));
+    }
     event->accept();
 }
 
@@ -293,6 +341,8 @@ void ChronalisWnd::mouseReleaseEvent(QMouseEvent* event)
 {
     if (m_pTracker && event->button() == Qt::LeftButton) {
         std::unique_ptr<CRectTracker> tracker = std::move(m_pTracker);
+        if (auto* pan = dynamic_cast<CPanTracker*>(tracker.get()))
+            pan->SetMousePoint(PointOf(event));
         const bool tracked = tracker->Release(PointOf(event));
         OnTrackingDone(*tracker, tracked);
     }
@@ -307,6 +357,10 @@ void ChronalisWnd::keyPressEvent(QKeyEvent* event)
             OnTrackingDone(*tracker, tracker->Cancel());
         }
         // While dragging, keys neither scroll nor reach the dialog.
+        event->accept();
+        return;
+    }
+    if (OnViewKey(event->key(), event->modifiers())) {
         event->accept();
         return;
     }

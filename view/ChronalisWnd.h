@@ -4,6 +4,7 @@
 // processor shown. It zooms in and out in steps of 1.25, to the window width
 // and to a rectangle dragged with the mouse; in its other mouse mode a drag
 // pans the drawing under a hand cursor. Ctrl+P prints the chart at actual size.
+// Keys and Ctrl+wheel zoom and move the view (ChronalisWndKeys.cpp).
 #pragma once
 
 #include "chart/RealTimePlot.h"
@@ -32,8 +33,16 @@ public:
     ~CPanTracker() override;
     void DrawTrackerRect(const CRect* rect, QWidget* pWnd) override;
     void OnChangedRect(const CRect& rectOld) override;
+    // Where the mouse is, told by the window before each move and the
+    // release: the band's minimum size would turn a click into a pan.
+    void SetMousePoint(const CPoint& point);
 
     ChronalisWnd* m_pView;
+
+private:
+    bool m_bHaveMouse = false;
+    CPoint m_ptMouse;  // the mouse now
+    CPoint m_ptPanned; // the mouse at the last pan
 };
 
 class ChronalisWnd : public CBigScrollView {
@@ -51,6 +60,17 @@ public:
     void ZoomOut();
     // The zoom at which the page is as wide as the client area without bars.
     void ZoomFit();
+    // The largest zoom at which the whole page width shows inside the
+    // visible area, the vertical bar included; the same from any view.
+    void ZoomFitPage();
+    // Zooms to nZoom keeping the page point under the client pixel point
+    // where it is (Ctrl+wheel).
+    void ZoomAbout(int nZoom, const CPoint& point);
+    // The keys of the view: + = keypad+ zoom in, - zoom out, 0 and Ctrl+0
+    // fit the page, Home/End the start/end of the time axis, Ctrl+Home/
+    // Ctrl+End the top/bottom, Page Up/Down one visible page less a line.
+    // False for any other key.
+    bool OnViewKey(int key, Qt::KeyboardModifiers modifiers);
     // Moves the drawing with a mouse movement of (dx, dy) pixels.
     void PanBy(int dx, int dy);
     // Reset to 100 %; the arguments are ignored.
@@ -86,6 +106,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -94,7 +115,19 @@ private:
     // What follows a drag: a repaint after panning, the zoom after a band.
     void OnTrackingDone(CRectTracker& tracker, bool bTracked);
     void ZoomToBand(CRect band);
+    // The factors one zoom step in and out of m_nZoom, before the limits.
+    int ZoomedIn() const;
+    int ZoomedOut() const;
+    // Largest zoom whose page is at most widthPx pixels wide on screen.
+    int FitZoomForWidth(int widthPx) const;
+    // The page's size in screen pixels at a zoom.
+    CSize PageDeviceSize(int nZoom) const;
+    // Start or end of one axis (the bar's own move when the axis fits the range).
+    void GoToEnd(int nBar, bool toEnd);
+    // Page Up/Down: by the visible height less one line step.
+    void PageBy(int direction);
 
     std::unique_ptr<CRectTracker> m_pTracker;
     QShortcut* m_pPrintShortcut = nullptr;
+    int m_nWheelZoomAngle = 0; // Ctrl+wheel turn not yet used, eighths of a degree
 };

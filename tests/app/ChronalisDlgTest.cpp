@@ -68,10 +68,12 @@ TEST(ChronalisDlg, CaptionSizeAndFontOfTheTemplate)
     EXPECT_GT(base.width(), 3);
     EXPECT_GT(base.height(), 8);
     EXPECT_EQ(dlg.size(), QSize(MulDiv(525, base.width(), 4), MulDiv(345, base.height(), 8)));
-    EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize()); // a fixed frame
+    // Opens at the template's size and may grow, never shrink below it.
+    EXPECT_EQ(dlg.minimumSize(), dlg.size());
+    EXPECT_GT(dlg.maximumSize().width(), dlg.size().width());
     EXPECT_EQ(dlg.font().pointSize(), 8);
     EXPECT_FALSE(dlg.windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_FALSE(dlg.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(dlg.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(dlg.windowFlags() & Qt::WindowCloseButtonHint);
 }
 
@@ -129,7 +131,14 @@ TEST(ChronalisDlg, ProcessorCaptionAndNoControl1003)
         if (label->text() == QStringLiteral("Processor"))
             caption = label;
     ASSERT_NE(caption, nullptr);
-    EXPECT_EQ(caption->geometry(), DialogRect(dlg, 209, 328, 32, 8));
+    // Its right edge against the edit box, as in the template, and at least
+    // as wide as the template and as its text.
+    const QRect templateRect = DialogRect(dlg, 209, 328, 32, 8);
+    EXPECT_EQ(caption->geometry().right(), templateRect.right());
+    EXPECT_EQ(caption->geometry().top(), templateRect.top());
+    EXPECT_EQ(caption->geometry().height(), templateRect.height());
+    EXPECT_GE(caption->width(), templateRect.width());
+    EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text()));
     EXPECT_EQ(caption->focusPolicy(), Qt::NoFocus);
 }
 
@@ -231,8 +240,11 @@ TEST_F(TaskFileFixture, ZoomButtonsDriveThePlotWindow)
     EXPECT_EQ(wnd->m_nZoom, static_cast<int>(fitted * 1.25));
     click(IDC_ZOOM_OUT);
     EXPECT_EQ(wnd->m_nZoom, static_cast<int>(static_cast<int>(fitted * 1.25) / 1.25));
+    // Zoom Fit shows the whole page width inside the visible area.
     click(IDC_ZOOM_FIT);
-    EXPECT_EQ(wnd->m_nZoom, fitted);
+    EXPECT_LE(wnd->GetTotalDeviceSize().cx, wnd->GetClientRect().Width());
+    EXPECT_EQ(wnd->GetScrollLimit(SB_HORZ), 0);
+    EXPECT_LE(wnd->m_nZoom, fitted);
     EXPECT_EQ(dlg.result(), 0); // still open
 }
 

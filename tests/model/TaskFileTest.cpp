@@ -194,6 +194,25 @@ TEST(TaskFile, LongTokensAreCutAndTheirRestSkipped)
     EXPECT_EQ(r.tasks.front().period, 5);
 }
 
+// A name of 49 two-byte characters and one more byte: the cut at 99 bytes
+// would fall inside the fiftieth character, so the name keeps 49 of them.
+TEST(TaskFile, LongUtf8NameIsCutBetweenCharacters)
+{
+    std::string name;
+    for (int i = 0; i < 60; ++i)
+        name += "\xC3\xA9";
+    Read r = ReadText("L 1 " + name + " 5 0 1 0 1\n");
+    ASSERT_EQ(r.tasks.size(), 1u);
+    EXPECT_EQ(r.tasks.front().name, name.substr(0, 98));
+    EXPECT_EQ(r.tasks.front().period, 5);
+
+    // A Latin-1 name is cut at 99 bytes as before.
+    const std::string latin1(120, '\xE9');
+    Read l = ReadText("L 1 " + latin1 + " 5 0 1 0 1\n");
+    ASSERT_EQ(l.tasks.size(), 1u);
+    EXPECT_EQ(l.tasks.front().name, latin1.substr(0, MAX_TOKEN_LENGTH));
+}
+
 TEST(TaskFile, FileEndingInsideANumber)
 {
     Read r = ReadText("L 1 a 5 0 1 0 1\n2 b 5 0 1 0 1");

@@ -81,9 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ChronalisWndZoomSteps,
     ::testing::Values(ZoomSequence{"InFrom1000", 1000, +1, {1250, 1562, 1952, 2440}},
                       ZoomSequence{"OutFrom1000", 1000, -1, {800, 640, 512, 409, 327}},
-                      // The product truncates back to the same factor.
-                      ZoomSequence{"InAt1", 1, +1, {1, 1}}, ZoomSequence{"InAt2", 2, +1, {2}},
-                      ZoomSequence{"InAt3", 3, +1, {3}}, ZoomSequence{"InAt4", 4, +1, {5, 6, 7, 8, 10}}),
+                      // Where the product truncates back to the same factor,
+                      // one per mille more: Zoom In always zooms in.
+                      ZoomSequence{"InAt1", 1, +1, {2, 3, 4, 5, 6}}, ZoomSequence{"InAt2", 2, +1, {3}},
+                      ZoomSequence{"InAt3", 3, +1, {4}}, ZoomSequence{"InAt4", 4, +1, {5, 6, 7, 8, 10}}),
     [](const ::testing::TestParamInfo<ZoomSequence>& info) { return std::string(info.param.name); });
 
 TEST(ChronalisWnd, ZoomOutAtTheMinimumIsClampedWithTheWarning)
@@ -548,7 +549,8 @@ TEST(ChronalisWnd, CtrlPIsThePrintCommand)
     EXPECT_EQ(shortcuts[0]->context(), Qt::WindowShortcut);
 }
 
-// The keys work as the scroll bars' line and page codes.
+// The arrow keys work as the scroll bars' line codes; Page Up and Page Down
+// move by the visible height less one line, so one line stays in sight.
 struct KeyCase {
     const char* name;
     int key;
@@ -565,7 +567,8 @@ TEST_P(ChronalisWndKeys, ScrollByALineOrAPage)
     auto wnd = MakeWindow(800, 600, true);
     wnd->SetZoom(3000);
     const int before = wnd->GetScrollPos(c.bar);
-    const CSize step = c.page ? wnd->GetPageDeviceSize() : wnd->GetLineDeviceSize();
+    const CSize line = wnd->GetLineDeviceSize();
+    const CSize step = c.page ? CSize(0, wnd->GetClientRect().Height() - line.cy) : line;
     PressKey(*wnd, c.key);
     EXPECT_EQ(wnd->GetScrollPos(c.bar) - before, c.sign * (c.bar == SB_HORZ ? step.cx : step.cy));
     // The remembered centre follows, so a zoom keeps the new view.

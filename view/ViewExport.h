@@ -1,0 +1,20 @@
+// Saving the chart from the window: the whole page at actual size (as the
+// export tool draws it) or what the window shows now. The format follows
+// the file name's extension: .png, .svg or .pdf, in any letter case.
+#pragma once
+
+#include <QString>
+
+class ChronalisWnd;
+
+enum class ExportFormat { Png, Svg, Pdf, Unknown };
+
+ExportFormat ExportFormatOf(const QString& path);
+
+// The whole page of the processor shown, at actual size. False when the
+// format is unknown or the file cannot be written.
+bool ExportPage(ChronalisWnd& wnd, const QString& path);
+
+// The viewport as it is now, its size in screen pixels (96 per inch in SVG
+// and PDF), vectors kept in SVG and PDF. False as ExportPage.
+bool ExportView(ChronalisWnd& wnd, const QString& path);

@@ -4,6 +4,7 @@
 #include "chart/RealTimePlot.h"
 #include "model/TaskFile.h"
 #include "platform/PlatformUi.h"
+#include "tools/ReportOutput.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -54,7 +55,7 @@ const char* KindName(int kind)
 void PrintUsage(FILE* out)
 {
     std::fprintf(out,
-                 "Usage: chronalis-export [--events] [--png FILE] [--pdf FILE] [--svg FILE]\n"
+                 "Usage: chronalis-export [--events] [--report] [--png FILE] [--pdf FILE] [--svg FILE]\n"
                  "                        [options] [TASKFILE]\n"
                  "\n"
                  "Reads TASKFILE (default %s) as the Chronalis program does, adds every\n"
@@ -65,6 +66,10 @@ void PrintUsage(FILE* out)
                  "                horizon, and for each channel in priority order its line\n"
                  "                'channel <i> <name> <period> <deadline> <computation>\n"
                  "                <priority>' followed by one '<KIND> <time>' line per event\n"
+                 "  --report      print a per-task report on stdout: jobs, completions,\n"
+                 "                missed deadlines and responses in the chart, and the\n"
+                 "                worst-case response time by response-time analysis\n"
+                 "  --format F    form of the report: text (default), csv or json\n"
                  "  --png FILE    draw the chart at actual size (296 x 210 mm) into a PNG\n"
                  "  --dpi N       resolution of the PNG (default 96)\n"
                  "  --pdf FILE    draw the chart at actual size on one PDF page\n"
@@ -78,6 +83,8 @@ void PrintUsage(FILE* out)
 
 struct Options {
     bool events = false;
+    bool report = false;
+    ReportFormat reportFormat = ReportFormat::Text;
     std::string png;
     std::string pdf;
     std::string svg;
@@ -108,6 +115,14 @@ int ParseOptions(int argc, char** argv, Options& options)
             return -1;
         } else if (arg == "--events") {
             options.events = true;
+        } else if (arg == "--report") {
+            options.report = true;
+        } else if (arg == "--format") {
+            if (i + 1 >= argc || !ParseReportFormat(argv[i + 1], options.reportFormat)) {
+                std::fprintf(stderr, "chronalis-export: --format needs text, csv or json\n");
+                return 2;
+            }
+            ++i;
         } else if (arg == "--policy") {
             if (i + 1 >= argc || !ParseInt(argv[i + 1], options.policy)) {
                 std::fprintf(stderr, "chronalis-export: --policy needs a whole number\n");
@@ -138,8 +153,8 @@ int ParseOptions(int argc, char** argv, Options& options)
             haveFile = true;
         }
     }
-    if (!options.events && options.png.empty() && options.pdf.empty() && options.svg.empty()) {
-        std::fprintf(stderr, "chronalis-export: nothing to do: give --events, --png, --pdf or --svg (see --help)\n");
+    if (!options.events && !options.report && options.png.empty() && options.pdf.empty() && options.svg.empty()) {
+        std::fprintf(stderr, "chronalis-export: nothing to do: give --events, --report, --png, --pdf or --svg (see --help)\n");
         return 2;
     }
     return 0;
@@ -225,6 +240,10 @@ int main(int argc, char** argv)
     }
     if (options.events) {
         PrintSchedule(label, chart, scheduled);
+        std::fflush(stdout);
+    }
+    if (options.report) {
+        PrintReport(stdout, ReportOfChart(chart, scheduled), options.reportFormat);
         std::fflush(stdout);
     }
     return RenderRequested(options, chart, scheduled, argc, argv);

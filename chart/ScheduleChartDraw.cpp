@@ -6,6 +6,7 @@
 #include "platform/DeviceContext.h"
 #include "platform/MulDiv.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -146,10 +147,33 @@ void CScheduleChart::DrawString(int x, int y, const char* text, int xlimit)
     }
 }
 
+namespace {
+
+// The part of [a, b] within [lo, hi], keeping the direction of a to b.
+void CutSpan(int& a, int& b, int lo, int hi)
+{
+    if (a <= b) {
+        a = std::max(a, lo);
+        b = std::min(b, hi);
+    } else {
+        a = std::min(a, hi);
+        b = std::max(b, lo);
+    }
+}
+
+} // namespace
+
 void CScheduleChart::FillArea(int x1, int y1, int x2, int y2, COLORREF color)
 {
     CRect r(ToDeviceX(x1), ToDeviceY(y1), ToDeviceX(x2), ToDeviceY(y2));
-    if (!(r.left >= kDeviceMin && r.left <= kDeviceMax && m_ClipRegion.ClipRect(r)))
+    if (!m_ClipRegion.ClipRect(r))
+        return;
+    // Cut to the visible area before the 16-bit test: at high zoom a fill
+    // whose left edge lies far off to the left still covers what is seen.
+    const CClipRegion& clip = m_ClipRegion;
+    CutSpan(r.left, r.right, std::min(clip.xmin, clip.xmax), std::max(clip.xmin, clip.xmax));
+    CutSpan(r.top, r.bottom, std::min(clip.ymin, clip.ymax), std::max(clip.ymin, clip.ymax));
+    if (!(r.left >= kDeviceMin && r.left <= kDeviceMax))
         return;
     if (color == CLR_CURRENT) {
         m_pDC->FillRect(r, m_pDC->GetCurrentBrush());

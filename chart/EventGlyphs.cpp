@@ -135,6 +135,7 @@ void CScheduleChart::DrawChannels()
     if (n < 1)
         return;
     SetYGrid(n);
+    m_nameSpacing.Reset();
 
     const int pitch = m_PlotHeight[p] / n;         // row height
     const int L = static_cast<int>(pitch * 0.5);   // bar height

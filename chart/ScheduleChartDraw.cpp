@@ -121,6 +121,22 @@ void CScheduleChart::DrawRect(const CRect& r, COLORREF color)
         m_pDC->SelectObject(previous);
 }
 
+CRect CScheduleChart::TextBoxOnDevice(int x, int y, const char* text) const
+{
+    const int X = ToDeviceX(x);
+    const int Y = ToDeviceY(y);
+    // Measured character by character, as DrawString places them.
+    int width = 0;
+    int height = 0;
+    for (size_t i = 0; text[i]; ++i) {
+        const CSize extent = m_pDC->GetTextExtent(text + i, 1);
+        width += extent.cx;
+        if (i == 0)
+            height = extent.cy;
+    }
+    return CRect(X, Y, X + width, Y - height);
+}
+
 void CScheduleChart::DrawString(int x, int y, const char* text, int xlimit)
 {
     if (!text)

@@ -5,8 +5,10 @@
 #include "model/TaskFile.h"
 #include "platform/PlatformUi.h"
 #include "tools/ReportOutput.h"
+#include "tools/Snapshot.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +76,13 @@ void PrintUsage(FILE* out)
                  "  --dpi N       resolution of the PNG (default 96)\n"
                  "  --pdf FILE    draw the chart at actual size on one PDF page\n"
                  "  --svg FILE    draw the chart at actual size as SVG\n"
+                 "  --zoom Z      with --png, --pdf or --svg: draw what the plot window shows\n"
+                 "                at zoom Z per mille (1000 = 100 %%, up to 1022611)\n"
+                 "                instead of the whole page\n"
+                 "  --at TIME     centre the view on TIME (default: the page's centre)\n"
+                 "  --task NAME   centre the view on the middle of NAME's bars\n"
+                 "  --size WxH    size of the plot window in pixels (default: the size of\n"
+                 "                the dialog's chart area); the image is its visible chart\n"
                  "  --policy N    0: by priority, 1: by period (default), 2: by deadline\n"
                  "  --help        show this text\n"
                  "\n"
@@ -90,6 +99,7 @@ struct Options {
     std::string svg;
     int dpi = 96;
     int policy = SCHEDULE_BY_PERIOD;
+    SnapshotOptions snapshot;
     std::string taskFile = TaskFilePath();
 };
 
@@ -102,6 +112,31 @@ bool ParseInt(const char* text, int& value)
         return false;
     value = static_cast<int>(v);
     return true;
+}
+
+// One option of a snapshot and its value; false, with a message, when the value is wrong.
+bool ParseSnapshotOption(const std::string& option, const char* value, SnapshotOptions& snapshot)
+{
+    if (option == "--zoom") {
+        if (ParseInt(value, snapshot.zoom) && snapshot.zoom >= 1 && snapshot.zoom <= 1022611)
+            return true;
+        std::fprintf(stderr, "chronalis-export: --zoom needs a whole number from 1 to 1022611\n");
+    } else if (option == "--at") {
+        char* end = nullptr;
+        snapshot.time = std::strtod(value, &end);
+        snapshot.hasTime = *value && !*end && std::isfinite(snapshot.time);
+        if (snapshot.hasTime)
+            return true;
+        std::fprintf(stderr, "chronalis-export: --at needs a time\n");
+    } else if (option == "--task") {
+        snapshot.task = value;
+        return true;
+    } else if (option == "--size") {
+        if (ParseSnapshotSize(value, snapshot.width, snapshot.height))
+            return true;
+        std::fprintf(stderr, "chronalis-export: --size needs WxH, each from 1 to 10000\n");
+    }
+    return false;
 }
 
 // Returns 0 to go on, otherwise the exit status.
@@ -122,6 +157,10 @@ int ParseOptions(int argc, char** argv, Options& options)
                 std::fprintf(stderr, "chronalis-export: --format needs text, csv or json\n");
                 return 2;
             }
+            ++i;
+        } else if (arg == "--zoom" || arg == "--at" || arg == "--task" || arg == "--size") {
+            if (i + 1 >= argc || !ParseSnapshotOption(arg, argv[i + 1], options.snapshot))
+                return 2;
             ++i;
         } else if (arg == "--policy") {
             if (i + 1 >= argc || !ParseInt(argv[i + 1], options.policy)) {
@@ -152,6 +191,11 @@ int ParseOptions(int argc, char** argv, Options& options)
             options.taskFile = arg;
             haveFile = true;
         }
+    }
+    if (options.snapshot.zoom == 0
+        && (options.snapshot.hasTime || !options.snapshot.task.empty() || options.snapshot.width > 0)) {
+        std::fprintf(stderr, "chronalis-export: --at, --task and --size need --zoom\n");
+        return 2;
     }
     if (!options.events && !options.report && options.png.empty() && options.pdf.empty() && options.svg.empty()) {
         std::fprintf(stderr, "chronalis-export: nothing to do: give --events, --report, --png, --pdf or --svg (see --help)\n");
@@ -246,5 +290,7 @@ int main(int argc, char** argv)
         PrintReport(stdout, ReportOfChart(chart, scheduled), options.reportFormat);
         std::fflush(stdout);
     }
+    if (options.snapshot.zoom > 0)
+        return WriteSnapshots(tasks, options.policy, options.snapshot, options.png, options.pdf, options.svg);
     return RenderRequested(options, chart, scheduled, argc, argv);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <fstream>
 
 TEST(ReportTool, CsvOfTheExample)
@@ -90,4 +91,52 @@ TEST(ReportTool, HelpListsTheReport)
     const ToolRun r = RunExportTool("--help");
     EXPECT_NE(r.out.find("--report"), std::string::npos);
     EXPECT_NE(r.out.find("--format F"), std::string::npos);
+}
+
+TEST(SnapshotTool, ZoomedSnapshotCentredInTelemetrysPreemption)
+{
+    char dir[] = "/tmp/chronalis-snap-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string png = std::string(dir) + "/snap.png";
+    const std::string pdf = std::string(dir) + "/snap.pdf";
+    const ToolRun r = RunExportTool("--png " + png + " --pdf " + pdf + " --zoom 600000 --at 11 --task Telemetry "
+                                    + ExampleTaskFile());
+    EXPECT_EQ(r.status, 0) << r.err;
+    const QImage image(QString::fromStdString(png));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), qRgb(255, 255, 0));
+    EXPECT_EQ(ReadWholeFile(pdf).substr(0, 5), "%PDF-");
+    std::remove(png.c_str());
+    std::remove(pdf.c_str());
+
+    const ToolRun sized = RunExportTool("--png " + png + " --zoom 2000 --at 7.5 --task Telemetry --size 300x200 "
+                                        + ExampleTaskFile());
+    EXPECT_EQ(sized.status, 0) << sized.err;
+    const QImage small(QString::fromStdString(png));
+    ASSERT_FALSE(small.isNull());
+    EXPECT_LE(small.width(), 300);
+    EXPECT_GE(small.width(), 280); // the window's scroll bar, if any, is not part of the picture
+    EXPECT_EQ(small.pixel(small.width() / 2, small.height() / 2), qRgb(0, 0, 255));
+    std::remove(png.c_str());
+    rmdir(dir);
+}
+
+TEST(SnapshotTool, BadSnapshotOptionsAreRefused)
+{
+    const std::string example = " " + ExampleTaskFile();
+    const struct { const char* args; const char* message; } cases[] = {
+        {"--png /tmp/x.png --zoom 0", "--zoom needs a whole number from 1 to 1022611"},
+        {"--png /tmp/x.png --zoom 1022612", "--zoom needs a whole number from 1 to 1022611"},
+        {"--png /tmp/x.png --zoom 2000 --at soon", "--at needs a time"},
+        {"--png /tmp/x.png --zoom 2000 --size 10x", "--size needs WxH"},
+        {"--png /tmp/x.png --at 3", "--at, --task and --size need --zoom"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun r = RunExportTool(std::string(c.args) + example);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+    }
+    const ToolRun unknown = RunExportTool("--png /tmp/chronalis-no-such-dir/x.png --zoom 2000 --task Nobody" + example);
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("no task named 'Nobody'"), std::string::npos);
 }

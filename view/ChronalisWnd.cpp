@@ -4,6 +4,8 @@
 #include "platform/MulDiv.h"
 #include "platform/PlatformUi.h"
 #include "res/Resources.h"
+#include "view/MissNavigator.h"
+#include "view/ReportWindow.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -66,6 +68,9 @@ ChronalisWnd::ChronalisWnd(QWidget* parent) : CBigScrollView(parent)
     m_pPrintShortcut = new QShortcut(QKeySequence::Print, this);
     m_pPrintShortcut->setContext(Qt::WindowShortcut);
     connect(m_pPrintShortcut, &QShortcut::activated, this, [this] { OnCommand(ID_FILE_PRINT); });
+
+    new CMissNavigator(this); // F3 / N: next and previous missed deadline
+    new CReportKey(this);     // F2: the per-task report
 
     OnSetCursor();
 }

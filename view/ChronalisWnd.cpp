@@ -4,6 +4,8 @@
 #include "platform/MulDiv.h"
 #include "platform/PlatformUi.h"
 #include "res/Resources.h"
+#include "view/HelpWindow.h"
+#include "view/JobTooltip.h"
 #include "view/MissNavigator.h"
 #include "view/ReportWindow.h"
 
@@ -71,6 +73,8 @@ ChronalisWnd::ChronalisWnd(QWidget* parent) : CBigScrollView(parent)
 
     new CMissNavigator(this); // F3 / N: next and previous missed deadline
     new CReportKey(this);     // F2: the per-task report
+    new CHelpKey(this);       // F1: legend and controls
+    new CJobTooltip(this);    // hover details of a job
 
     OnSetCursor();
 }

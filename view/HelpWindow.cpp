@@ -88,6 +88,7 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Chronalis help"));
     setModal(false);
     auto* grid = new QGridLayout(this);
+    grid->setColumnStretch(1, 1);
     int row = 0;
     grid->addWidget(new QLabel(QStringLiteral("<b>The chart</b>: one row per task, highest priority on top")), row++,
                     0, 1, 2);

@@ -105,12 +105,15 @@ bool CMissNavigator::Go(int direction)
     return true;
 }
 
-void CMissNavigator::Mark(const Miss&)
+void CMissNavigator::Mark(const Miss& miss)
 {
-    // A frame round the centre of the window, where the deadline now is.
+    // A frame round the deadline, where the window now shows it (the centre,
+    // unless the view could not scroll that far).
     const QSize size = m_pWnd->viewport()->size();
+    QPoint at(size.width() / 2, size.height() / 2);
+    ViewPixelOf(*m_pWnd, miss.time, miss.row, at);
     const int side = std::max(24, std::min(size.width(), size.height()) / 6);
-    m_pFrame->setGeometry(size.width() / 2 - side / 2, size.height() / 2 - side / 2, side, side);
+    m_pFrame->setGeometry(at.x() - side / 2, at.y() - side / 2, side, side);
     m_pFrame->show();
     m_pFrame->raise();
     m_pFrameTimer->start(1500);

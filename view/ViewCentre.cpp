@@ -5,7 +5,11 @@
 
 #include <cmath>
 
-bool CentreViewOn(ChronalisWnd& wnd, bool hasTime, double time, int row)
+namespace {
+
+// The window's full logical point of a time and the middle of a row's bars
+// (page centre where not given); false when there is none.
+bool LogicalPointOf(ChronalisWnd& wnd, bool hasTime, double time, int row, CPoint& point)
 {
     CScheduleChart& chart = wnd.m_Chart;
     const int p = chart.m_nCurPlot;
@@ -34,6 +38,35 @@ bool CentreViewOn(ChronalisWnd& wnd, bool hasTime, double time, int row)
     const double ly = std::round(y * zoom - totalHeight);
     if (!(std::fabs(lx) < 2e9 && std::fabs(ly) < 2e9))
         return false;
-    wnd.CenterOnLogicalPoint(static_cast<int>(lx), static_cast<int>(ly));
+    point = CPoint(static_cast<int>(lx), static_cast<int>(ly));
+    return true;
+}
+
+} // namespace
+
+bool CentreViewOn(ChronalisWnd& wnd, bool hasTime, double time, int row)
+{
+    CPoint point;
+    if (!LogicalPointOf(wnd, hasTime, time, row, point))
+        return false;
+    wnd.CenterOnLogicalPoint(point);
+    return true;
+}
+
+bool ViewPixelOf(ChronalisWnd& wnd, double time, int row, QPoint& pixel)
+{
+    CPoint point;
+    if (!LogicalPointOf(wnd, true, time, row, point))
+        return false;
+    // The mapping of viewport pixels to logical units is linear: read it
+    // off two pixels.
+    const CPoint origin = wnd.DeviceToLogical(CPoint(0, 0));
+    const CPoint far = wnd.DeviceToLogical(CPoint(1000, 1000));
+    const double kx = (far.x - origin.x) / 1000.0;
+    const double ky = (far.y - origin.y) / 1000.0;
+    if (kx == 0 || ky == 0)
+        return false;
+    pixel = QPoint(static_cast<int>(std::lround((point.x - origin.x) / kx)),
+                   static_cast<int>(std::lround((point.y - origin.y) / ky)));
     return true;
 }

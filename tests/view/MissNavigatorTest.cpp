@@ -106,3 +106,21 @@ TEST(MissNavigator, AJobWiderThanTheWindowIsZoomedToHalfItsWidth)
     EXPECT_NEAR(span / wnd->GetLogicalClientRect().Width(), 0.5, 0.02);
     EXPECT_NEAR(CentreTime(*wnd), 12, 0.05);
 }
+
+TEST(MissNavigator, TheFrameMarksTheDeadlineWhereTheViewCannotCentreIt)
+{
+    // At 100 % the window cannot scroll Telemetry's row to its centre.
+    auto wnd = MakeWindow(800, 500, true);
+    RecordingUi ui;
+    PressKey(*wnd, Qt::Key_F3);
+    QPoint expected;
+    ASSERT_TRUE(ViewPixelOf(*wnd, 12, 3, expected));
+    EXPECT_NE(expected, QPoint(wnd->viewport()->width() / 2, wnd->viewport()->height() / 2));
+    const QFrame* frame = wnd->viewport()->findChild<QFrame*>();
+    ASSERT_TRUE(frame->isVisible());
+    EXPECT_LE((frame->geometry().center() - expected).manhattanLength(), 2);
+    // The pixel there shows Telemetry's bar at 12: preempted, yellow.
+    const_cast<QFrame*>(frame)->hide();
+    QApplication::processEvents();
+    EXPECT_EQ(wnd->viewport()->grab().toImage().pixel(expected), qRgb(255, 255, 0));
+}

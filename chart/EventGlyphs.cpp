@@ -3,6 +3,7 @@
 // completion arrows and deadline marks, and the marker shapes it uses.
 #include "chart/RealTimePlot.h"
 
+#include "model/DeadlineMarks.h"
 #include "platform/DeviceContext.h"
 #include "platform/PlatformUi.h"
 #include "platform/ScopedDrawingState.h"
@@ -89,6 +90,7 @@ void CScheduleChart::DrawChannels()
     if (n < 1)
         return;
     SetYGrid(n);
+    m_nameSpacing.Reset();
 
     const int pitch = m_PlotHeight[p] / n;         // row height
     const int L = static_cast<int>(pitch * 0.5);   // bar height
@@ -185,17 +187,20 @@ void CScheduleChart::DrawChannels()
                 w.lastX = X;
                 w.lastY = Y;
                 break;
-            case DEADLINE:
-                if (w.completed) {
+            case DEADLINE: {
+                // The rule is shared with the schedule report's count of misses.
+                const DeadlineMark mark = JudgeDeadline(*channel, event.time, w.completed);
+                if (mark == DeadlineMark::Met) {
                     if (shown)
                         DrawLine(X, Y, X, Y + D, kDeadlineMet);
-                } else if (!channel->HasEvent(event.time, COMPLETE)) {
+                } else if (mark == DeadlineMark::Missed) {
                     // Drawn even out of sight: the marker's polygon is not clipped.
                     DrawLine(X, Y, X, Y + D, kDeadlineMissed);
                     DrawLine(X + 1, Y, X + 1, Y + D, kDeadlineMissed);
                     DrawMarker(X, Y + D, FILLED_DIAMOND, S, kDeadlineMissed);
                 }
                 break;
+            }
             default: // BLOCK, 7 and 8 draw nothing
                 break;
             }

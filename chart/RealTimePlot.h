@@ -3,6 +3,7 @@
 #pragma once
 
 #include "chart/ChartMap.h"
+#include "chart/LabelSpacing.h"
 #include "chart/NumberFormat.h"
 #include "model/TaskChannel.h"
 #include "platform/GdiTypes.h"
@@ -275,6 +276,13 @@ public:
     bool m_bSkipHiddenGlyphs = true;
 
 private:
+    // The device box DrawString(x, y, text, 0) would cover, measured with the
+    // font selected in the device context.
+    CRect TextBoxOnDevice(int x, int y, const char* text) const;
+    // Row names and row headers, each left out where it would overprint the
+    // one drawn before it (many rows at a small zoom).
+    CLabelSpacing m_nameSpacing;
+    CLabelSpacing m_headerSpacing;
     // Chart y of row boundary k divided by m_nYGrid, as the text does.
     int GridRowY(int p, int k) const;
     // Draws one line already converted to device units, clipped.

@@ -8,6 +8,8 @@
 #include "platform/ScopedDrawingState.h"
 #include "util/Utf8.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -87,6 +89,26 @@ void CScheduleChart::DrawRect(const CRect& r, COLORREF color)
     }
 }
 
+CRect CScheduleChart::TextBoxOnDevice(int x, int y, const char* text) const
+{
+    const int X = ToDeviceX(x);
+    const int Y = ToDeviceY(y);
+    // Measured character by character, as DrawString places them.
+    CDC& dc = *m_paint.m_pDC;
+    int width = 0;
+    int height = 0;
+    const size_t len = std::strlen(text);
+    const bool utf8 = IsValidUtf8(text, len);
+    for (size_t i = 0, n = 0; i < len; i += n) {
+        n = CharLengthAt(text + i, len - i, utf8);
+        const CSize extent = dc.GetTextExtent(text + i, static_cast<int>(n));
+        width += extent.cx;
+        if (i == 0)
+            height = extent.cy;
+    }
+    return CRect(X, Y, X + width, Y - height);
+}
+
 void CScheduleChart::DrawString(int x, int y, const char* text, int xlimit)
 {
     if (!text)
@@ -118,10 +140,33 @@ void CScheduleChart::DrawString(int x, int y, const char* text, int xlimit)
     }
 }
 
+namespace {
+
+// The part of [a, b] within [lo, hi], keeping the direction of a to b.
+void CutSpan(int& a, int& b, int lo, int hi)
+{
+    if (a <= b) {
+        a = std::max(a, lo);
+        b = std::min(b, hi);
+    } else {
+        a = std::min(a, hi);
+        b = std::max(b, lo);
+    }
+}
+
+} // namespace
+
 void CScheduleChart::FillArea(int x1, int y1, int x2, int y2, COLORREF color)
 {
     CRect r(ToDeviceX(x1), ToDeviceY(y1), ToDeviceX(x2), ToDeviceY(y2));
-    if (!(r.left >= kDeviceMin && r.left <= kDeviceMax && m_paint.m_ClipRegion.ClipRect(r)))
+    if (!m_paint.m_ClipRegion.ClipRect(r))
+        return;
+    // Cut to the visible area before the 16-bit test: at high zoom a fill
+    // whose left edge lies far off to the left still covers what is seen.
+    const CClipRegion& clip = m_paint.m_ClipRegion;
+    CutSpan(r.left, r.right, std::min(clip.xmin, clip.xmax), std::max(clip.xmin, clip.xmax));
+    CutSpan(r.top, r.bottom, std::min(clip.ymin, clip.ymax), std::max(clip.ymin, clip.ymax));
+    if (!(r.left >= kDeviceMin && r.left <= kDeviceMax))
         return;
     CDC& dc = *m_paint.m_pDC;
     if (color == CLR_CURRENT) {

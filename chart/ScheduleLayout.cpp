@@ -46,7 +46,10 @@ void CScheduleChart::DrawChannelLabel(const char* name, int i)
     const int g = (m_PlotLeft[p] - m_ChartRect.left) / 10;
     // The text hangs from its reference point: half a font height above the
     // row's middle centres it; it stops a tenth of the margin before the plot.
-    DrawString(m_ChartRect.left + g, (y0 + y1) / 2 + m_paint.m_nFontHeight / 2, name, m_PlotArea.left - g);
+    const int x = m_ChartRect.left + g;
+    const int y = (y0 + y1) / 2 + m_paint.m_nFontHeight / 2;
+    if (m_nameSpacing.Admit(TextBoxOnDevice(x, y, name), CSize(0, 0)))
+        DrawString(x, y, name, m_PlotArea.left - g);
 }
 
 void CScheduleChart::DrawHeaderText(COLORREF colour, int i, int line, const char* text)
@@ -67,13 +70,15 @@ void CScheduleChart::DrawHeaderText(COLORREF colour, int i, int line, const char
     state.Select(m_paint.m_TextFont.GetSafeHandle());
     m_paint.m_pDC->SetTextColor(colour);
     SetTextAlignment(0, 1);
-    DrawString(x, y, text, 0);
+    if (m_headerSpacing.Admit(TextBoxOnDevice(x, y, text), CSize(0, 0)))
+        DrawString(x, y, text, 0);
 }
 
 void CScheduleChart::DrawChannelHeaders()
 {
     const int p = m_nCurPlot;
     const int n = GetTaskCount(p);
+    m_headerSpacing.Reset();
     for (int i = 0; i < n && m_bLegend; ++i) {
         const CTaskChannel* channel = m_TaskScreens.GetAt(p, i);
         const std::string header = std::string("Period=") + FormatValue(channel->m_period);
@@ -89,12 +94,18 @@ void CScheduleChart::DrawXLabels(int pindex)
     const int M = N / 10;
     const int B = m_nBottomMargin;
     const DataScale& scale = m_DataScale[p];
+    // A label that would run into the one before it is left out; a blank's
+    // width must lie between two labels, or they read as one number.
+    CLabelSpacing spacing;
+    const CSize gap(m_paint.m_pDC->GetTextExtent(" ", 1).cx, 0);
     for (int k = 0; k <= N; ++k) {
         const int x = static_cast<int>(m_PlotLeft[p] + static_cast<double>(m_PlotWidth[p]) * k / N);
         int tickEnd;
         if (M > 0 && k % M == 0) {
             tickEnd = y0 - B / 7;
-            DrawString(x, y0 - B / 5, FormatValue(scale.xmin + k * (scale.xmax - scale.xmin) / N), 0);
+            const char* label = FormatValue(scale.xmin + k * (scale.xmax - scale.xmin) / N);
+            if (spacing.Admit(TextBoxOnDevice(x, y0 - B / 5, label), gap))
+                DrawString(x, y0 - B / 5, label, 0);
         } else {
             tickEnd = y0 - B / 14;
         }

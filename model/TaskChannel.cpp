@@ -345,10 +345,12 @@ void CTaskChannel::SetCompleteEvent()
     // preemption pass kept is of no more use.
     ReleasePreemptionPassData();
     std::vector<TimeInterval> buffer(FREE_TIME_BUFFER);
+    m_jobCompletions.clear();
     for (double t = m_start; t <= m_horizon; t = t + m_period) {
         const int n = GetFreeTimeBound(t, m_computation, buffer.data(), FREE_TIME_BUFFER);
         if (n > 0)
             AppendEvent(buffer[n - 1].end, COMPLETE);
+        m_jobCompletions.push_back(n > 0 ? buffer[n - 1].end : NAN);
     }
 }
 

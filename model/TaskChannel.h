@@ -59,6 +59,10 @@ public:
     int PreemptRegion(TimeInterval& first, const TimeInterval& busy, const TimeInterval& region,
                       TimeInterval& second) const;
 
+    // The completion the completion pass computed for each of its jobs, in
+    // job order; NaN for a job whose intervals overflowed the work buffer.
+    const std::vector<double>& JobCompletions() const { return m_jobCompletions; }
+
     // Whether the passes may advance by this channel's period.
     bool HasUsablePeriod() const { return m_period >= MIN_PERIOD; }
 
@@ -127,6 +131,8 @@ private:
     double m_regionPeriod = 0.0;
     double m_regionHorizon = 0.0;
     bool m_regionsValid = false;
+
+    std::vector<double> m_jobCompletions;
 };
 
 // The channels of one processor, in the order added until sorted.

@@ -9,8 +9,11 @@
 #include "res/VersionText.h"
 
 #include "GitRevision.h"
+#include "tools/ReportOutput.h"
+#include "tools/Snapshot.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,10 +58,21 @@ void PrintUsage(FILE* out)
                  "                horizon, and for each channel in priority order its line\n"
                  "                'channel <i> <name> <period> <deadline> <computation>\n"
                  "                <priority>' followed by one '<KIND> <time>' line per event\n"
+                 "  --report      print a per-task report on stdout: jobs, completions,\n"
+                 "                missed deadlines and responses in the chart, and the\n"
+                 "                worst-case response time by response-time analysis\n"
+                 "  --format F    form of the report: text (default), csv or json\n"
                  "  --png FILE    draw the chart at actual size (296 x 210 mm) into a PNG\n"
                  "  --dpi N       resolution of the PNG (default 96)\n"
                  "  --pdf FILE    draw the chart at actual size on one PDF page\n"
                  "  --svg FILE    draw the chart at actual size as SVG\n"
+                 "  --zoom Z      with --png, --pdf or --svg: draw what the plot window shows\n"
+                 "                at zoom Z per mille (1000 = 100 %%, up to 1022611)\n"
+                 "                instead of the whole page\n"
+                 "  --at TIME     centre the view on TIME (default: the page's centre)\n"
+                 "  --task NAME   centre the view on the middle of NAME's bars\n"
+                 "  --size WxH    size of the plot window in pixels (default: the size of\n"
+                 "                the dialog's chart area); the image is its visible chart\n"
                  "  --policy N    0: by priority, 1: by period (default), 2: by deadline\n"
                  "  --max-events N  refuse a schedule estimated at more than N events\n"
                  "                (default: what half of this machine's memory holds,\n"
@@ -72,12 +86,15 @@ void PrintUsage(FILE* out)
 
 struct Options {
     bool events = false;
+    bool report = false;
+    ReportFormat reportFormat = ReportFormat::Text;
     std::string png;
     std::string pdf;
     std::string svg;
     int dpi = 96;
     int policy = SCHEDULE_BY_PERIOD;
     double maxEvents = 0.0; // 0: the machine's event budget
+    SnapshotOptions snapshot;
     std::string taskFile = TaskFilePath();
 };
 
@@ -104,6 +121,31 @@ bool ParseEventCount(const char* text, double& value)
     return true;
 }
 
+// One option of a snapshot and its value; false, with a message, when the value is wrong.
+bool ParseSnapshotOption(const std::string& option, const char* value, SnapshotOptions& snapshot)
+{
+    if (option == "--zoom") {
+        if (ParseInt(value, snapshot.zoom) && snapshot.zoom >= 1 && snapshot.zoom <= 1022611)
+            return true;
+        std::fprintf(stderr, "chronalis-export: --zoom needs a whole number from 1 to 1022611\n");
+    } else if (option == "--at") {
+        char* end = nullptr;
+        snapshot.time = std::strtod(value, &end);
+        snapshot.hasTime = *value && !*end && std::isfinite(snapshot.time);
+        if (snapshot.hasTime)
+            return true;
+        std::fprintf(stderr, "chronalis-export: --at needs a time\n");
+    } else if (option == "--task") {
+        snapshot.task = value;
+        return true;
+    } else if (option == "--size") {
+        if (ParseSnapshotSize(value, snapshot.width, snapshot.height))
+            return true;
+        std::fprintf(stderr, "chronalis-export: --size needs WxH, each from 1 to 10000\n");
+    }
+    return false;
+}
+
 // Returns 0 to go on, otherwise the exit status.
 int ParseOptions(int argc, char** argv, Options& options)
 {
@@ -118,6 +160,18 @@ int ParseOptions(int argc, char** argv, Options& options)
             return -1;
         } else if (arg == "--events") {
             options.events = true;
+        } else if (arg == "--report") {
+            options.report = true;
+        } else if (arg == "--format") {
+            if (i + 1 >= argc || !ParseReportFormat(argv[i + 1], options.reportFormat)) {
+                std::fprintf(stderr, "chronalis-export: --format needs text, csv or json\n");
+                return 2;
+            }
+            ++i;
+        } else if (arg == "--zoom" || arg == "--at" || arg == "--task" || arg == "--size") {
+            if (i + 1 >= argc || !ParseSnapshotOption(arg, argv[i + 1], options.snapshot))
+                return 2;
+            ++i;
         } else if (arg == "--policy") {
             if (i + 1 >= argc || !ParseInt(argv[i + 1], options.policy)) {
                 std::fprintf(stderr, "chronalis-export: --policy needs a whole number\n");
@@ -154,8 +208,13 @@ int ParseOptions(int argc, char** argv, Options& options)
             haveFile = true;
         }
     }
-    if (!options.events && options.png.empty() && options.pdf.empty() && options.svg.empty()) {
-        std::fprintf(stderr, "chronalis-export: nothing to do: give --events, --png, --pdf or --svg (see --help)\n");
+    if (options.snapshot.zoom == 0
+        && (options.snapshot.hasTime || !options.snapshot.task.empty() || options.snapshot.width > 0)) {
+        std::fprintf(stderr, "chronalis-export: --at, --task and --size need --zoom\n");
+        return 2;
+    }
+    if (!options.events && !options.report && options.png.empty() && options.pdf.empty() && options.svg.empty()) {
+        std::fprintf(stderr, "chronalis-export: nothing to do: give --events, --report, --png, --pdf or --svg (see --help)\n");
         return 2;
     }
     return 0;
@@ -265,5 +324,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "chronalis-export: cannot write the schedule to the standard output\n");
         return 1;
     }
+    if (options.report) {
+        PrintReport(stdout, ReportOfChart(chart, scheduled), options.reportFormat);
+        std::fflush(stdout);
+    }
+    if (options.snapshot.zoom > 0)
+        return WriteSnapshots(tasks, options.policy, options.snapshot, options.png, options.pdf, options.svg);
     return RenderRequested(options, chart, scheduled, argc, argv);
 }

@@ -4,6 +4,10 @@
 #include "platform/MulDiv.h"
 #include "platform/PlatformUi.h"
 #include "res/Resources.h"
+#include "view/HelpWindow.h"
+#include "view/JobTooltip.h"
+#include "view/MissNavigator.h"
+#include "view/ReportWindow.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -84,6 +88,11 @@ ChronalisWnd::ChronalisWnd(QWidget* parent) : CBigScrollView(parent)
     m_pPrintShortcut = new QShortcut(QKeySequence::Print, this);
     m_pPrintShortcut->setContext(Qt::WindowShortcut);
     connect(m_pPrintShortcut, &QShortcut::activated, this, [this] { OnCommand(ID_FILE_PRINT); });
+
+    new CMissNavigator(this); // F3 / N: next and previous missed deadline
+    new CReportKey(this);     // F2: the per-task report
+    new CHelpKey(this);       // F1: legend and controls
+    new CJobTooltip(this);    // hover details of a job
 
     OnSetCursor();
 }

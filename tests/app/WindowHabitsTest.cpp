@@ -267,14 +267,14 @@ TEST_F(WindowHabits, SavingThePageLeavesTheWindowsDrawingStateAlone)
     ChronalisWnd* wnd = PlotWindow();
     wnd->SetZoom(3000);
     wnd->viewport()->repaint();
-    const int zoom = wnd->m_Chart.m_nDrawZoom;
-    const CPoint origin = wnd->m_Chart.m_ptDrawOrigin;
+    const int zoom = wnd->m_Chart.m_paint.m_nDrawZoom;
+    const CPoint origin = wnd->m_Chart.m_paint.m_ptDrawOrigin;
     ASSERT_EQ(zoom, 3000);
     dlg.m_chooseExportFile = [&](const QString&) { return m_dir.filePath(QStringLiteral("page.png")); };
     dlg.OnExportPage();
     EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("page.png"))));
-    EXPECT_EQ(wnd->m_Chart.m_nDrawZoom, zoom);
-    EXPECT_EQ(wnd->m_Chart.m_ptDrawOrigin, origin);
+    EXPECT_EQ(wnd->m_Chart.m_paint.m_nDrawZoom, zoom);
+    EXPECT_EQ(wnd->m_Chart.m_paint.m_ptDrawOrigin, origin);
 }
 
 TEST_F(WindowHabits, ChangeOnDiskReloadsOncePerSave)
@@ -401,7 +401,7 @@ TEST_F(WindowHabits, CtrlShiftSSavesWhatTheWindowShows)
               wnd->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32));
     // The window still paints at its zoom afterwards.
     EXPECT_EQ(wnd->m_nZoom, 3000);
-    EXPECT_EQ(wnd->m_Chart.m_nDrawZoom, 3000);
+    EXPECT_EQ(wnd->m_Chart.m_paint.m_nDrawZoom, 3000);
 }
 
 // ---------------------------------------------------------------------------

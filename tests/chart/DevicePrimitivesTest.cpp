@@ -185,8 +185,23 @@ TEST_F(Primitives, FillIsCutToTheVisibleArea)
     EXPECT_EQ(fills[0].rect, CRect(900, 500, 1000, 1000));
 }
 
-TEST_F(Primitives, FillNeedsA16BitLeftEdge)
+TEST_F(Primitives, FillReachingIntoTheVisibleAreaIsDrawnWhateverItsLeftEdge)
 {
+    // At high zoom a long bar begins far to the left of the window: the part
+    // in sight is filled, cut to the visible area first.
+    f.chart.FillArea(-40000, 0, 10, 10, RGB(1, 1, 1));
+    f.chart.FillArea(-3000000, 900, 3000000, -900, RGB(2, 2, 2));
+    f.chart.FillArea(500, 10, -40000, 0, RGB(3, 3, 3)); // given right to left: cut, then normalised
+    const std::vector<DrawCall> fills = CallsOfKind(dc(), DrawCall::FillRect);
+    ASSERT_EQ(fills.size(), 3u);
+    EXPECT_EQ(fills[0].rect, CRect(0, 0, 10, 10));
+    EXPECT_EQ(fills[1].rect, CRect(0, 900, 1000, -900));
+    EXPECT_EQ(fills[2].rect, CRect(0, 0, 500, 10));
+}
+
+TEST_F(Primitives, FillWhoseVisiblePartIsBeyond16BitsIsLeftOut)
+{
+    // Only a visible area wider than 16 bits leaves a part the device cannot take.
     f.chart.m_paint.m_ClipRegion = CClipRegion(CRect(-100000, 1000, 100000, -1000));
     f.chart.FillArea(40000, 0, 40010, 10, RGB(1, 1, 1));
     f.chart.FillArea(-40000, 0, 10, 10, RGB(1, 1, 1));
@@ -194,4 +209,20 @@ TEST_F(Primitives, FillNeedsA16BitLeftEdge)
     const std::vector<DrawCall> fills = CallsOfKind(dc(), DrawCall::FillRect);
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(fills[0].rect.left, 32767);
+}
+
+TEST_F(Primitives, LineCrossingTheWindowAtTheLargestZoomIsDrawn)
+{
+    // Chart x 0 to 2960 at 1022611 per mille spans about 3 million device
+    // units; the window sees 0 to 1000 of it around device x 1.5 million.
+    f.chart.m_paint.m_nDrawZoom = 1022611;
+    f.chart.m_paint.m_ptDrawOrigin = CPoint(1500000, 0);
+    f.chart.DrawLine(0, 0, 2960, 0, RGB(1, 1, 1));
+    f.chart.FillArea(0, 0, 2960, 1, RGB(1, 1, 1));
+    const std::vector<Segment> lines = LinesOf(dc());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], (Segment{{0, 0}, {1000, 0}}));
+    const std::vector<DrawCall> fills = CallsOfKind(dc(), DrawCall::FillRect);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].rect, CRect(0, 0, 1000, 1000));
 }

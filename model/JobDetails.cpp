@@ -1,0 +1,91 @@
+#include "model/JobDetails.h"
+
+#include "model/DeadlineMarks.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+std::vector<double> TimesOf(const CTaskChannel& c, int kind, double horizon)
+{
+    std::vector<double> times;
+    for (int e = 0; e < c.GetEventCount(); ++e) {
+        const TaskEvent& event = c.GetEvent(e);
+        if (event.time > horizon)
+            break;
+        if (event.kind == kind)
+            times.push_back(event.time);
+    }
+    return times;
+}
+
+std::string Number(double v)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.10g", v);
+    return text;
+}
+
+} // namespace
+
+JobDetails DescribeJobAt(const CTaskChannel& channel, double time, double horizon)
+{
+    JobDetails d;
+    const std::vector<double> releases = TimesOf(channel, RELEASE, horizon);
+    for (size_t k = 0; k < releases.size() && releases[k] <= time; ++k)
+        d.job = static_cast<int>(k);
+    if (d.job < 0)
+        return d;
+    const size_t k = static_cast<size_t>(d.job);
+    d.release = releases[k];
+    const std::vector<double> starts = TimesOf(channel, START, horizon);
+    d.start = k < starts.size() ? starts[k] : d.release;
+    const std::vector<double>& completions = channel.JobCompletions();
+    d.completed = k < completions.size() && !std::isnan(completions[k]);
+    d.completion = d.completed ? completions[k] : 0.0;
+    d.deadline = d.release + channel.m_deadline;
+
+    // The chart's verdict on the deadline of this job, where it draws one.
+    const std::vector<DeadlineVerdict> verdicts = JudgeDeadlines(channel, horizon);
+    if (k < verdicts.size())
+        d.deadlineMissed = verdicts[k].mark == DeadlineMark::Missed;
+    else
+        d.deadlineMissed = !d.completed || d.completion > d.deadline + TIME_TOLERANCE;
+
+    // Stretches in which higher tasks run, one after the other without a
+    // gap counting as one, that begin from the release to the completion.
+    const double end = d.completed ? d.completion : INFINITY;
+    int depth = 0;
+    double freedAt = -INFINITY; // when the last stretch ended
+    bool lastCounted = false;   // whether that stretch was one of the job's
+    for (int e = 0; e < channel.GetEventCount(); ++e) {
+        const TaskEvent& event = channel.GetEvent(e);
+        if (event.kind == PREEMPTED) {
+            if (depth == 0 && !(lastCounted && event.time == freedAt)) {
+                lastCounted = event.time >= d.release && event.time < end;
+                d.preemptions += lastCounted ? 1 : 0;
+            }
+            ++depth;
+        } else if (event.kind == RESUME && depth > 0) {
+            if (--depth == 0)
+                freedAt = event.time;
+        }
+    }
+    return d;
+}
+
+std::string JobDetailsText(const CTaskChannel& channel, const JobDetails& job, double horizon)
+{
+    const char* name = channel.m_name.GetString() ? channel.m_name.GetString() : "";
+    std::string text = std::string(name) + ", job " + std::to_string(job.job + 1) + "\n";
+    text += "release " + Number(job.release) + ", start " + Number(job.start) + "\n";
+    if (job.completed && job.completion <= horizon)
+        text += "completion " + Number(job.completion) + ", response " + Number(job.completion - job.release) + "\n";
+    else
+        text += "completion: not within the horizon\n";
+    text += "deadline " + Number(job.deadline) + ": " + (job.deadlineMissed ? "missed" : "met") + "\n";
+    text += "preemptions: " + std::to_string(job.preemptions);
+    return text;
+}

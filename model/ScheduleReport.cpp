@@ -1,0 +1,139 @@
+// The schedule report: counts read from the events the chart draws, the
+// responses from the completion pass's own result for each job, and the
+// analysis of the task set in the chart's priority order.
+#include "model/ScheduleReport.h"
+
+#include "model/DeadlineMarks.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+std::string Number(double v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.10g", v);
+    return text;
+}
+
+void FillChartCounts(TaskReportRow& row, const CTaskChannel& c, double horizon)
+{
+    std::vector<double> releases;
+    for (int e = 0; e < c.GetEventCount(); ++e) {
+        const TaskEvent& event = c.GetEvent(e);
+        if (event.time > horizon)
+            break; // the chart's walk stops here
+        if (event.kind == RELEASE)
+            releases.push_back(event.time);
+    }
+    row.jobs = static_cast<int>(releases.size());
+    for (const DeadlineVerdict& v : JudgeDeadlines(c, horizon))
+        if (v.mark == DeadlineMark::Missed)
+            ++row.missed;
+
+    // The completion pass takes its jobs from time 0 by repeated addition of
+    // the period, as the releases are made: job k is the k-th release.
+    const std::vector<double>& completions = c.JobCompletions();
+    for (size_t k = 0; k < completions.size(); ++k) {
+        if (std::isnan(completions[k]))
+            continue;
+        ++row.completed;
+        if (k >= releases.size())
+            continue;
+        const double response = completions[k] - releases[k];
+        if (!row.hasResponse || response < row.bestResponse)
+            row.bestResponse = response;
+        if (!row.hasResponse || response > row.worstResponse) {
+            row.worstResponse = response;
+            row.worstJob = static_cast<int>(k);
+            row.worstJobRelease = releases[k];
+        }
+        row.hasResponse = true;
+        if (completions[k] > horizon) {
+            if (row.completedPastHorizon == 0)
+                row.firstCompletionPastHorizon = completions[k];
+            ++row.completedPastHorizon;
+        }
+    }
+}
+
+} // namespace
+
+ScheduleReport BuildScheduleReport(const std::vector<const CTaskChannel*>& channels, double horizon, bool scheduled)
+{
+    ScheduleReport report;
+    report.horizon = horizon;
+    report.scheduled = scheduled;
+    std::vector<RtaTask> tasks;
+    for (const CTaskChannel* c : channels)
+        tasks.push_back({c->m_period, c->m_computation});
+    const std::vector<RtaResult> analysis = AnalyseResponseTimes(tasks);
+
+    for (size_t i = 0; i < channels.size(); ++i) {
+        const CTaskChannel& c = *channels[i];
+        TaskReportRow row;
+        row.rank = static_cast<int>(i);
+        row.name = c.m_name.GetString() ? c.m_name.GetString() : "";
+        row.period = c.m_period;
+        row.deadline = c.m_deadline;
+        row.computation = c.m_computation;
+        row.priority = c.m_priority;
+        row.utilisation = c.m_computation / c.m_period;
+        row.analysis = analysis[i];
+        if (scheduled)
+            FillChartCounts(row, c, horizon);
+        report.totalUtilisation += row.utilisation;
+        report.missedTotal += row.missed;
+        report.rows.push_back(row);
+    }
+    return report;
+}
+
+bool IsSchedulable(const TaskReportRow& row)
+{
+    return row.analysis.outcome == RtaOutcome::Bounded && row.analysis.wcrt <= row.deadline + RTA_TOLERANCE;
+}
+
+const char* SchedulableText(const TaskReportRow& row)
+{
+    if (row.analysis.outcome == RtaOutcome::Unknown)
+        return "unknown";
+    return IsSchedulable(row) ? "yes" : "no";
+}
+
+std::vector<std::string> ReportDisagreements(const ScheduleReport& report)
+{
+    std::vector<std::string> notes;
+    if (!report.scheduled)
+        return notes;
+    for (const TaskReportRow& row : report.rows) {
+        const std::string who = row.name + ": ";
+        if (row.completedPastHorizon > 0)
+            notes.push_back(who + std::to_string(row.completedPastHorizon) + " job(s) complete after the horizon "
+                            + Number(report.horizon) + " (the first at " + Number(row.firstCompletionPastHorizon)
+                            + "); the chart does not show those completions.");
+        if (row.completed < row.jobs)
+            notes.push_back(who + std::to_string(row.jobs - row.completed)
+                            + " job(s) in the chart have no completion.");
+        const RtaResult& a = row.analysis;
+        if (a.outcome == RtaOutcome::Bounded && row.hasResponse) {
+            if (row.worstResponse < a.wcrt - RTA_TOLERANCE)
+                notes.push_back(who + "the worst response in the chart, " + Number(row.worstResponse)
+                                + ", is below the analysed worst case " + Number(a.wcrt) + " (job "
+                                + std::to_string(a.worstJob) + " of the busy period, released at "
+                                + Number(a.worstJob * row.period)
+                                + "): the chart ends at the horizon or treats each job on its own.");
+            else if (row.worstResponse > a.wcrt + RTA_TOLERANCE)
+                notes.push_back(who + "the worst response in the chart, " + Number(row.worstResponse)
+                                + ", is above the analysed worst case " + Number(a.wcrt) + ".");
+        }
+        if (row.missed > 0 && IsSchedulable(row))
+            notes.push_back(who + "the chart marks " + std::to_string(row.missed)
+                            + " missed deadline(s) though the analysis finds the task schedulable.");
+        if (row.missed == 0 && a.outcome != RtaOutcome::Unknown && !IsSchedulable(row))
+            notes.push_back(who + "the chart marks no missed deadline though the analysis finds the task "
+                            "not schedulable.");
+    }
+    return notes;
+}

@@ -1,0 +1,161 @@
+// The schedule report counts what the chart shows: its releases, the
+// completion pass's completions, and exactly the missed-deadline marks the
+// chart draws.
+#include "chart/ChartPainter.h"
+#include "model/ScheduleReport.h"
+
+#include "ChartTestSupport.h"
+#include "RecordingUi.h"
+#include "differential/TaskSetGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+std::vector<const CTaskChannel*> ChannelsOf(const CScheduleChart& chart)
+{
+    std::vector<const CTaskChannel*> channels;
+    for (int i = 0; i < chart.GetTaskCount(0); ++i)
+        channels.push_back(chart.m_TaskScreens.GetAt(0, i));
+    return channels;
+}
+
+// The red diamonds of missed deadlines the whole page draws.
+int RedDiamonds(CScheduleChart& chart)
+{
+    CRecordingDC dc(CSize(3000, 2200));
+    RenderChartPage(chart, dc, 1000, 1);
+    int count = 0;
+    for (const DrawCall& c : dc.m_calls)
+        if (c.kind == DrawCall::Polygon && c.points.size() == 4 && c.brush.color == RGB(200, 0, 0))
+            ++count;
+    return count;
+}
+
+std::vector<double> TimesOf(const CTaskChannel& c, int kind, double upTo)
+{
+    std::vector<double> times;
+    for (int e = 0; e < c.GetEventCount(); ++e)
+        if (c.GetEvent(e).kind == kind && c.GetEvent(e).time <= upTo)
+            times.push_back(c.GetEvent(e).time);
+    return times;
+}
+
+} // namespace
+
+TEST(ScheduleReport, ExampleTaskSetWorkedByHand)
+{
+    RecordingUi ui;
+    CScheduleChart chart;
+    const struct { const char* name; double period, deadline, computation; int priority; } tasks[] = {
+        {"Sensor", 5, 0, 1, 4}, {"Control", 8, 0, 2, 3}, {"Logger", 10, 0, 3, 2}, {"Telemetry", 20, 12, 5, 1}};
+    for (const auto& t : tasks)
+        chart.AddTask(0, t.name, t.priority, t.period, t.deadline, t.computation, 0.0);
+    ASSERT_TRUE(chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD));
+    ASSERT_TRUE(chart.Schedule(0, 0.0));
+    const ScheduleReport report = BuildScheduleReport(ChannelsOf(chart), chart.m_DataScale[0].xmax, true);
+
+    // Horizon 20. Telemetry's first job runs 7-8, 14-15, 18-20 and 24-25:
+    // its deadline 12 is missed; its second job runs 24-29.
+    struct Expected { int jobs, completed, missed; double best, worst, wcrt; bool schedulable; };
+    const Expected expected[] = {
+        {5, 5, 0, 1, 1, 1, true}, {3, 3, 0, 2, 3, 3, true}, {3, 3, 0, 4, 7, 7, true}, {2, 2, 1, 9, 25, 28, false}};
+    ASSERT_EQ(report.rows.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(report.rows[i].name);
+        const TaskReportRow& row = report.rows[i];
+        EXPECT_EQ(row.rank, i);
+        EXPECT_EQ(row.jobs, expected[i].jobs);
+        EXPECT_EQ(row.completed, expected[i].completed);
+        EXPECT_EQ(row.missed, expected[i].missed);
+        ASSERT_TRUE(row.hasResponse);
+        EXPECT_DOUBLE_EQ(row.bestResponse, expected[i].best);
+        EXPECT_DOUBLE_EQ(row.worstResponse, expected[i].worst);
+        ASSERT_EQ(row.analysis.outcome, RtaOutcome::Bounded);
+        EXPECT_DOUBLE_EQ(row.analysis.wcrt, expected[i].wcrt);
+        EXPECT_EQ(IsSchedulable(row), expected[i].schedulable);
+    }
+    EXPECT_EQ(report.rows[1].deadline, 8); // 0 was replaced by the period
+    EXPECT_EQ(report.missedTotal, 1);
+    EXPECT_EQ(RedDiamonds(chart), 1);
+
+    // The last jobs of Sensor, Logger and Telemetry complete past the
+    // horizon 20, and the chart's worst response of Telemetry is below 28:
+    // the jobs of Control at 24 and Sensor at 25 are beyond the chart.
+    const std::vector<std::string> notes = ReportDisagreements(report);
+    ASSERT_EQ(notes.size(), 4u);
+    EXPECT_EQ(notes[0].rfind("Sensor: 1 job(s) complete after the horizon 20 (the first at 21)", 0), 0u) << notes[0];
+    EXPECT_EQ(notes[1].rfind("Logger: 1 job(s) complete after the horizon 20 (the first at 24)", 0), 0u) << notes[1];
+    EXPECT_EQ(notes[2].rfind("Telemetry: 2 job(s) complete after the horizon 20 (the first at 25)", 0), 0u)
+        << notes[2];
+    EXPECT_EQ(notes[3].rfind("Telemetry: the worst response in the chart, 25, is below the analysed worst case 28",
+                             0),
+              0u)
+        << notes[3];
+}
+
+TEST(ScheduleReport, UnscheduledProcessorHasOnlyTheAnalysis)
+{
+    RecordingUi ui;
+    CScheduleChart chart;
+    chart.AddTask(0, "A", 0, 10, 0, 2, 0.0);
+    const ScheduleReport report = BuildScheduleReport(ChannelsOf(chart), 0.0, false);
+    ASSERT_EQ(report.rows.size(), 1u);
+    EXPECT_EQ(report.rows[0].jobs, 0);
+    EXPECT_FALSE(report.rows[0].hasResponse);
+    EXPECT_DOUBLE_EQ(report.rows[0].analysis.wcrt, 2);
+    EXPECT_TRUE(ReportDisagreements(report).empty());
+}
+
+// On generated sets the counts come from the chart's own events and marks.
+TEST(ScheduleReport, CountsAgreeWithEventsAndMarksOnGeneratedSets)
+{
+    RecordingUi ui;
+    TaskSetGenerator generator(4711);
+    const TaskSetFamily families[] = {TaskSetFamily::IntegerPeriods, TaskSetFamily::FractionalPeriods,
+                                      TaskSetFamily::OddDeadlines,   TaskSetFamily::Overload,
+                                      TaskSetFamily::BufferOverflow, TaskSetFamily::Mixed};
+    int scheduledSets = 0, missedSeen = 0;
+    for (int round = 0; round < 10; ++round) {
+        for (TaskSetFamily family : families) {
+            const GeneratedTaskSet set = generator.Next(family);
+            SCOPED_TRACE(set.Describe());
+            CScheduleChart chart;
+            for (const GeneratedTask& t : set.tasks)
+                chart.AddTask(0, "T", t.priority, t.period, t.deadline, t.computation, t.start);
+            if (!chart.m_TaskScreens.Sort(0, set.policy) || !chart.Schedule(0, 0.0))
+                continue;
+            ++scheduledSets;
+            const double H = chart.m_DataScale[0].xmax;
+            const ScheduleReport report = BuildScheduleReport(ChannelsOf(chart), H, true);
+            for (const TaskReportRow& row : report.rows) {
+                const CTaskChannel& c = *chart.m_TaskScreens.GetAt(0, row.rank);
+                const std::vector<double> releases = TimesOf(c, RELEASE, H);
+                const std::vector<double> completes = TimesOf(c, COMPLETE, INFINITY);
+                EXPECT_EQ(row.jobs, static_cast<int>(releases.size()));
+                EXPECT_EQ(row.completed, static_cast<int>(completes.size()));
+                // Without an overflowing job the k-th completion in the list
+                // is that of the k-th job.
+                if (c.m_start != 0 || row.completed != static_cast<int>(c.JobCompletions().size()))
+                    continue;
+                const size_t n = std::min(releases.size(), completes.size());
+                if (n == 0)
+                    continue;
+                double best = INFINITY, worst = -INFINITY;
+                for (size_t k = 0; k < n; ++k) {
+                    best = std::min(best, completes[k] - releases[k]);
+                    worst = std::max(worst, completes[k] - releases[k]);
+                }
+                EXPECT_EQ(row.bestResponse, best);
+                EXPECT_EQ(row.worstResponse, worst);
+            }
+            EXPECT_EQ(report.missedTotal, RedDiamonds(chart));
+            missedSeen += report.missedTotal;
+        }
+    }
+    EXPECT_GT(scheduledSets, 30);
+    EXPECT_GT(missedSeen, 0);
+}

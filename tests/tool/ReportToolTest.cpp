@@ -1,0 +1,142 @@
+// chronalis-export --report: the CSV is a public interface, pinned byte for
+// byte on the example, whose schedule is worked by hand in the chart tests.
+#include "ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <fstream>
+
+TEST(ReportTool, CsvOfTheExample)
+{
+    const ToolRun r = RunExportTool("--report --format csv " + ExampleTaskFile());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "rank,name,period,deadline,computation,priority,utilisation,jobs,completed,missed,best_response,"
+              "worst_response,wcrt,schedulable\n"
+              "0,Sensor,5,5,1,4,0.20000000000000001,5,5,0,1,1,1,yes\n"
+              "1,Control,8,8,2,3,0.25,3,3,0,2,3,3,yes\n"
+              "2,Logger,10,10,3,2,0.29999999999999999,3,3,0,4,7,7,yes\n"
+              "3,Telemetry,20,12,5,1,0.25,2,2,1,9,25,28,no\n");
+}
+
+TEST(ReportTool, PolicyAppliesAsForEvents)
+{
+    // By explicit priority the file's order is kept (4, 3, 2, 1 is already
+    // highest first); by deadline Telemetry (12) stays last.
+    for (int policy : {0, 2}) {
+        const ToolRun r = RunExportTool("--report --format csv --policy " + std::to_string(policy) + " "
+                                        + ExampleTaskFile());
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.out.find("\n3,Telemetry,20,12,5,1,0.25,2,2,1,9,25,28,no\n"), std::string::npos) << r.out;
+    }
+}
+
+TEST(ReportTool, TextIsATableWithASummary)
+{
+    const ToolRun r = RunExportTool("--report " + ExampleTaskFile());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("rank  name       period", 0), 0u) << r.out;
+    for (const char* line : {"   3  Telemetry      20        12  5     1  0.25     2     2       1     9     25    28  no\n",
+                             "Total utilisation: 1\n",
+                             "Liu-Layland bound n(2^(1/n) - 1) for n = 4: 0.756828: not decided by this bound\n",
+                             "Hyperbolic bound, product of (U_i + 1) = 2.4375 against 2: not decided by this bound\n",
+                             "Missed deadlines in the chart (horizon 20): 1\n",
+                             "- Telemetry: the worst response in the chart, 25, is below the analysed worst case 28"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line;
+}
+
+TEST(ReportTool, JsonCarriesTheSameFields)
+{
+    const ToolRun r = RunExportTool("--report --format json " + ExampleTaskFile());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("{\"rank\": 3, \"name\": \"Telemetry\", \"period\": 20, \"deadline\": 12, \"computation\": 5, "
+                         "\"priority\": 1, \"utilisation\": 0.25, \"jobs\": 2, \"completed\": 2, \"missed\": 1, "
+                         "\"best_response\": 9, \"worst_response\": 25, \"wcrt\": 28, \"schedulable\": \"no\"}"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\"missed_deadlines\": 1,"), std::string::npos);
+}
+
+TEST(ReportTool, OverloadGivesInfAndEmptyResponsesStayEmpty)
+{
+    char dir[] = "/tmp/chronalis-report-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/tasks.txt";
+    // U = 0.5 + 0.667: B's busy period never ends. Z's period 0 gives it
+    // no job at all, so it has no responses; it takes no part in the others'.
+    std::ofstream(path) << "CPU1\n1 A 4 0 2 0 3\n2 B 6 0 4 0 2\n3 Z 0 0 1 0 1\n";
+    const ToolRun r = RunExportTool("--report --format csv --policy 0 " + path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("\n0,A,4,4,2,3,0.5,2,2,0,2,2,2,yes\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n1,B,6,6,4,2,0.66666666666666663,2,2,1,4,8,inf,no\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n2,Z,0,0,1,1,inf,0,0,0,,,inf,no\n"), std::string::npos) << r.out;
+    const ToolRun json = RunExportTool("--report --format json --policy 0 " + path);
+    EXPECT_NE(json.out.find("\"best_response\": null, \"worst_response\": null, \"wcrt\": \"inf\""),
+              std::string::npos)
+        << json.out;
+    std::remove(path.c_str());
+    rmdir(dir);
+}
+
+TEST(ReportTool, BadFormatIsRefused)
+{
+    const ToolRun r = RunExportTool("--report --format xml " + ExampleTaskFile());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--format needs text, csv or json"), std::string::npos);
+}
+
+TEST(ReportTool, HelpListsTheReport)
+{
+    const ToolRun r = RunExportTool("--help");
+    EXPECT_NE(r.out.find("--report"), std::string::npos);
+    EXPECT_NE(r.out.find("--format F"), std::string::npos);
+}
+
+TEST(SnapshotTool, ZoomedSnapshotCentredInTelemetrysPreemption)
+{
+    char dir[] = "/tmp/chronalis-snap-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string png = std::string(dir) + "/snap.png";
+    const std::string pdf = std::string(dir) + "/snap.pdf";
+    const ToolRun r = RunExportTool("--png " + png + " --pdf " + pdf + " --zoom 600000 --at 11 --task Telemetry "
+                                    + ExampleTaskFile());
+    EXPECT_EQ(r.status, 0) << r.err;
+    const QImage image(QString::fromStdString(png));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), qRgb(255, 255, 0));
+    EXPECT_EQ(ReadWholeFile(pdf).substr(0, 5), "%PDF-");
+    std::remove(png.c_str());
+    std::remove(pdf.c_str());
+
+    const ToolRun sized = RunExportTool("--png " + png + " --zoom 2000 --at 7.5 --task Telemetry --size 300x200 "
+                                        + ExampleTaskFile());
+    EXPECT_EQ(sized.status, 0) << sized.err;
+    const QImage small(QString::fromStdString(png));
+    ASSERT_FALSE(small.isNull());
+    EXPECT_LE(small.width(), 300);
+    EXPECT_GE(small.width(), 280); // the window's scroll bar, if any, is not part of the picture
+    EXPECT_EQ(small.pixel(small.width() / 2, small.height() / 2), qRgb(0, 0, 255));
+    std::remove(png.c_str());
+    rmdir(dir);
+}
+
+TEST(SnapshotTool, BadSnapshotOptionsAreRefused)
+{
+    const std::string example = " " + ExampleTaskFile();
+    const struct { const char* args; const char* message; } cases[] = {
+        {"--png /tmp/x.png --zoom 0", "--zoom needs a whole number from 1 to 1022611"},
+        {"--png /tmp/x.png --zoom 1022612", "--zoom needs a whole number from 1 to 1022611"},
+        {"--png /tmp/x.png --zoom 2000 --at soon", "--at needs a time"},
+        {"--png /tmp/x.png --zoom 2000 --size 10x", "--size needs WxH"},
+        {"--png /tmp/x.png --at 3", "--at, --task and --size need --zoom"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun r = RunExportTool(std::string(c.args) + example);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+    }
+    const ToolRun unknown = RunExportTool("--png /tmp/chronalis-no-such-dir/x.png --zoom 2000 --task Nobody" + example);
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("no task named 'Nobody'"), std::string::npos);
+}

@@ -1,0 +1,126 @@
+// F3 / Shift+F3 and N / Shift+N: the view goes to the next or previous
+// missed deadline, in time order across all tasks.
+#include "WindowTestSupport.h"
+
+#include "view/MissNavigator.h"
+#include "view/ViewCentre.h"
+
+#include <gtest/gtest.h>
+
+#include <QFrame>
+
+namespace {
+
+// The time at the centre of the window.
+double CentreTime(ChronalisWnd& wnd)
+{
+    const CScheduleChart& chart = wnd.m_Chart;
+    const double x = wnd.GetLogicalCenter().x * 1000.0 / wnd.m_nZoom;
+    return chart.m_DataScale[0].xmin + (x - chart.m_PlotLeft[0]) * chart.m_DataScale[0].xunit;
+}
+
+// The example with a fifth, overloaded task "Extra" (period 40, computation
+// 30) below the others: it misses its deadline at 40, the horizon.
+std::unique_ptr<ChronalisWnd> WindowWithTwoMisses()
+{
+    auto wnd = std::make_unique<ChronalisWnd>();
+    wnd->resize(800, 500);
+    wnd->show();
+    QApplication::processEvents();
+    RecordingUi quiet;
+    AddExampleTasks(wnd->m_Chart);
+    wnd->m_Chart.AddTask(0, "Extra", 0, 40, 0, 30, 0.0);
+    wnd->m_Chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
+    wnd->m_Chart.Schedule(0, 0.0);
+    wnd->m_bScheduled[0] = 1;
+    wnd->m_Chart.m_nCurPlot = 0;
+    wnd->OnUpdate(nullptr, 0, nullptr);
+    return wnd;
+}
+
+} // namespace
+
+TEST(MissNavigator, ListsTheMissedDeadlinesTheChartMarks)
+{
+    auto wnd = MakeWindow(800, 500, true);
+    auto* navigator = wnd->findChild<CMissNavigator*>();
+    ASSERT_NE(navigator, nullptr);
+    const std::vector<CMissNavigator::Miss> misses = navigator->Misses();
+    ASSERT_EQ(misses.size(), 1u);
+    EXPECT_EQ(misses[0].time, 12);
+    EXPECT_EQ(misses[0].release, 0);
+    EXPECT_EQ(misses[0].row, 3);
+}
+
+TEST(MissNavigator, F3GoesToTheNextMissAndSoundsWhenThereIsNoneFurther)
+{
+    auto wnd = MakeWindow(800, 500, true);
+    RecordingUi ui;
+    wnd->SetZoom(1500);
+    ASSERT_TRUE(CentreViewOn(*wnd, true, 1, 0));
+    auto* navigator = wnd->findChild<CMissNavigator*>();
+    PressKey(*wnd, Qt::Key_F3);
+    EXPECT_EQ(navigator->Current(), 0);
+    EXPECT_NEAR(CentreTime(*wnd), 12, 0.05);
+    EXPECT_EQ(wnd->m_nZoom, 1500); // the job 0 to 12 fits in the window: zoom kept
+    EXPECT_TRUE(wnd->viewport()->findChild<QFrame*>()->isVisible());
+    const int sounds = ui.warningSounds;
+    PressKey(*wnd, Qt::Key_F3);
+    EXPECT_EQ(ui.warningSounds, sounds + 1);
+    PressKey(*wnd, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(ui.warningSounds, sounds + 2);
+    EXPECT_EQ(navigator->Current(), 0);
+}
+
+TEST(MissNavigator, NAndShiftNStepThroughMissesInTimeOrder)
+{
+    auto wnd = WindowWithTwoMisses();
+    RecordingUi ui;
+    auto* navigator = wnd->findChild<CMissNavigator*>();
+    const std::vector<CMissNavigator::Miss> misses = navigator->Misses();
+    ASSERT_GE(misses.size(), 2u);
+    for (size_t k = 1; k < misses.size(); ++k)
+        EXPECT_LE(misses[k - 1].time, misses[k].time);
+    wnd->SetZoom(5000);
+    ASSERT_TRUE(CentreViewOn(*wnd, true, 0.5, -1));
+    ASSERT_LT(CentreTime(*wnd), misses[0].time);
+    for (size_t k = 0; k < misses.size(); ++k) {
+        PressKey(*wnd, Qt::Key_N);
+        EXPECT_EQ(navigator->Current(), static_cast<int>(k));
+    }
+    PressKey(*wnd, Qt::Key_N, Qt::ShiftModifier);
+    EXPECT_EQ(navigator->Current(), static_cast<int>(misses.size()) - 2);
+    EXPECT_EQ(ui.warningSounds, 0);
+}
+
+TEST(MissNavigator, AJobWiderThanTheWindowIsZoomedToHalfItsWidth)
+{
+    auto wnd = MakeWindow(800, 500, true);
+    RecordingUi ui;
+    wnd->SetZoom(20000);
+    ASSERT_TRUE(CentreViewOn(*wnd, true, 1, 0));
+    PressKey(*wnd, Qt::Key_F3);
+    // The job from 0 to 12 spans about half the window's width.
+    const CScheduleChart& chart = wnd->m_Chart;
+    const double span = 12 / chart.m_DataScale[0].xunit * wnd->m_nZoom / 1000.0;
+    EXPECT_NEAR(span / wnd->GetLogicalClientRect().Width(), 0.5, 0.02);
+    EXPECT_NEAR(CentreTime(*wnd), 12, 0.05);
+}
+
+TEST(MissNavigator, TheFrameMarksTheDeadlineWhereTheViewCannotCentreIt)
+{
+    // At 100 % the window cannot scroll Telemetry's row to its centre.
+    auto wnd = MakeWindow(800, 500, true);
+    RecordingUi ui;
+    PressKey(*wnd, Qt::Key_F3);
+    QPoint expected;
+    ASSERT_TRUE(ViewPixelOf(*wnd, 12, 3, expected));
+    EXPECT_NE(expected, QPoint(wnd->viewport()->width() / 2, wnd->viewport()->height() / 2));
+    const QFrame* frame = wnd->viewport()->findChild<QFrame*>();
+    ASSERT_TRUE(frame->isVisible());
+    EXPECT_LE((frame->geometry().center() - expected).manhattanLength(), 2);
+    // The pixel there shows Telemetry's bar at 12: preempted, yellow.
+    const_cast<QFrame*>(frame)->hide();
+    QApplication::processEvents();
+    EXPECT_EQ(wnd->viewport()->grab().toImage().pixel(expected), qRgb(255, 255, 0));
+}

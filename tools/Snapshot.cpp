@@ -1,0 +1,148 @@
+#include "tools/Snapshot.h"
+
+#include "app/ChronalisDlg.h"
+#include "platform/PlatformUi.h"
+#include "view/ChronalisWnd.h"
+#include "view/ViewCentre.h"
+
+#include <QApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The scheduler's lines and boxes were shown when the tool scheduled the
+// same tasks for its other outputs; the window's own run stays quiet.
+class QuietUi : public IPlatformUi {
+public:
+    QuietUi() { m_previous = InstallPlatformUi(this); }
+    ~QuietUi() override { InstallPlatformUi(m_previous); }
+    void MessageBox(const std::string&, const std::string&) override {}
+    void DebugOutput(const std::string&) override {}
+    void WarningSound() override {}
+    void AssertionFailed(const std::string&, const std::string&, int) override {}
+
+private:
+    IPlatformUi* m_previous = nullptr;
+};
+
+// The chart area of the main dialog as it first opens.
+QSize ChartAreaSize()
+{
+    CChronalisDlg dialog(nullptr, std::string());
+    const QWidget* area = dialog.findChild<QWidget*>(QStringLiteral("control_%1").arg(IDC_CHART));
+    return area ? area->size() : QSize(1022, 602);
+}
+
+int FindRow(const CScheduleChart& chart, const std::string& name)
+{
+    for (int i = 0; i < chart.GetTaskCount(0); ++i) {
+        const char* n = chart.m_TaskScreens.GetAt(0, i)->m_name.GetString();
+        if (name == (n ? n : ""))
+            return i;
+    }
+    return -1;
+}
+
+bool SaveImageAsPdf(const QImage& image, const std::string& path)
+{
+    QPdfWriter writer(QString::fromStdString(path));
+    writer.setResolution(96);
+    const QSizeF mm(image.width() * 25.4 / 96, image.height() * 25.4 / 96);
+    writer.setPageLayout(QPageLayout(QPageSize(mm, QPageSize::Millimeter), QPageLayout::Portrait,
+                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    writer.setCreator("Chronalis");
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    painter.drawImage(QPoint(0, 0), image);
+    return painter.end();
+}
+
+bool SaveImageAsSvg(const QImage& image, const std::string& path)
+{
+    QSvgGenerator generator;
+    generator.setFileName(QString::fromStdString(path));
+    generator.setResolution(96);
+    generator.setSize(image.size());
+    generator.setViewBox(QRect(QPoint(0, 0), image.size()));
+    generator.setTitle("Chronalis schedule");
+    QPainter painter;
+    if (!painter.begin(&generator))
+        return false;
+    painter.drawImage(QPoint(0, 0), image);
+    return painter.end();
+}
+
+} // namespace
+
+bool ParseSnapshotSize(const std::string& text, int& width, int& height)
+{
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &tail) != 2)
+        return false;
+    return width >= 1 && width <= 10000 && height >= 1 && height <= 10000;
+}
+
+int WriteSnapshots(const std::list<TaskInfo>& tasks, int policy, const SnapshotOptions& snapshot,
+                   const std::string& png, const std::string& pdf, const std::string& svg)
+{
+    // The window needs an application object; no display is needed.
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int argc = 1;
+    char name[] = "chronalis-export";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+
+    const QSize size = snapshot.width > 0 ? QSize(snapshot.width, snapshot.height) : ChartAreaSize();
+    ChronalisWnd wnd;
+    wnd.resize(size);
+    wnd.show();
+    QApplication::processEvents();
+    bool scheduled = false;
+    {
+        QuietUi quiet;
+        for (const TaskInfo& t : tasks)
+            wnd.m_Chart.AddTask(0, t.name.c_str(), t.priority, t.period, t.deadline, t.computation, t.start);
+        if (!tasks.empty() && wnd.m_Chart.m_TaskScreens.Sort(0, policy))
+            scheduled = wnd.m_Chart.Schedule(0, 0.0);
+    }
+    wnd.m_bScheduled[0] = scheduled ? 1 : 0;
+    wnd.m_Chart.m_nCurPlot = 0;
+    wnd.OnUpdate(nullptr, 0, nullptr);
+    wnd.SetZoom(snapshot.zoom);
+    int row = -1;
+    if (!snapshot.task.empty()) {
+        row = FindRow(wnd.m_Chart, snapshot.task);
+        if (row < 0) {
+            std::fprintf(stderr, "chronalis-export: no task named '%s'\n", snapshot.task.c_str());
+            return 1;
+        }
+    }
+    if (scheduled)
+        CentreViewOn(wnd, snapshot.hasTime, snapshot.time, row);
+    QApplication::processEvents();
+    const QImage image = wnd.viewport()->grab().toImage();
+
+    int status = 0;
+    auto check = [&](bool ok, const std::string& path) {
+        if (!ok) {
+            std::fprintf(stderr, "chronalis-export: cannot write %s\n", path.c_str());
+            status = 1;
+        }
+    };
+    if (!png.empty())
+        check(!image.isNull() && image.save(QString::fromStdString(png), "PNG"), png);
+    if (!pdf.empty())
+        check(SaveImageAsPdf(image, pdf), pdf);
+    if (!svg.empty())
+        check(SaveImageAsSvg(image, svg), svg);
+    return status;
+}

@@ -1,0 +1,26 @@
+// chronalis-export --zoom: a snapshot of what the plot window shows at a zoom,
+// centred on a time and a task's row, painted by the window itself.
+#pragma once
+
+#include "model/TaskFile.h"
+
+#include <list>
+#include <string>
+
+struct SnapshotOptions {
+    int zoom = 0; // per mille; 0: no snapshot, the whole page is exported
+    bool hasTime = false;
+    double time = 0.0;
+    std::string task; // empty: the page's vertical centre
+    int width = 0;    // 0: the size of the dialog's chart area
+    int height = 0;
+};
+
+// "WxH" with both whole numbers from 1 to 10000.
+bool ParseSnapshotSize(const std::string& text, int& width, int& height);
+
+// Schedules tasks by policy in an offscreen plot window of the snapshot's
+// size and writes its picture to each file named (empty names are skipped).
+// Returns the exit status: 0, or 1 with a message on stderr.
+int WriteSnapshots(const std::list<TaskInfo>& tasks, int policy, const SnapshotOptions& snapshot,
+                   const std::string& png, const std::string& pdf, const std::string& svg);

@@ -1,0 +1,132 @@
+#include "view/HelpWindow.h"
+
+#include "chart/RealTimePlot.h"
+#include "platform/QtPainterDC.h"
+#include "view/ChronalisWnd.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+
+// Each picture: 48 x 24 pixels, drawn in chart units on a small page at 400 %.
+constexpr int kZoom = 4000;
+constexpr int kWidth = 30; // chart units: 48 px at 400 % and 96 dpi is about 31
+constexpr int kHeight = 15;
+
+enum Entry { Release, Waiting, Running, Preempted, Complete, DeadlineMet, DeadlineMissed, EntryCount };
+
+const char* const kTexts[EntryCount] = {
+    "release of a job",
+    "waiting from the release to the start",
+    "running (blue bar)",
+    "preempted by a higher-priority task (yellow bar)",
+    "completion",
+    "deadline met (green line)",
+    "deadline missed (red double line and diamond)",
+};
+
+void DrawEntry(CScheduleChart& chart, int entry)
+{
+    const int y = 3;      // baseline
+    const int bar = 6;    // bar height
+    const int s = 2;      // marker half-width
+    switch (entry) {
+    case Release: chart.DrawMarker(kWidth / 2, y, TRIANGLE_UP, s, RGB(200, 0, 0)); break;
+    case Waiting: chart.DrawRect(CRect(4, y, kWidth - 4, y + bar), RGB(0, 0, 0)); break;
+    case Running: chart.FillArea(4, y, kWidth - 4, y + bar, RGB(0, 0, 255)); break;
+    case Preempted: chart.FillArea(4, y, kWidth - 4, y + bar, RGB(255, 255, 0)); break;
+    case Complete:
+        chart.FillArea(4, y, kWidth / 2, y + bar, RGB(0, 0, 255));
+        chart.DrawMarker(kWidth / 2, y + bar, TRIANGLE_DOWN, s, RGB(0, 0, 255));
+        break;
+    case DeadlineMet: chart.DrawLine(kWidth / 2, y, kWidth / 2, y + 9, RGB(0, 200, 0)); break;
+    case DeadlineMissed:
+        chart.DrawLine(kWidth / 2, y, kWidth / 2, y + 9, RGB(200, 0, 0));
+        chart.DrawLine(kWidth / 2 + 1, y, kWidth / 2 + 1, y + 9, RGB(200, 0, 0));
+        chart.DrawMarker(kWidth / 2, y + 9, FILLED_DIAMOND, s, RGB(200, 0, 0));
+        break;
+    default: break;
+    }
+}
+
+} // namespace
+
+int CHelpWindow::LegendCount()
+{
+    return EntryCount;
+}
+
+const char* CHelpWindow::LegendText(int entry)
+{
+    return entry >= 0 && entry < EntryCount ? kTexts[entry] : "";
+}
+
+QImage CHelpWindow::LegendPicture(int entry)
+{
+    QImage image(48, 24, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CQtPainterDC dc(&painter);
+    dc.SetMapMode(MM_LOMETRIC); // y up, as the window draws
+    CScheduleChart chart;
+    chart.m_paint.m_pDC = &dc;
+    chart.m_paint.m_nDrawZoom = kZoom;
+    const int height = kHeight * kZoom / 1000;
+    chart.m_paint.m_ptDrawOrigin = CPoint(0, height);
+    chart.m_paint.m_ClipRegion = CClipRegion(CRect(-1, 1, kWidth * kZoom / 1000 + 1, -height - 1));
+    DrawEntry(chart, entry);
+    painter.end();
+    return image;
+}
+
+CHelpWindow::CHelpWindow(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Chronalis help"));
+    setModal(false);
+    auto* grid = new QGridLayout(this);
+    grid->setColumnStretch(1, 1);
+    int row = 0;
+    grid->addWidget(new QLabel(QStringLiteral("<b>The chart</b>: one row per task, highest priority on top")), row++,
+                    0, 1, 2);
+    for (int e = 0; e < EntryCount; ++e) {
+        auto* picture = new QLabel;
+        picture->setPixmap(QPixmap::fromImage(LegendPicture(e)));
+        grid->addWidget(picture, row, 0);
+        grid->addWidget(new QLabel(QString::fromLatin1(kTexts[e])), row++, 1);
+    }
+    grid->addWidget(new QLabel(QStringLiteral(
+                        "<b>Mouse</b><br>"
+                        "Drag: move the drawing (pan mode, hand cursor)<br>"
+                        "Right click: switch between pan mode and zoom mode<br>"
+                        "Drag in zoom mode: zoom into the rectangle; Escape or the right button cancels<br>"
+                        "Wheel and scroll bars: scroll<br>"
+                        "<b>Keys</b><br>"
+                        "Arrows, Page Up, Page Down: scroll (after a click into the chart)<br>"
+                        "F3 / N: next missed deadline; Shift+F3 / Shift+N: previous<br>"
+                        "F2: report of every task, with the analysed worst-case response<br>"
+                        "F1: this help; Ctrl+P: print at actual size")),
+                    row++, 0, 1, 2);
+}
+
+CHelpKey::CHelpKey(ChronalisWnd* wnd) : QObject(wnd), m_pWnd(wnd)
+{
+    wnd->installEventFilter(this);
+}
+
+bool CHelpKey::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_pWnd || event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_F1 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    if (!m_pWindow)
+        m_pWindow = new CHelpWindow(m_pWnd);
+    m_pWindow->show();
+    m_pWindow->raise();
+    return true;
+}

@@ -1,0 +1,58 @@
+#include "view/JobTooltip.h"
+
+#include "model/JobDetails.h"
+#include "platform/MulDiv.h"
+#include "view/ChronalisWnd.h"
+
+#include <QHelpEvent>
+#include <QToolTip>
+
+CJobTooltip::CJobTooltip(ChronalisWnd* wnd) : QObject(wnd), m_pWnd(wnd)
+{
+    wnd->viewport()->installEventFilter(this);
+}
+
+std::string CJobTooltip::TextAt(const QPoint& pixel) const
+{
+    CScheduleChart& chart = m_pWnd->m_Chart;
+    const int p = chart.m_nCurPlot;
+    if (p < 0 || p >= ChronalisWnd::MAX_PROCESSORS || !m_pWnd->m_bScheduled[p])
+        return std::string();
+    const int n = chart.GetTaskCount(p);
+    if (n < 1)
+        return std::string();
+    chart.LayoutPlot(p, CRect(0, 0, chart.m_sizePage.cx, chart.m_sizePage.cy));
+    // Viewport pixel to the full logical space, then to chart units (y up).
+    const CPoint logical = m_pWnd->DeviceToLogical(CPoint(pixel.x(), pixel.y()));
+    const double zoom = m_pWnd->m_nZoom / 1000.0;
+    const double x = logical.x / zoom;
+    const double y = (logical.y + MulDiv(chart.m_sizePage.cy, m_pWnd->m_nZoom, 1000)) / zoom;
+    if (x < chart.m_PlotLeft[p] || x > chart.m_PlotRight[p])
+        return std::string();
+    const DataScale& scale = chart.m_DataScale[p];
+    const double time = scale.xmin + (x - chart.m_PlotLeft[p]) * scale.xunit;
+    for (int i = 0; i < n; ++i) {
+        const int bottom = chart.ChannelY(p, i + 1);
+        const int top = chart.ChannelY(p, i);
+        if (y < bottom || y >= top)
+            continue;
+        const CTaskChannel& channel = *chart.m_TaskScreens.GetAt(p, i);
+        const JobDetails job = DescribeJobAt(channel, time, scale.xmax);
+        return job.job < 0 ? std::string() : JobDetailsText(channel, job, scale.xmax);
+    }
+    return std::string();
+}
+
+bool CJobTooltip::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_pWnd->viewport() || event->type() != QEvent::ToolTip)
+        return false;
+    auto* help = static_cast<QHelpEvent*>(event);
+    // In zoom mode and while a drag goes on, the window stays as it is.
+    const std::string text = m_pWnd->m_bPanMode && !m_pWnd->IsTracking() ? TextAt(help->pos()) : std::string();
+    if (text.empty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), QString::fromStdString(text), m_pWnd->viewport());
+    return true;
+}

@@ -1,6 +1,7 @@
 #include "app/ChronalisDlg.h"
 
 #include "app/PlotEntry.h"
+#include "model/SchedulingPolicy.h"
 #include "platform/MulDiv.h"
 #include "platform/QtPainterDC.h"
 #include "platform/ScreenBuffer.h"
@@ -191,7 +192,7 @@ bool CChronalisDlg::OnInitDialog()
 
     for (const TaskInfo& task : m_taskList)
         PlotAddTask(0, task.name.c_str(), task.period, task.deadline, task.computation, task.start, task.priority);
-    PlotSortAndSchedule(0, 1); // by period; a failure leaves the chart blank
+    PlotSortAndSchedule(0, SCHEDULE_BY_PERIOD); // a failure leaves the chart blank
     PlotSelectProcessor(0);
     return true;
 }

@@ -2,10 +2,10 @@
 // CScheduleChart, the chart that shows the schedule of each processor.
 #pragma once
 
+#include "chart/ClipRegion.h"
 #include "chart/NumberFormat.h"
 #include "model/TaskChannel.h"
 #include "platform/GdiTypes.h"
-#include "view/ClipRegion.h"
 
 class CDC;
 
@@ -153,13 +153,6 @@ protected:
     // y of tick i of n of a y axis of plot p: ymax at the top edge (the
     // smaller y), ymin at the bottom edge.
     int YTickPosition(int p, int i, int n) const;
-};
-
-// Scheduling policies of CTaskScreenArray::Sort.
-enum SchedulingPolicy {
-    SCHEDULE_BY_PRIORITY = 0,
-    SCHEDULE_BY_PERIOD = 1,
-    SCHEDULE_BY_DEADLINE = 2,
 };
 
 // Marker shapes of CScheduleChart::DrawMarker; 3, 7 and codes outside 0 to

@@ -470,15 +470,15 @@ bool CTaskScreenArray::Sort(int pindex, int scheduling_policy)
             double a = 0.0;
             double b = 0.0;
             switch (scheduling_policy) {
-            case 1:
+            case SCHEDULE_BY_PERIOD:
                 a = p->m_period;
                 b = q->m_period;
                 break;
-            case 2:
+            case SCHEDULE_BY_DEADLINE:
                 a = p->m_deadline;
                 b = q->m_deadline;
                 break;
-            case 0:
+            case SCHEDULE_BY_PRIORITY:
                 a = q->m_priority;
                 b = p->m_priority;
                 break;

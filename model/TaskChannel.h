@@ -4,6 +4,7 @@
 
 #include "model/EventSearch.h"
 #include "model/PendingPreemptions.h"
+#include "model/SchedulingPolicy.h"
 #include "model/TaskEvent.h"
 #include "platform/GdiTypes.h"
 #include "util/Str.h"

@@ -1,7 +1,8 @@
 // chronalis-export: loads a task file exactly as the program does, schedules
 // processor 0 and prints the schedule (and, later, renders the chart).
-#include "chart/ChartExport.h"
 #include "chart/RealTimePlot.h"
+#include "export/ChartExport.h"
+#include "model/SchedulingPolicy.h"
 #include "model/TaskFile.h"
 #include "platform/PlatformUi.h"
 

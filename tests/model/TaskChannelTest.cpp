@@ -153,6 +153,16 @@ TEST(PeriodicPass, ReleasesStartsAndDeadlinesInThatOrderUnsorted)
     EXPECT_EQ(EventsOf(*c), expected);
 }
 
+TEST(PeriodicPass, DeadlinesLieOneDeadlineAfterEachRelease)
+{
+    // D < P: the deadlines keep the period's spacing and the deadline's offset.
+    CScheduleChart chart;
+    CTaskChannel* c = PeriodicChannel(chart, 10, 3, 20);
+    EXPECT_EQ(c->m_deadline, 3);
+    EXPECT_EQ(TimesOfKind(*c, RELEASE), (std::vector<double>{0, 10, 20}));
+    EXPECT_EQ(TimesOfKind(*c, DEADLINE), (std::vector<double>{3, 13, 23}));
+}
+
 TEST(PeriodicPass, ZeroDeadlineBecomesThePeriod)
 {
     CScheduleChart chart;

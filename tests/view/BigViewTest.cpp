@@ -258,6 +258,40 @@ TEST(BigScrollView, LineTowardsTheStartSlidesTheOffsetBack)
     EXPECT_EQ(ui.warningSounds, 0);
 }
 
+TEST(BigScrollView, LineTowardsTheStartLandingExactlyOnTheStartIsSilent)
+{
+    RecordingUi ui;
+    ShownView s(400, 300);
+    s.view.SetScrollSizes(MM_TEXT, CSize(100000, 200));
+    s.view.CenterOnLogicalPoint(16384 + 327, 100); // offset one line: 327
+    s.view.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    ASSERT_EQ(s.view.GetScrollPosition().x, 0);
+    ASSERT_EQ(s.view.m_ptOffset.x, 327);
+    s.view.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(s.view.m_ptOffset.x, 0);
+    EXPECT_EQ(ui.warningSounds, 0);
+    // Only the next step goes past the start.
+    s.view.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(s.view.m_ptOffset.x, 0);
+    EXPECT_EQ(ui.warningSounds, 1);
+}
+
+TEST(BigScrollView, LineStepIsATenthOfThePageOnEachAxis)
+{
+    ShownView s(400, 300);
+    // Pages of a tenth of the total: 1000 across, 500 down; lines 100 and 50.
+    s.view.SetScrollSizes(MM_TEXT, CSize(10000, 5000));
+    s.view.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    s.view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    ASSERT_EQ(s.view.GetScrollPosition(), CPoint(0, 0));
+    s.view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(s.view.GetScrollPosition(), CPoint(0, 50));
+    s.view.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(s.view.GetScrollPosition(), CPoint(100, 50));
+    s.view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(s.view.GetScrollPosition(), CPoint(100, 550));
+}
+
 TEST(BigScrollView, LineTowardsTheEndStepsTheOffsetUntilTheLimitThenWarns)
 {
     RecordingUi ui;

@@ -33,9 +33,9 @@ constexpr int MAX_PLOTS = 10;
 // ten plots (one per processor, pindex 0 to 9), their data ranges, colours,
 // the text font and the drawing state. Positions are integer chart units; the
 // base treats a rectangle's top as its smaller y. Everything drawn in chart
-// units goes through the virtual slots 0 to 3, which a derived chart maps to
-// the device; the toolkit functions marked "device" draw in the device
-// context's own coordinates.
+// units goes through DrawLine, DrawRect, DrawString and FillArea, which a
+// derived chart maps to the device; the toolkit functions marked "device"
+// draw in the device context's own coordinates.
 class CRealTimePlot {
 public:
     CRealTimePlot();
@@ -47,19 +47,19 @@ public:
 
     // Slots 0 to 8. Positions are chart units; colour -1 (CLR_CURRENT) uses
     // the pen or brush already selected.
-    virtual void DrawLine(int x1, int y1, int x2, int y2, COLORREF color) = 0;                 // 0
+    virtual void DrawLine(int x1, int y1, int x2, int y2, COLORREF color) = 0;
     // Outline (left, top)->(right, top)->(right, bottom)->(left, bottom)->(left, top).
-    virtual void DrawRect(const CRect& r, COLORREF color) = 0;                                 // 1
+    virtual void DrawRect(const CRect& r, COLORREF color) = 0;
     // Text from (x, y); when xlimit > 1 no character starting at or beyond x xlimit.
-    virtual void DrawString(int x, int y, const char* text, int xlimit) = 0;                   // 2
-    virtual void FillArea(int x1, int y1, int x2, int y2, COLORREF color) = 0;                 // 3
+    virtual void DrawString(int x, int y, const char* text, int xlimit) = 0;
+    virtual void FillArea(int x1, int y1, int x2, int y2, COLORREF color) = 0;
     // Stores the ranges of plot pindex when ymax > ymin.
-    virtual bool SetScale(int pindex, double xmin, double ymin, double xmax, double ymax) = 0; // 4
-    virtual void DrawXLabels(int pindex);                                                      // 5
-    virtual void DrawYLabels(int pindex);                                                      // 6
-    virtual void DrawGrid(int pindex);                                                         // 7
+    virtual bool SetScale(int pindex, double xmin, double ymin, double xmax, double ymax) = 0;
+    virtual void DrawXLabels(int pindex);
+    virtual void DrawYLabels(int pindex);
+    virtual void DrawGrid(int pindex);
     // One legend line and its text (in color) at the right of plot m_nCurPlot.
-    virtual void DrawLegendEntry(COLORREF color, int row, const char* text);                   // 8
+    virtual void DrawLegendEntry(COLORREF color, int row, const char* text);
 
     // Layout.
     // Lays plot pindex out in area: margins, plot area and data units.
@@ -75,7 +75,7 @@ public:
     // Last step of every paint: print mode off, and m_pDC cleared, since the
     // paint's context does not outlive it. dc is not used.
     void EndDraw(CDC* dc);
-    // Outline of rect (or the chart rectangle) through slot 1 with the
+    // Outline of rect (or the chart rectangle) through DrawRect with the
     // background brush selected.
     void DrawBackground(const CRect* rect);
     void SetYGrid(int n) { m_nYGrid = n; }
@@ -182,8 +182,9 @@ constexpr int EVENT_STYLE_COUNT = 10;
 
 // The chart of a schedule: one row per channel of the processor shown
 // (m_nCurPlot), channel 0 on top, time along x. Its page is m_sizePage chart
-// units with y growing upward (0.1 mm per unit at zoom 1000); the slots 0 to 3
-// scale by m_nDrawZoom, subtract m_ptDrawOrigin and clip to m_ClipRegion.
+// units with y growing upward (0.1 mm per unit at zoom 1000); DrawLine,
+// DrawRect, DrawString and FillArea scale by m_nDrawZoom, subtract
+// m_ptDrawOrigin and clip to m_ClipRegion.
 class CScheduleChart : public CRealTimePlot {
 public:
     CScheduleChart();

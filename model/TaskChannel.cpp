@@ -1,8 +1,8 @@
 // The task channel: its event list, the periodic and completion passes and
-// the list queries. Every operation gives exactly the result of the
-// procedure as written; where that procedure scans or sorts the whole list,
-// the channel uses what it knows about the order of its list instead (see
-// TaskChannel.h). The preemption pass is in PreemptionOrder.cpp.
+// the list queries. Every operation gives exactly the result of the literal
+// procedure in reference/LiteralSchedule.h; where that procedure scans or
+// sorts the whole list, the channel uses what it knows about the order of
+// its list instead (see TaskChannel.h). The preemption pass is in PreemptionOrder.cpp.
 #include "model/TaskChannel.h"
 
 #include "model/EventOrder.h"

@@ -1,5 +1,6 @@
 // chronalis-export: loads a task file exactly as the program does, schedules
-// processor 0 and prints the schedule (and, later, renders the chart).
+// processor 0, prints the schedule and draws the chart into PNG, PDF and SVG
+// files.
 #include "chart/RealTimePlot.h"
 #include "export/ChartExport.h"
 #include "model/SchedulingPolicy.h"

@@ -1,6 +1,6 @@
-// Tests of the string class CStr: construction,
-// assignment, appending, comparison, matching, number text, formatting and
-// typed conversion, with the edge-case tables of both Parts.
+// Tests of the string class CStr: construction, assignment, appending,
+// comparison, matching, number text, formatting and typed conversion, each
+// with a table of its edge cases.
 #include "util/Str.h"
 
 #include "RecordingUi.h"
@@ -308,7 +308,7 @@ TEST_P(StrMatchTable, Matches)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StrMatchTable, ::testing::Values(
-    // the Part's edge cases
+    // the edge cases of the matching rules
     MatchCase{"a*c", "abc", true},
     MatchCase{"a*c", "ac", true},
     MatchCase{"a*c", "abd", false},

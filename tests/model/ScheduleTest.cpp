@@ -1,4 +1,5 @@
 // Priority order, horizons and the whole schedule of a processor.
+#include "CaseName.h"
 #include "ModelTestSupport.h"
 #include "RecordingUi.h"
 
@@ -161,7 +162,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, HorizonTable, ::testing::Values(
     HorizonCase{{5, 10}, 10},
     HorizonCase{{3, 7, 400}, 400},
     HorizonCase{{10}, 10},
-    HorizonCase{{0.5, 0.25}, 0.5}));
+    HorizonCase{{0.5, 0.25}, 0.5}),
+    [](const auto& info) {
+        std::string periods;
+        for (double p : info.param.periods)
+            periods += ::testing::PrintToString(p) + " ";
+        return CaseName(info.index, periods);
+    });
 
 TEST(Schedule, NoTasksReturnsFalseAndOnlySetsTheRowCount)
 {

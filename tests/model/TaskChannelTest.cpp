@@ -1,5 +1,6 @@
 // The channel's event list: tolerant comparisons, event order, the exchange
 // sort, growth, and the periodic pass.
+#include "CaseName.h"
 #include "ModelTestSupport.h"
 #include "RecordingUi.h"
 
@@ -38,7 +39,10 @@ INSTANTIATE_TEST_SUITE_P(Pairs, EventPrecedesAtEqualTime, ::testing::Values(
     PrecedenceCase{START, RELEASE, false}, PrecedenceCase{START, PREEMPTED, false},
     PrecedenceCase{PREEMPTED, START, false}, PrecedenceCase{RELEASE, RESUME, false},
     PrecedenceCase{RESUME, RELEASE, false}, PrecedenceCase{COMPLETE, PREEMPTED, false},
-    PrecedenceCase{PREEMPTED, COMPLETE, false}, PrecedenceCase{COMPLETE, DEADLINE, false}));
+    PrecedenceCase{PREEMPTED, COMPLETE, false}, PrecedenceCase{COMPLETE, DEADLINE, false}),
+    [](const auto& info) {
+        return CaseName(info.index, std::to_string(info.param.b) + " before " + std::to_string(info.param.a));
+    });
 
 TEST(EventPrecedes, EarlierTimeAlwaysFirstAndNoTolerance)
 {

@@ -1,5 +1,7 @@
 #include "platform/MulDiv.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 
 struct MulDivCase {
@@ -32,4 +34,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MulDivTable, ::testing::Values(
     MulDivCase{-2147483647 - 1, 1, 1, -2147483647 - 1},
     MulDivCase{-2147483647 - 1, -1, 1, -1}, // 2^31 does not fit
     MulDivCase{46341, 46341, 1, -1},
-    MulDivCase{1022611, 2960, 1000, 3026929}));
+    MulDivCase{1022611, 2960, 1000, 3026929}),
+    [](const auto& info) {
+        const MulDivCase& k = info.param;
+        return CaseName(info.index,
+                        std::to_string(k.a) + " times " + std::to_string(k.b) + " by " + std::to_string(k.c));
+    });

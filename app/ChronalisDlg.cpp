@@ -2,6 +2,7 @@
 
 #include "app/PlotEntry.h"
 #include "app/TaskFileWatcher.h"
+#include "model/SchedulingPolicy.h"
 #include "platform/MulDiv.h"
 #include "platform/PlatformUi.h"
 #include "platform/QtPainterDC.h"
@@ -243,7 +244,7 @@ void CChronalisDlg::ShowTasks()
     PlaceChartInTabOrder();
     for (const TaskInfo& task : m_taskList)
         PlotAddTask(0, task.name.c_str(), task.period, task.deadline, task.computation, task.start, task.priority);
-    PlotSortAndSchedule(0, 1); // by period; a failure leaves the chart blank
+    PlotSortAndSchedule(0, SCHEDULE_BY_PERIOD); // a failure leaves the chart blank
     PlotSelectProcessor(0);
 }
 

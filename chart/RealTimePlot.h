@@ -3,11 +3,11 @@
 #pragma once
 
 #include "chart/ChartMap.h"
+#include "chart/ClipRegion.h"
 #include "chart/LabelSpacing.h"
 #include "chart/NumberFormat.h"
 #include "model/TaskChannel.h"
 #include "platform/GdiTypes.h"
-#include "view/ClipRegion.h"
 
 class CDC;
 
@@ -60,9 +60,9 @@ struct ChartPaint {
 // ten plots (one per processor, pindex 0 to 9), their data ranges, colours,
 // the text font and the drawing state. Positions are integer chart units; the
 // base treats a rectangle's top as its smaller y. Everything drawn in chart
-// units goes through the virtual slots 0 to 3, which a derived chart maps to
-// the device; the toolkit functions marked "device" draw in the device
-// context's own coordinates.
+// units goes through DrawLine, DrawRect, DrawString and FillArea, which a
+// derived chart maps to the device; the toolkit functions marked "device"
+// draw in the device context's own coordinates.
 class CRealTimePlot {
 public:
     CRealTimePlot();
@@ -74,19 +74,19 @@ public:
 
     // Slots 0 to 8. Positions are chart units; colour -1 (CLR_CURRENT) uses
     // the pen or brush already selected.
-    virtual void DrawLine(int x1, int y1, int x2, int y2, COLORREF color) = 0;                 // 0
+    virtual void DrawLine(int x1, int y1, int x2, int y2, COLORREF color) = 0;
     // Outline (left, top)->(right, top)->(right, bottom)->(left, bottom)->(left, top).
-    virtual void DrawRect(const CRect& r, COLORREF color) = 0;                                 // 1
+    virtual void DrawRect(const CRect& r, COLORREF color) = 0;
     // Text from (x, y); when xlimit > 1 no character starting at or beyond x xlimit.
-    virtual void DrawString(int x, int y, const char* text, int xlimit) = 0;                   // 2
-    virtual void FillArea(int x1, int y1, int x2, int y2, COLORREF color) = 0;                 // 3
+    virtual void DrawString(int x, int y, const char* text, int xlimit) = 0;
+    virtual void FillArea(int x1, int y1, int x2, int y2, COLORREF color) = 0;
     // Stores the ranges of plot pindex when ymax > ymin.
-    virtual bool SetScale(int pindex, double xmin, double ymin, double xmax, double ymax) = 0; // 4
-    virtual void DrawXLabels(int pindex);                                                      // 5
-    virtual void DrawYLabels(int pindex);                                                      // 6
-    virtual void DrawGrid(int pindex);                                                         // 7
+    virtual bool SetScale(int pindex, double xmin, double ymin, double xmax, double ymax) = 0;
+    virtual void DrawXLabels(int pindex);
+    virtual void DrawYLabels(int pindex);
+    virtual void DrawGrid(int pindex);
     // One legend line and its text (in color) at the right of plot m_nCurPlot.
-    virtual void DrawLegendEntry(COLORREF color, int row, const char* text);                   // 8
+    virtual void DrawLegendEntry(COLORREF color, int row, const char* text);
 
     // Layout.
     // Lays plot pindex out in area: margins, plot area and data units.
@@ -102,7 +102,7 @@ public:
     // Last step of every paint: print mode off, and the paint's device
     // context let go, since it does not outlive the paint. dc is not used.
     void EndDraw(CDC* dc);
-    // Outline of rect (or the chart rectangle) through slot 1 with the
+    // Outline of rect (or the chart rectangle) through DrawRect with the
     // background brush selected.
     void DrawBackground(const CRect* rect);
     void SetYGrid(int n) { m_nYGrid = n; }
@@ -178,13 +178,6 @@ protected:
     // y of tick i of n of a y axis of plot p: ymax at the top edge (the
     // smaller y), ymin at the bottom edge.
     int YTickPosition(int p, int i, int n) const;
-};
-
-// Scheduling policies of CTaskScreenArray::Sort.
-enum SchedulingPolicy {
-    SCHEDULE_BY_PRIORITY = 0,
-    SCHEDULE_BY_PERIOD = 1,
-    SCHEDULE_BY_DEADLINE = 2,
 };
 
 // Marker shapes of CScheduleChart::DrawMarker; 3, 7 and codes outside 0 to

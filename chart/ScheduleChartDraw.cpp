@@ -1,6 +1,7 @@
-// CScheduleChart's chart-to-device primitives (slots 0 to 3): every drawing
-// in chart units is scaled by the zoom, moved by the drawing origin and cut
-// to the visible area before it reaches the device context.
+// CScheduleChart's chart-to-device primitives (DrawLine, DrawRect, DrawString,
+// FillArea): every drawing in chart units is scaled by the zoom, moved by the
+// drawing origin and cut to the visible area before it reaches the device
+// context.
 #include "chart/RealTimePlot.h"
 
 #include "platform/DeviceContext.h"

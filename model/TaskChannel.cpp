@@ -1,8 +1,8 @@
 // The task channel: its event list, the periodic and completion passes and
-// the list queries. Every operation gives exactly the result of the
-// procedure as written; where that procedure scans or sorts the whole list,
-// the channel uses what it knows about the order of its list instead (see
-// TaskChannel.h). The preemption pass is in PreemptionOrder.cpp.
+// the list queries. Every operation gives exactly the result of the literal
+// procedure in reference/LiteralSchedule.h; where that procedure scans or
+// sorts the whole list, the channel uses what it knows about the order of
+// its list instead (see TaskChannel.h). The preemption pass is in PreemptionOrder.cpp.
 #include "model/TaskChannel.h"
 
 #include "model/EventOrder.h"
@@ -472,15 +472,15 @@ bool CTaskScreenArray::Sort(int pindex, int scheduling_policy)
             double a = 0.0;
             double b = 0.0;
             switch (scheduling_policy) {
-            case 1:
+            case SCHEDULE_BY_PERIOD:
                 a = p->m_period;
                 b = q->m_period;
                 break;
-            case 2:
+            case SCHEDULE_BY_DEADLINE:
                 a = p->m_deadline;
                 b = q->m_deadline;
                 break;
-            case 0:
+            case SCHEDULE_BY_PRIORITY:
                 a = q->m_priority;
                 b = p->m_priority;
                 break;

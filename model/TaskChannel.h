@@ -4,6 +4,7 @@
 
 #include "model/EventSearch.h"
 #include "model/PendingPreemptions.h"
+#include "model/SchedulingPolicy.h"
 #include "model/TaskEvent.h"
 #include "platform/GdiTypes.h"
 #include "util/Str.h"
@@ -13,15 +14,15 @@
 
 // One task on one processor with its event list.
 //
-// The passes produce exactly the lists of the procedures as written (an
-// exchange sort after every pass and after every job of a higher task, and
-// searches that scan from the start), but without their quadratic work: the
-// channel keeps track of how much of its list is already in exchange-sort
-// order, searches that part by binary search, and reproduces the exchange
-// sort group by group (EventOrder.h). The preemption events a channel
-// receives are put in order only when the list is next read (see
-// PendingPreemptions.h); every read goes through the operations below, so
-// this is never seen from outside.
+// The passes produce exactly the lists of the literal procedures in
+// reference/LiteralSchedule.h (an exchange sort after every pass and after
+// every job of a higher task, and searches that scan from the start), but
+// without their quadratic work: the channel keeps track of how much of its
+// list is already in exchange-sort order, searches that part by binary
+// search, and reproduces the exchange sort group by group (EventOrder.h).
+// The preemption events a channel receives are put in order only when the
+// list is next read (see PendingPreemptions.h); every read goes through the
+// operations below, so this is never seen from outside.
 class CTaskChannel {
 public:
     CTaskChannel();

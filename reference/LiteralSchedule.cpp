@@ -1,6 +1,6 @@
-// The literal schedule passes. Kept deliberately naive: each step is the
-// procedure as written, so that any difference from the fast passes points
-// at the fast passes.
+// The literal schedule passes. Kept deliberately naive: each step is a plain
+// loop over the whole list, with no index or shortcut, so that any difference
+// from the fast passes points at the fast passes.
 #include "reference/LiteralSchedule.h"
 
 #include "platform/PlatformUi.h"

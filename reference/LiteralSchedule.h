@@ -1,4 +1,4 @@
-// The schedule passes exactly as first written: every query scans the event
+// The literal schedule passes: every query scans the event
 // list from its start, the exchange sort runs after every pass and after every
 // job of a higher task, and the preemption pass walks every release instant of
 // the lower task for every busy interval. Slow (quadratic several times over)

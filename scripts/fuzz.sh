@@ -21,17 +21,14 @@ TARGETS=${FUZZ_TARGETS:-"taskfile str_convert str_match str_format"}
 
 bash scripts/setup.sh
 # libFuzzer and clang's sanitizer runtimes are only recommended by clang, so a
-# machine set up without recommendations lacks them.
-missing=()
-for p in clang libclang-rt-14-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+# machine set up without recommendations lacks them: add the runtime package
+# of the installed clang's version.
+clang_major=$(clang --version | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -n 1)
+if [ -z "$clang_major" ]; then
+  echo "Cannot read the version of clang from 'clang --version'" >&2
+  exit 1
 fi
+bash scripts/setup.sh "libclang-rt-$clang_major-dev"
 
 cmake -S fuzz -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD" -j"$(nproc)"

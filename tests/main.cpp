@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv)
 {
-    // gtest_discover_tests runs the programs outside ctest's environment.
+    // Run by hand, outside ctest's environment, a program needs no display either.
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);

@@ -1,8 +1,10 @@
 // chronalis-export: loads a task file exactly as the program does, schedules
-// processor 0 and prints the schedule (and, later, renders the chart).
-#include "chart/ChartExport.h"
+// processor 0, prints the schedule and draws the chart into PNG, PDF and SVG
+// files.
 #include "chart/RealTimePlot.h"
+#include "export/ChartExport.h"
 #include "model/EventBudget.h"
+#include "model/SchedulingPolicy.h"
 #include "model/TaskFile.h"
 #include "platform/PlatformUi.h"
 #include "util/LineWriter.h"

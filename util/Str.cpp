@@ -1,8 +1,8 @@
 // CStr: the system's own single-byte string class.
 //
 // Numbers are read and written in the C locale whatever locale the process
-// runs in (the Qt application sets the user's locale on Unix): the original
-// runtime formatted and read numbers with the decimal point ".".
+// runs in (the Qt application sets the user's locale on Unix), so a task
+// file and the chart's numbers use the decimal point "." everywhere.
 #include "util/Str.h"
 
 #include "platform/PlatformUi.h"
@@ -24,8 +24,8 @@
 
 namespace {
 
-// The largest work buffer Format tries (2^30 bytes). The original doubled
-// without bound; a text that does not fit makes Format return 0.
+// The largest work buffer Format tries (2^30 bytes). Doubling without bound
+// would exhaust memory; a text that does not fit makes Format return 0.
 const size_t kMaxFormatWork = size_t(1) << 30;
 
 // Number of significant digits SetNumber writes (the _gcvt digit count).
@@ -59,8 +59,8 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Reads a number from the start of s the way the original runtime's strtod
-// did: [white space][sign][digits][.digits][{e|E|d|D}[sign]digits], decimal
+// Reads a number from the start of s as C89's strtod does (the C library's
+// strtod before C99 added "inf", "nan" and hexadecimal forms): [white space][sign][digits][.digits][{e|E|d|D}[sign]digits], decimal
 // only ("inf", "nan" and hexadecimal are not numbers, so they give 0 and
 // read nothing), "." as the decimal point, overflow giving +/-HUGE_VAL.
 // *end is the position after the number, or s when none was read.
@@ -108,11 +108,10 @@ double ReadNumber(const char* s, const char** end)
 // removed. _gcvt takes the decimal exponent from the
 // value rounded to 17 significant digits; exponent notation when that
 // exponent is below -1 or above 15, fixed notation otherwise; either way the
-// 17-digit text is rounded half up to 16 digits (a double rounding, as the
-// runtime did), and trailing zeros of the fraction are removed, the decimal
+// 17-digit text is rounded half up to 16 digits (a double rounding), and trailing zeros of the fraction are removed, the decimal
 // point kept. So 3.0 gives "3", 0.5 "0.5", 0.05 "5.e-02", 1e16 "1.e+16".
 // The exponent is written as the C runtime at hand writes it (sign and at
-// least two digits) where the original runtime wrote three digits ("e+016").
+// least two digits), where some C libraries write three ("e+016").
 // Infinities and NaN are written as the C runtime writes them ("inf", "nan").
 std::string GcvtText(double v)
 {
@@ -392,7 +391,7 @@ int CStr::Format(const char* format, ...)
     va_start(args, format);
     char* work = nullptr;
     int r = 0;
-    // The formatting follows the C locale, as the original runtime's did.
+    // The formatting follows the C locale whatever the process's locale.
     const locale_t previous = uselocale(CLocale());
     for (size_t size = 32;; size *= 2) {
         if (size > kMaxFormatWork) {
@@ -505,7 +504,7 @@ bool CStr::Convert(void* dst, char type) const
         break;
     }
     case 'i':
-    case 'l': { // long is 32-bit on the original platform
+    case 'l': { // l is a 32-bit long, whatever the size of long here
         if (v < -2147483648.0 || v > 2147483647.0)
             return false;
         const int32_t value = static_cast<int32_t>(v);

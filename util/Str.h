@@ -8,7 +8,7 @@ public:
     CStr();
     CStr(const char* s);
     CStr(const CStr& other);
-    virtual ~CStr();                                        // slot 0
+    virtual ~CStr();
 
     CStr& operator=(const char* s);
     CStr& operator=(const CStr& other);
@@ -20,10 +20,10 @@ public:
     // Length the buffer was last sized for.
     int GetLength() const { return m_nLength; }
 
-    virtual bool Differs(const char* s) const;              // slot 1
-    virtual bool Match(const char* pattern, const char* text);        // slot 2
-    virtual bool MatchStar(const char** pattern, const char** text);  // slot 3
-    virtual void SetNumber(double v);                       // slot 4
+    virtual bool Differs(const char* s) const;
+    virtual bool Match(const char* pattern, const char* text);
+    virtual bool MatchStar(const char** pattern, const char** text);
+    virtual void SetNumber(double v);
 
     // printf-style formatting into the string; the new length, or 0.
     int Format(const char* format, ...)
@@ -32,8 +32,8 @@ public:
 #endif
         ;
     // Reads the text as a value of the machine type named by type
-    // (b c C s S i I l L f d; l and L are 32-bit, as on the original
-    // platform) and writes it to dst.
+    // (b c C s S i I l L f d; l and L are 32-bit, whatever the size of
+    // long here) and writes it to dst.
     bool Convert(void* dst, char type) const;
 
 protected:

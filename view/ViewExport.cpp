@@ -1,6 +1,6 @@
 #include "view/ViewExport.h"
 
-#include "chart/ChartExport.h"
+#include "export/ChartExport.h"
 #include "view/ChronalisWnd.h"
 
 #include <QFile>

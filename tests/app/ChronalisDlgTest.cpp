@@ -1,5 +1,6 @@
 // The main dialog: template 102 in dialog units, its initialisation from a
 // task file, the zoom buttons, Close and Escape; and the application object.
+#include "CaseName.h"
 #include "RecordingUi.h"
 
 #include "app/Chronalis.h"
@@ -120,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Template102, ChronalisDlgControls,
                                            ControlCase{IDC_ZOOM_FIT, "QPushButton", "Zoom Fit", 7, 324, 50, 14},
                                            ControlCase{IDC_ZOOM_IN, "QPushButton", "Zoom In", 67, 324, 50, 14},
                                            ControlCase{IDC_ZOOM_OUT, "QPushButton", "Zoom Out", 129, 324, 50, 14},
-                                           ControlCase{IDC_PROCESSOR, "QLineEdit", "", 241, 324, 52, 14}));
+                                           ControlCase{IDC_PROCESSOR, "QLineEdit", "", 241, 324, 52, 14}),
+    [](const auto& info) { return CaseName(info.index, std::to_string(info.param.id) + " " + info.param.text); });
 
 TEST(ChronalisDlg, ProcessorCaptionAndNoControl1003)
 {

@@ -1,5 +1,6 @@
-#include "view/ClipRegion.h"
+#include "chart/ClipRegion.h"
 
+#include "CaseName.h"
 #include "ChartTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutCodeTable, ::testing::Values(
     OutCodeCase{{50, 100}, CClipRegion::CODE_ABOVE},
     OutCodeCase{{50, 0}, CClipRegion::CODE_BELOW},
     OutCodeCase{{100, 100}, CClipRegion::CODE_RIGHT | CClipRegion::CODE_ABOVE},
-    OutCodeCase{{-5, -5}, CClipRegion::CODE_LEFT | CClipRegion::CODE_BELOW}));
+    OutCodeCase{{-5, -5}, CClipRegion::CODE_LEFT | CClipRegion::CODE_BELOW}),
+    [](const auto& info) {
+        return CaseName(info.index, std::to_string(info.param.point.x) + " " + std::to_string(info.param.point.y));
+    });
 
 struct ClipLineCase {
     const char* what;
@@ -72,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClipLineTable, ::testing::Values(
     ClipLineCase{"inside to the right", {50, 20}, {200, 20}, true, {50, 20}, {100, 20}},
     // Above clipped first puts p1 at (120, 100), beyond the right edge as p2 is.
     ClipLineCase{"passes outside the corner", {60, 160}, {160, 60}, false, {120, 100}, {160, 60}},
-    ClipLineCase{"below, spanning x", {-50, -10}, {150, -20}, false, {-50, -10}, {150, -20}}));
+    ClipLineCase{"below, spanning x", {-50, -10}, {150, -20}, false, {-50, -10}, {150, -20}}),
+    [](const auto& info) { return CaseName(info.index, info.param.what); });
 
 TEST(ClipRegion, OverlapIsStrictWithTopTheLargerY)
 {
@@ -109,4 +114,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClipRectTable, ::testing::Values(
     ClipRectCase{"top smaller, beyond both", {-30, -20, 50, 150}, true, {0, 0, 50, 100}},
     ClipRectCase{"corners in any order", {50, 20, 10, 150}, true, {10, 20, 50, 100}},
     ClipRectCase{"top smaller, wholly above", {10, 150, 50, 200}, false, {10, 150, 50, 200}},
-    ClipRectCase{"empty intersection at the edge", {100, 20, 150, 150}, false, {100, 20, 150, 150}}));
+    ClipRectCase{"empty intersection at the edge", {100, 20, 150, 150}, false, {100, 20, 150, 150}}),
+    [](const auto& info) { return CaseName(info.index, info.param.what); });

@@ -1,6 +1,7 @@
 // Event glyphs on the page of four channels: pitch 385, bar height 192,
 // marker size 19, deadline length 269. Time 0 to 2035 makes one time unit
 // one chart unit, so time t lies at x 370 + t; channel 0's baseline is 1365.
+#include "CaseName.h"
 #include "ChartTestSupport.h"
 
 #include "RecordingUi.h"
@@ -325,7 +326,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, MarkerTable, ::testing::Values(
     MarkerCase{"filled square", FILLED_SQUARE, {}, {}, {-6, -6, 6, 6}},
     MarkerCase{"triangle down", TRIANGLE_DOWN, {{{-6, 9}, {6, 9}}, {{6, 9}, {0, 0}}, {{0, 0}, {-6, 9}}}, {}, {}},
     MarkerCase{"below 0", -1, {}, {}, {}},
-    MarkerCase{"above 12", 13, {}, {}, {}}));
+    MarkerCase{"above 12", 13, {}, {}, {}}),
+    [](const auto& info) { return CaseName(info.index, info.param.name); });
 
 TEST(Marker, MinusOneDrawsWithWhatIsSelected)
 {

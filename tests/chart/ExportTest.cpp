@@ -1,5 +1,5 @@
 // Export at actual size through the paint sequence: PNG, PDF and SVG.
-#include "chart/ChartExport.h"
+#include "export/ChartExport.h"
 
 #include "chart/RealTimePlot.h"
 

@@ -1,5 +1,7 @@
 #include "chart/NumberFormat.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -31,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatValueTable, ::testing::Values(
     FormatValueCase{1.23456, "1.2346"},
     FormatValueCase{12345.678, "12345.678"},
     FormatValueCase{10, "10"},       // zeros before the point stay
-    FormatValueCase{1000000, "1000000"}));
+    FormatValueCase{1000000, "1000000"}),
+    [](const auto& info) { return CaseName(info.index, info.param.text); });
 
 TEST(FormatValue, SharesOneBufferBetweenCalls)
 {
@@ -88,7 +91,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatNumberTable, ::testing::Values(
     FormatNumberCase{7, 0.25f, "0.25"},   // any other count formats five decimals
     FormatNumberCase{-1, 0.123456f, "0.12346"},
     FormatNumberCase{1, -2.25f, "-2.2"},  // the float -2.25 rounds to even
-    FormatNumberCase{2, 123456.789f, "123456.79"}));
+    FormatNumberCase{2, 123456.789f, "123456.79"}),
+    [](const auto& info) {
+        return CaseName(info.index, std::to_string(info.param.decimals) + " decimals " + info.param.text);
+    });
 
 TEST(FormatNumber, LargestFloatFitsTheBuffer)
 {

@@ -1,5 +1,6 @@
 // Layout of the chart base: chart rectangle, margins, plot area, data units,
 // print mode and background.
+#include "CaseName.h"
 #include "ChartTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutTable, ::testing::Values(
     LayoutExpectation{"position", {0, 0, 1000, 500}, true, {0.1, 0.1, 0.9, 0.9}, {100, 50, 900, 450},
                       100, 40, 100, 66, {200, 90, 750, 384}},
     LayoutExpectation{"window page", {0, 0, 2960, 2100}, true, {0, 0, 1, 1}, {0, 0, 2960, 2100},
-                      370, 210, 370, 350, {370, 210, 2405, 1750}}));
+                      370, 210, 370, 350, {370, 210, 2405, 1750}}),
+    [](const auto& info) { return CaseName(info.index, info.param.what); });
 
 TEST(PlotLayout, UnitsFollowTheDataRanges)
 {

@@ -1,5 +1,6 @@
 // The drawing toolkit: aligned text, boxes, lines, circles, titles, border
 // and the default legend entry.
+#include "CaseName.h"
 #include "ChartTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextOutAlignedTable, ::testing::Values(
     AlignCase{1, 0, 90, {100, 70}},  // the half width runs along the turned baseline
     AlignCase{0, 2, 0, {100, 40}},
     AlignCase{3, 1, 0, {100, 40}},   // codes outside 0 to 2 act as (0, 2)
-    AlignCase{1, -1, 0, {100, 40}}));
+    AlignCase{1, -1, 0, {100, 40}}),
+    [](const auto& info) {
+        const AlignCase& k = info.param;
+        return CaseName(info.index,
+                        "h" + std::to_string(k.h) + " v" + std::to_string(k.v) + " angle" + std::to_string(k.angle));
+    });
 
 TEST(TextOutAligned, DrawsLeftTopAndRestoresTheAlignment)
 {

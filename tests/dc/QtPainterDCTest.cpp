@@ -1,4 +1,5 @@
 // The painter back end drawing into images at known pixels.
+#include "CaseName.h"
 #include "ImageProbe.h"
 #include "platform/QtPainterDC.h"
 
@@ -62,7 +63,12 @@ INSTANTIATE_TEST_SUITE_P(Table, PainterLine,
                                            LineCase{CPoint(7, 3), CPoint(7, 20), CRect(7, 3, 8, 20)},
                                            LineCase{CPoint(7, 20), CPoint(7, 3), CRect(7, 4, 8, 21)},
                                            LineCase{CPoint(2, 2), CPoint(12, 12), CRect(2, 2, 12, 12)},
-                                           LineCase{CPoint(12, 12), CPoint(2, 2), CRect(3, 3, 13, 13)}));
+                                           LineCase{CPoint(12, 12), CPoint(2, 2), CRect(3, 3, 13, 13)}),
+    [](const auto& info) {
+        const LineCase& k = info.param;
+        return CaseName(info.index, std::to_string(k.from.x) + " " + std::to_string(k.from.y) + " to " +
+                                        std::to_string(k.to.x) + " " + std::to_string(k.to.y));
+    });
 
 TEST_F(PainterFixture, LineIsDrawnInTheSelectedPen)
 {
@@ -361,7 +367,12 @@ INSTANTIATE_TEST_SUITE_P(Table, PainterCellHeight,
                                            CellCase{MM_LOMETRIC, 1200, 35, 35},
                                            // An em of 179 is a cell of about 200 for Arial metrics.
                                            CellCase{MM_TEXT, 96, -179, 200},
-                                           CellCase{MM_LOMETRIC, 1200, -179, 200}));
+                                           CellCase{MM_LOMETRIC, 1200, -179, 200}),
+    [](const auto& info) {
+        const CellCase& k = info.param;
+        return CaseName(info.index, "mode" + std::to_string(k.mapMode) + " dpi" + std::to_string(k.dpi) + " height" +
+                                        std::to_string(k.lfHeight));
+    });
 
 TEST_F(TextFixture, ArialResolvesToAMetricCompatibleFace)
 {

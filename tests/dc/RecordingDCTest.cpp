@@ -1,6 +1,8 @@
 // The recording back end: what it keeps of each call and its fixed text metrics.
 #include "platform/RecordingDC.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -156,7 +158,11 @@ INSTANTIATE_TEST_SUITE_P(Table, RecordingMetrics,
                                            MetricsCase{1, 3, CSize(3, 1)},      // at least 1 wide
                                            MetricsCase{0, 2, CSize(18, 16)},    // default font
                                            MetricsCase{20, 0, CSize(0, 20)},
-                                           MetricsCase{20, -5, CSize(0, 20)}));
+                                           MetricsCase{20, -5, CSize(0, 20)}),
+    [](const auto& info) {
+        return CaseName(info.index, "height" + std::to_string(info.param.lfHeight) + " length" +
+                                        std::to_string(info.param.len));
+    });
 
 // Where the text box lands for each alignment: a 4-character text in a
 // 20-high font is 48 x 20, ascent 16.
@@ -200,6 +206,11 @@ INSTANTIATE_TEST_SUITE_P(
         TextBoxCase{MM_LOMETRIC, TA_LEFT | TA_BOTTOM, 0, CRect(100, 50, 148, 70)},
         // Turned 90 degrees counter-clockwise: the text runs up the page.
         TextBoxCase{MM_TEXT, TA_LEFT | TA_TOP, 900, CRect(100, 2, 120, 50)},
-        TextBoxCase{MM_LOMETRIC, TA_LEFT | TA_TOP, 900, CRect(100, 50, 120, 98)}));
+        TextBoxCase{MM_LOMETRIC, TA_LEFT | TA_TOP, 900, CRect(100, 50, 120, 98)}),
+    [](const auto& info) {
+        const TextBoxCase& k = info.param;
+        return CaseName(info.index, "mode" + std::to_string(k.mapMode) + " align" + std::to_string(k.align) +
+                                        " escapement" + std::to_string(k.escapement));
+    });
 
 } // namespace

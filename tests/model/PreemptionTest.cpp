@@ -6,6 +6,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -159,6 +160,7 @@ TEST(GetFreeTimeBound, OverflowShowsTheMessageAndReturnsZero)
 }
 
 struct RegionCase {
+    const char* name;
     TimeInterval busy;
     TimeInterval region;
     int result;
@@ -184,14 +186,17 @@ TEST_P(PreemptRegionTable, BusyMinusRegion)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PreemptRegionTable, ::testing::Values(
-    RegionCase{{0, 2}, {5, 5}, 0, {0, 2}, {}},      // apart
-    RegionCase{{2, 3}, {1, 4}, -1, {2, 3}, {}},     // inside the region
-    RegionCase{{5, 7}, {5, 5}, 1, {5, 7}, {}},      // starts at an instant region
-    RegionCase{{2, 6}, {1, 4}, 1, {4, 6}, {}},      // part after the region
-    RegionCase{{0, 5}, {5, 5}, 1, {0, 5}, {}},      // ends at an instant region
-    RegionCase{{0, 3}, {2, 5}, 1, {0, 2}, {}},      // part before the region
-    RegionCase{{0, 12}, {5, 5}, 2, {0, 5}, {5, 12}} // region strictly inside
-));
+    RegionCase{"Apart", {0, 2}, {5, 5}, 0, {0, 2}, {}},
+    RegionCase{"InsideTheRegion", {2, 3}, {1, 4}, -1, {2, 3}, {}},
+    RegionCase{"StartsAtAnInstantRegion", {5, 7}, {5, 5}, 1, {5, 7}, {}},
+    RegionCase{"PartAfterTheRegion", {2, 6}, {1, 4}, 1, {4, 6}, {}},
+    RegionCase{"EndsAtAnInstantRegion", {0, 5}, {5, 5}, 1, {0, 5}, {}},
+    RegionCase{"PartBeforeTheRegion", {0, 3}, {2, 5}, 1, {0, 2}, {}},
+    RegionCase{"InstantRegionStrictlyInside", {0, 12}, {5, 5}, 2, {0, 5}, {5, 12}},
+    // A region of some length tells its start (end of the first part) from
+    // its end (start of the second part).
+    RegionCase{"RegionStrictlyInside", {0, 12}, {4, 7}, 2, {0, 4}, {7, 12}}),
+    [](const ::testing::TestParamInfo<RegionCase>& info) { return std::string(info.param.name); });
 
 TEST(PreemptRegion, NotANumberShowsSomethingWrong)
 {

@@ -1,8 +1,10 @@
 // Priority order, horizons and the whole schedule of a processor.
+#include "CaseName.h"
 #include "ModelTestSupport.h"
 #include "RecordingUi.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -38,6 +40,23 @@ TEST(Sort, EqualKeysAreNotKeptInOrder)
     AddTasks(chart, {{"first", 5, 0, 1, 0}, {"second", 5, 0, 1, 0}, {"three", 3, 0, 1, 0}});
     chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
     EXPECT_EQ(NamesOf(chart), (std::vector<std::string>{"three", "second", "first"}));
+}
+
+// Two tasks with the same key stay where they are under every policy: the
+// exchange sort swaps only on a strictly larger key.
+TEST(Sort, TwoEqualKeysStayInPlace)
+{
+    const std::pair<SchedulingPolicy, std::vector<TaskSpec>> cases[] = {
+        {SCHEDULE_BY_PERIOD, {{"first", 5, 0, 1, 0}, {"second", 5, 0, 1, 0}}},
+        {SCHEDULE_BY_DEADLINE, {{"first", 9, 5, 1, 0}, {"second", 7, 5, 1, 0}}},
+        {SCHEDULE_BY_PRIORITY, {{"first", 9, 0, 1, 5}, {"second", 7, 0, 1, 5}}},
+    };
+    for (const auto& [policy, tasks] : cases) {
+        CScheduleChart chart;
+        AddTasks(chart, tasks);
+        EXPECT_TRUE(chart.m_TaskScreens.Sort(0, policy));
+        EXPECT_EQ(NamesOf(chart), (std::vector<std::string>{"first", "second"})) << "policy " << policy;
+    }
 }
 
 TEST(Sort, ByDeadlineAfterZeroBecomesThePeriod)
@@ -143,7 +162,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, HorizonTable, ::testing::Values(
     HorizonCase{{5, 10}, 10},
     HorizonCase{{3, 7, 400}, 400},
     HorizonCase{{10}, 10},
-    HorizonCase{{0.5, 0.25}, 0.5}));
+    HorizonCase{{0.5, 0.25}, 0.5}),
+    [](const auto& info) {
+        std::string periods;
+        for (double p : info.param.periods)
+            periods += ::testing::PrintToString(p) + " ";
+        return CaseName(info.index, periods);
+    });
 
 TEST(Schedule, NoTasksReturnsFalseAndOnlySetsTheRowCount)
 {

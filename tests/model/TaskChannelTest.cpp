@@ -1,5 +1,6 @@
 // The channel's event list: tolerant comparisons, event order, the exchange
 // sort, growth, and the periodic pass.
+#include "CaseName.h"
 #include "ModelTestSupport.h"
 #include "RecordingUi.h"
 
@@ -38,7 +39,10 @@ INSTANTIATE_TEST_SUITE_P(Pairs, EventPrecedesAtEqualTime, ::testing::Values(
     PrecedenceCase{START, RELEASE, false}, PrecedenceCase{START, PREEMPTED, false},
     PrecedenceCase{PREEMPTED, START, false}, PrecedenceCase{RELEASE, RESUME, false},
     PrecedenceCase{RESUME, RELEASE, false}, PrecedenceCase{COMPLETE, PREEMPTED, false},
-    PrecedenceCase{PREEMPTED, COMPLETE, false}, PrecedenceCase{COMPLETE, DEADLINE, false}));
+    PrecedenceCase{PREEMPTED, COMPLETE, false}, PrecedenceCase{COMPLETE, DEADLINE, false}),
+    [](const auto& info) {
+        return CaseName(info.index, std::to_string(info.param.b) + " before " + std::to_string(info.param.a));
+    });
 
 TEST(EventPrecedes, EarlierTimeAlwaysFirstAndNoTolerance)
 {
@@ -151,6 +155,16 @@ TEST(PeriodicPass, ReleasesStartsAndDeadlinesInThatOrderUnsorted)
     EventList expected = {{RELEASE, 0}, {RELEASE, 10}, {RELEASE, 20}, {START, 0}, {START, 10},
                           {START, 20}, {DEADLINE, 10}, {DEADLINE, 20}, {DEADLINE, 30}};
     EXPECT_EQ(EventsOf(*c), expected);
+}
+
+TEST(PeriodicPass, DeadlinesLieOneDeadlineAfterEachRelease)
+{
+    // D < P: the deadlines keep the period's spacing and the deadline's offset.
+    CScheduleChart chart;
+    CTaskChannel* c = PeriodicChannel(chart, 10, 3, 20);
+    EXPECT_EQ(c->m_deadline, 3);
+    EXPECT_EQ(TimesOfKind(*c, RELEASE), (std::vector<double>{0, 10, 20}));
+    EXPECT_EQ(TimesOfKind(*c, DEADLINE), (std::vector<double>{3, 13, 23}));
 }
 
 TEST(PeriodicPass, ZeroDeadlineBecomesThePeriod)

@@ -1,5 +1,6 @@
 // The task-file reader: formatted-input semantics conversion by conversion.
 #include "model/TaskFile.h"
+#include "CaseName.h"
 #include "RecordingUi.h"
 
 #include <cstdio>
@@ -135,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PeriodField, ::testing::Values(
     NumberCase{"inf", false, 0}, NumberCase{"-INF", false, 0}, NumberCase{"nan", false, 0},
     NumberCase{"1e400", false, 0}, NumberCase{"-1e999", false, 0}, NumberCase{"1e", false, 0},
     NumberCase{"1e+", false, 0}, NumberCase{".", false, 0}, NumberCase{"-", false, 0},
-    NumberCase{"+.", false, 0}, NumberCase{"e5", false, 0}));
+    NumberCase{"+.", false, 0}, NumberCase{"e5", false, 0}),
+    [](const auto& info) { return CaseName(info.index, info.param.period); });
 
 TEST(TaskFile, HexadecimalReadsItsLeadingZeroOnly)
 {
@@ -174,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, IdentifierField, ::testing::Values(
     IntegerCase{"2147483647", true, 2147483647}, IntegerCase{"-2147483648", true, -2147483647 - 1},
     IntegerCase{"+7", true, 7}, IntegerCase{"2147483648", false, 0},
     IntegerCase{"-2147483649", false, 0}, IntegerCase{"99999999999999999999999", false, 0},
-    IntegerCase{"-", false, 0}, IntegerCase{"x1", false, 0}));
+    IntegerCase{"-", false, 0}, IntegerCase{"x1", false, 0}),
+    [](const auto& info) { return CaseName(info.index, info.param.text); });
 
 TEST(TaskFile, PriorityBeyondThirtyTwoBitsEndsReading)
 {

@@ -1,5 +1,7 @@
 #include "platform/MulDiv.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 
 struct MulDivCase {
@@ -35,4 +37,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MulDivTable, ::testing::Values(
     MulDivCase{-2147483647 - 1, -2147483647 - 1, -2147483647 - 1, -2147483647 - 1}, // a divisor of magnitude 2^31
     MulDivCase{2147483647, 2147483647, -2147483647 - 1, -2147483646},
     MulDivCase{-3, -2147483647 - 1, -2147483647 - 1, -3},
-    MulDivCase{1022611, 2960, 1000, 3026929}));
+    MulDivCase{1022611, 2960, 1000, 3026929}),
+    [](const auto& info) {
+        const MulDivCase& k = info.param;
+        return CaseName(info.index,
+                        std::to_string(k.a) + " times " + std::to_string(k.b) + " by " + std::to_string(k.c));
+    });

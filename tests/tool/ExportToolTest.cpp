@@ -145,6 +145,42 @@ TEST(ExportTool, UnknownOptionFails)
     EXPECT_NE(r.err.find("--frobnicate"), std::string::npos);
 }
 
+TEST_F(TaskFileFixture, DpiIsAcceptedFromOneTo2400)
+{
+    Write("CPU0\n1 A 5 0 2 0 2\n");
+    const struct {
+        const char* dpi;
+        bool accepted;
+    } cases[] = {{"0", false}, {"1", true}, {"2400", true}, {"2401", false}, {"-96", false}, {"96dpi", false}};
+    for (const auto& c : cases) {
+        RunResult r = RunTool(std::string("--dpi ") + c.dpi + " --events " + m_path);
+        EXPECT_EQ(r.status, c.accepted ? 0 : 2) << "--dpi " << c.dpi;
+        const bool refused = r.err.find("--dpi needs a whole number from 1 to 2400") != std::string::npos;
+        EXPECT_EQ(refused, !c.accepted) << "--dpi " << c.dpi << ": " << r.err;
+    }
+}
+
+TEST_F(TaskFileFixture, DpiSetsTheImageSize)
+{
+    Write("CPU0\n1 A 5 0 2 0 2\n");
+    const std::string png = m_dir + "/chart.png";
+    RunResult r = RunTool("--dpi 254 --png " + png + " " + m_path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    QImage image(QString::fromStdString(png));
+    EXPECT_EQ(image.width(), 2960); // 296 mm at 10 dots per mm
+    EXPECT_EQ(image.height(), 2100);
+    std::remove(png.c_str());
+}
+
+TEST_F(TaskFileFixture, ASecondTaskFileIsRefused)
+{
+    Write("CPU0\n1 A 5 0 2 0 2\n");
+    RunResult r = RunTool("--events " + m_path + " " + m_path);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("more than one task file given"), std::string::npos) << r.err;
+}
+
 TEST(ExportTool, HelpExplainsTheOptions)
 {
     RunResult r = RunTool("--help");

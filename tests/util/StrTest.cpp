@@ -1,8 +1,9 @@
-// Tests of the string class CStr: construction,
-// assignment, appending, comparison, matching, number text, formatting and
-// typed conversion, with the edge-case tables of both Parts.
+// Tests of the string class CStr: construction, assignment, appending,
+// comparison, matching, number text, formatting and typed conversion, each
+// with a table of its edge cases.
 #include "util/Str.h"
 
+#include "CaseName.h"
 #include "RecordingUi.h"
 
 #include <gtest/gtest.h>
@@ -308,7 +309,7 @@ TEST_P(StrMatchTable, Matches)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StrMatchTable, ::testing::Values(
-    // the Part's edge cases
+    // the edge cases of the matching rules
     MatchCase{"a*c", "abc", true},
     MatchCase{"a*c", "ac", true},
     MatchCase{"a*c", "abd", false},
@@ -348,7 +349,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, StrMatchTable, ::testing::Values(
     MatchCase{"*.txt", "a.txt.txt", true},
     MatchCase{"T?sk*", "Task 12", true},
     MatchCase{"*aab", "aaaab", true},
-    MatchCase{"*ab*ab", "abxabyab", true}));
+    MatchCase{"*ab*ab", "abxabyab", true}),
+    [](const auto& info) {
+        return CaseName(info.index, std::string(info.param.pattern) + " in " + info.param.text);
+    });
 
 TEST(StrMatch, MatchStarAdvancesBothPointers)
 {
@@ -471,7 +475,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StrSetNumberTable, ::testing::Values(
     // is 1.00000000000006949..., 17 digits 1.0000000000000695
     NumberCase{1.0000000000000695, "1.00000000000007"},
     NumberCase{std::numeric_limits<double>::infinity(), "inf"},
-    NumberCase{-std::numeric_limits<double>::infinity(), "-inf"}));
+    NumberCase{-std::numeric_limits<double>::infinity(), "-inf"}),
+    [](const auto& info) { return CaseName(info.index, info.param.text); });
 
 TEST(StrSetNumber, ReplacesLargerBuffer)
 {

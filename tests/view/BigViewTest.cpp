@@ -1,6 +1,7 @@
 // CBigScrollView: the clamped range with its sliding offset, the kept
 // centre, the scroll handlers at the range ends, fitting, the conversions
 // and the page look around a centred drawing.
+#include "CaseName.h"
 #include "RecordingUi.h"
 
 #include "platform/MulDiv.h"
@@ -99,7 +100,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FirstCentreCase{MM_TEXT, CSize(3000, 100000), CPoint(1500, 16383), 0},
                       FirstCentreCase{MM_TEXT, CSize(40000, 50000), CPoint(16383, 16383), 0},
                       FirstCentreCase{MM_LOMETRIC, CSize(100000, 2100), CPoint(16383, -1050), 3},
-                      FirstCentreCase{MM_LOMETRIC, CSize(5000, 100000), CPoint(2500, -16383), 3}));
+                      FirstCentreCase{MM_LOMETRIC, CSize(5000, 100000), CPoint(2500, -16383), 3}),
+    [](const auto& info) {
+        const FirstCentreCase& k = info.param;
+        return CaseName(info.index, "mode" + std::to_string(k.mapMode) + " " + std::to_string(k.total.cx) + " by " +
+                                        std::to_string(k.total.cy));
+    });
 
 // CenterOnLogicalPoint's table, horizontally and (MM_TEXT) vertically, with a
 // 400 x 300 client area: half = (200, 150).
@@ -258,6 +264,40 @@ TEST(BigScrollView, LineTowardsTheStartSlidesTheOffsetBack)
     EXPECT_EQ(ui.warningSounds, 0);
 }
 
+TEST(BigScrollView, LineTowardsTheStartLandingExactlyOnTheStartIsSilent)
+{
+    RecordingUi ui;
+    ShownView s(400, 300);
+    s.view.SetScrollSizes(MM_TEXT, CSize(100000, 200));
+    s.view.CenterOnLogicalPoint(16384 + 327, 100); // offset one line: 327
+    s.view.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    ASSERT_EQ(s.view.GetScrollPosition().x, 0);
+    ASSERT_EQ(s.view.m_ptOffset.x, 327);
+    s.view.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(s.view.m_ptOffset.x, 0);
+    EXPECT_EQ(ui.warningSounds, 0);
+    // Only the next step goes past the start.
+    s.view.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(s.view.m_ptOffset.x, 0);
+    EXPECT_EQ(ui.warningSounds, 1);
+}
+
+TEST(BigScrollView, LineStepIsATenthOfThePageOnEachAxis)
+{
+    ShownView s(400, 300);
+    // Pages of a tenth of the total: 1000 across, 500 down; lines 100 and 50.
+    s.view.SetScrollSizes(MM_TEXT, CSize(10000, 5000));
+    s.view.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    s.view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    ASSERT_EQ(s.view.GetScrollPosition(), CPoint(0, 0));
+    s.view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(s.view.GetScrollPosition(), CPoint(0, 50));
+    s.view.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(s.view.GetScrollPosition(), CPoint(100, 50));
+    s.view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(s.view.GetScrollPosition(), CPoint(100, 550));
+}
+
 TEST(BigScrollView, LineTowardsTheEndStepsTheOffsetUntilTheLimitThenWarns)
 {
     RecordingUi ui;
@@ -401,7 +441,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, BigScrollViewFit,
                              FitCase{CSize(800, 400), CSize(400, 400)},
                              // Scaled it would be 500 high: rescaled with 1 % slack.
                              FitCase{CSize(800, 1000), CSize(400, MulDiv(1000, 400, 808))},
-                             FitCase{CSize(400, 301), CSize(400, MulDiv(301, 400, 404))}));
+                             FitCase{CSize(400, 301), CSize(400, MulDiv(301, 400, 404))}),
+    [](const auto& info) {
+        const FitCase& k = info.param;
+        return CaseName(info.index, std::to_string(k.drawing.cx) + " by " + std::to_string(k.drawing.cy));
+    });
 
 TEST(BigScrollView, FitToClientUsesTheClientWithoutScrollBars)
 {

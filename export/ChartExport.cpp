@@ -1,4 +1,4 @@
-#include "chart/ChartExport.h"
+#include "export/ChartExport.h"
 
 #include "chart/ChartPainter.h"
 #include "chart/RealTimePlot.h"

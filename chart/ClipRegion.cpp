@@ -1,4 +1,4 @@
-#include "view/ClipRegion.h"
+#include "chart/ClipRegion.h"
 
 #include "platform/MulDiv.h"
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <locale.h>
 #include <map>
@@ -204,6 +205,15 @@ std::string GcvtText(double v)
             std::abort();                                                  \
     } while (0)
 
+// A length that m_nLength cannot hold is refused the same way: the string
+// would otherwise keep a wrapped, negative length.
+#define CHR_STOP_IF_TOO_LONG(length)                                       \
+    do {                                                                   \
+        CHR_ASSERT_TEXT((length) <= size_t(INT_MAX), "nLength <= INT_MAX"); \
+        if ((length) > size_t(INT_MAX))                                    \
+            std::abort();                                                  \
+    } while (0)
+
 CStr::CStr()
     : m_nLength(0)
     , m_pString(nullptr)
@@ -217,6 +227,7 @@ CStr::CStr(const char* s)
     if (!s)
         return;
     const size_t len = std::strlen(s);
+    CHR_STOP_IF_TOO_LONG(len);
     m_pString = TryAlloc(len + 1);
     CHR_STOP_IF_NULL(m_pString, "m_pString != 0");
     std::memcpy(m_pString, s, len + 1);
@@ -249,6 +260,7 @@ CStr& CStr::operator=(const char* s)
     size_t len = 0;
     if (s) {
         len = std::strlen(s);
+        CHR_STOP_IF_TOO_LONG(len);
         pNew = TryAlloc(len + 1);
         CHR_STOP_IF_NULL(pNew, "m_pString != 0");
         std::memcpy(pNew, s, len + 1);
@@ -269,15 +281,16 @@ CStr& CStr::operator=(const CStr& other)
 
 CStr& CStr::Append(const CStr& other)
 {
-    const size_t size = static_cast<size_t>(m_nLength) + static_cast<size_t>(other.m_nLength) + 1;
+    const size_t length = static_cast<size_t>(m_nLength) + static_cast<size_t>(other.m_nLength);
+    CHR_STOP_IF_TOO_LONG(length);
+    const size_t size = length + 1;
     char* pNew = TryAlloc(size);
     CHR_STOP_IF_NULL(pNew, "pNew != 0");
     std::strcpy(pNew, m_pString ? m_pString : "");
     std::strcat(pNew, other.m_pString ? other.m_pString : "");
-    const int length = m_nLength + other.m_nLength;
     delete[] m_pString;
     m_pString = pNew;
-    m_nLength = length;
+    m_nLength = static_cast<int>(length);
     return *this;
 }
 

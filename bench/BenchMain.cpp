@@ -9,6 +9,7 @@
 void RegisterScheduleBenchmarks();
 void RegisterPaintBenchmarks();
 void RegisterStartUpBenchmarks();
+void RegisterStrMatchBenchmarks();
 
 namespace {
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     RegisterScheduleBenchmarks();
     RegisterPaintBenchmarks();
     RegisterStartUpBenchmarks();
+    RegisterStrMatchBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -142,6 +142,10 @@ bool CScheduleChart::Schedule(int pindex, double horizonHint)
     // message before any pass runs; the processor is then not marked ready.
     if (!CheckScheduleBudget(c.data(), n, H))
         return false;
+    // So is one whose times near the horizon are too coarse for its shortest
+    // durations: its schedule would come out wrong.
+    if (!CheckTimeResolution(c.data(), n, H))
+        return false;
 
     SetScale(pindex, 0.0, 0.0, H, n * 30.0);
 

@@ -1,7 +1,8 @@
 // CStr::Match on the patterns that the hostile-input round found slow: many
-// stars against a long text that they almost match. Each run must stay within
-// its bound (the matcher is O(pattern x text)); a run over it marks the
-// benchmark as failed, so a slow matcher shows in the report.
+// stars against a long text that they almost match. The mean run must stay
+// within its bound (the matcher is O(pattern x text); the recursive one took
+// 17.5 s on the first input); a mean over it marks the benchmark as failed,
+// so a slow matcher shows in the report.
 #include "util/Str.h"
 
 #include <benchmark/benchmark.h>
@@ -29,7 +30,7 @@ std::string Repeat(const std::string& s, int n)
 void MatchBench(benchmark::State& state, const MatchInput& input)
 {
     CStr s;
-    double slowest = 0.0;
+    double total = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const bool matched = s.Match(input.pattern.c_str(), input.text.c_str());
@@ -39,12 +40,14 @@ void MatchBench(benchmark::State& state, const MatchInput& input)
             state.SkipWithError("wrong answer");
             return;
         }
-        if (took.count() > slowest)
-            slowest = took.count();
+        total += took.count();
     }
-    state.counters["slowest_ms"] = slowest * 1e3;
-    if (slowest > input.boundSeconds)
-        state.SkipWithError(("a run took " + std::to_string(slowest) + " s, over the bound of "
+    // The mean, so that a run delayed by another process on the machine does
+    // not fail the bound.
+    const double mean = total / static_cast<double>(state.iterations());
+    state.counters["mean_us"] = mean * 1e6;
+    if (mean > input.boundSeconds)
+        state.SkipWithError(("a run took " + std::to_string(mean) + " s on average, over the bound of "
                              + std::to_string(input.boundSeconds) + " s")
                                 .c_str());
 }
@@ -53,9 +56,9 @@ void MatchBench(benchmark::State& state, const MatchInput& input)
 
 void RegisterStrMatchBenchmarks()
 {
-    static const MatchInput kStarsAgainstLongText{"*" + Repeat("a*", 300) + "b", std::string(600, 'a'), false, 0.05};
+    static const MatchInput kStarsAgainstLongText{"*" + Repeat("a*", 300) + "b", std::string(600, 'a'), false, 0.01};
     static const MatchInput kStarsAgainstLongerText{"*" + Repeat("a*", 3000) + "b", std::string(6000, 'a'), false,
-                                                     0.5};
+                                                     0.1};
     static const MatchInput kHundredThousandStars{std::string(100000, '*') + "b", std::string(100000, 'a'), false,
                                                    0.05};
     benchmark::RegisterBenchmark("Match stars 300 x text 600", MatchBench, kStarsAgainstLongText)

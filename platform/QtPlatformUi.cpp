@@ -65,8 +65,12 @@ MessageAnswer QtPlatformUi::ShowBox(const std::string& text, const std::string& 
         box.setCheckBox(silence); // the box owns it
     }
     QAbstractButton* stop = nullptr;
-    if (action == MessageRepeats::Action::ShowWithOffer && mayStop)
+    if (action == MessageRepeats::Action::ShowWithOffer && mayStop) {
         stop = box.addButton(QString::fromLatin1(StopText()), QMessageBox::RejectRole);
+        // Escape closes the box as it closes every other one; stopping takes
+        // a deliberate click.
+        box.setEscapeButton(QMessageBox::Ok);
+    }
     box.exec();
     if (silence && silence->isChecked())
         m_repeats.Silence(text, caption);

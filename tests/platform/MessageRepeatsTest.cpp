@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -115,6 +116,41 @@ TEST(QtPlatformUi, AnAlternatingStormOffersToSilenceAndToStopFromTheFourthBox)
     AnswerNextComputationBox(false, true, &seen[7]);
     EXPECT_EQ(AfxComputationMessageBox("B", "Error"), MessageAnswer::StopComputing);
     EXPECT_TRUE(seen[7].stopButton);
+}
+
+namespace {
+
+// Presses Escape in the next modal message box; notes whether it offered two
+// buttons.
+void EscapeNextBox(bool* offered)
+{
+    QTimer::singleShot(0, [offered] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return EscapeNextBox(offered);
+        *offered = box->buttons().size() == 2;
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box, &escape);
+    });
+}
+
+} // namespace
+
+// Escape closes a box that offers to stop as it closes every other box: it
+// does not stop the computation.
+TEST(QtPlatformUi, EscapeDoesNotStop)
+{
+    QtPlatformUi ui;
+    ComputationScope computation;
+    BoxSeen seen;
+    for (int i = 0; i < 3; ++i) {
+        AnswerNextComputationBox(false, false, &seen);
+        AfxComputationMessageBox("A", "Error");
+    }
+    bool offered = false;
+    EscapeNextBox(&offered);
+    EXPECT_EQ(AfxComputationMessageBox("A", "Error"), MessageAnswer::Ok);
+    EXPECT_TRUE(offered);
 }
 
 TEST(QtPlatformUi, TickingTheBoxAndStoppingDoBoth)

@@ -235,6 +235,10 @@ public:
                 double computation, double start);
     int GetTaskCount(int pindex) const { return m_TaskScreens.GetCount(pindex); }
     bool Schedule(int pindex, double horizonHint);
+    // The same; the computation ends early, with empty lists and a message,
+    // when cancel is asked to stop (by the user through a repeated message
+    // box of the passes, or by whoever else holds it).
+    bool Schedule(int pindex, double horizonHint, CancelToken& cancel);
 
     // Row geometry: chart y of row boundary k (0 = the plot's upper edge,
     // the channel count = its lower edge), and the unrounded chart x of time t.
@@ -291,5 +295,10 @@ double LcmStep(double a, double b, double c);
 
 // The periodic, preemption and completion passes over the channels of one
 // processor in priority order, c[0] highest, with horizon H; every list is
-// sorted after each pass and each pass ends with its progress line.
-void RunSchedulePasses(CTaskChannel* const* c, int n, double H);
+// sorted after each pass and each pass ends with its progress line. When
+// cancel (may be null) is asked to stop, the passes end after the job in hand,
+// every list is emptied and the result is false.
+bool RunSchedulePasses(CTaskChannel* const* c, int n, double H, CancelToken* cancel = nullptr);
+
+// The message shown when a computation was stopped.
+const char* ScheduleStoppedText();

@@ -78,8 +78,12 @@ double LcmOfPeriods(const int* periods, int n)
     return L;
 }
 
-void RunSchedulePasses(CTaskChannel* const* c, int n, double H)
+namespace {
+
+// The three passes; false as soon as a stop was asked for.
+bool RunPasses(CTaskChannel* const* c, int n, double H, const CancelToken* cancel)
 {
+    auto stopped = [cancel] { return cancel && cancel->StopRequested(); };
     for (int i = 0; i < n; ++i) {
         c[i]->m_horizon = H;
         c[i]->SetPeriodicEvents();
@@ -89,20 +93,54 @@ void RunSchedulePasses(CTaskChannel* const* c, int n, double H)
     OutputDebugString("SetPeriodicEvents() is done.\r\n");
 
     for (int i = 0; i < n - 1; ++i)
-        for (int j = i + 1; j < n; ++j)
+        for (int j = i + 1; j < n; ++j) {
             c[j]->SetPreemptionEvents(*c[i]);
+            if (stopped())
+                return false;
+        }
     for (int i = 0; i < n; ++i)
         c[i]->SortEvents();
     OutputDebugString("SetPreemptionEvents() is done.\r\n");
 
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         c[i]->SetCompleteEvent();
+        if (stopped())
+            return false;
+    }
     for (int i = 0; i < n; ++i)
         c[i]->SortEvents();
     OutputDebugString("SetCompleteEvent() is done. \r\n");
+    return true;
+}
+
+} // namespace
+
+bool RunSchedulePasses(CTaskChannel* const* c, int n, double H, CancelToken* cancel)
+{
+    for (int i = 0; i < n; ++i)
+        c[i]->SetCancelToken(cancel);
+    const bool finished = RunPasses(c, n, H, cancel);
+    for (int i = 0; i < n; ++i) {
+        c[i]->SetCancelToken(nullptr);
+        // Half a schedule would be a wrong one.
+        if (!finished)
+            c[i]->ClearEvents();
+    }
+    return finished;
+}
+
+const char* ScheduleStoppedText()
+{
+    return "The computation was stopped. The chart stays empty.";
 }
 
 bool CScheduleChart::Schedule(int pindex, double horizonHint)
+{
+    CancelToken cancel;
+    return Schedule(pindex, horizonHint, cancel);
+}
+
+bool CScheduleChart::Schedule(int pindex, double horizonHint, CancelToken& cancel)
 {
     const int n = GetTaskCount(pindex);
     SetYGrid(n);
@@ -142,10 +180,22 @@ bool CScheduleChart::Schedule(int pindex, double horizonHint)
     // message before any pass runs; the processor is then not marked ready.
     if (!CheckScheduleBudget(c.data(), n, H))
         return false;
+    // So is one whose times near the horizon are too coarse for its shortest
+    // durations: its schedule would come out wrong.
+    if (!CheckTimeResolution(c.data(), n, H))
+        return false;
 
     SetScale(pindex, 0.0, 0.0, H, n * 30.0);
 
-    RunSchedulePasses(c.data(), n, H);
+    bool finished;
+    {
+        ComputationScope computation;
+        finished = RunSchedulePasses(c.data(), n, H, &cancel);
+    }
+    if (!finished) {
+        AfxMessageBox(ScheduleStoppedText(), AppTitle());
+        return false;
+    }
 
     m_DataScale[pindex].xmin = 0;
     m_DataScale[pindex].xmax = H;

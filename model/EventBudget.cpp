@@ -157,3 +157,85 @@ bool CheckScheduleBudget(const CTaskChannel* const* channels, int n, double hori
     AfxMessageBox(ScheduleBudgetText(work, horizon), AppTitle());
     return false;
 }
+
+namespace {
+
+// The latest release k * P before the horizon, k >= 0 a whole number.
+double LatestReleaseBefore(double period, double horizon)
+{
+    const double jobsBefore = std::ceil(horizon / period) - 1.0;
+    if (!(jobsBefore > 0.0))
+        return 0.0;
+    const double release = jobsBefore * period;
+    return release < horizon ? release : (jobsBefore - 1.0) * period;
+}
+
+// The computation time a job asks the passes for: GetFreeTimeBound lengthens
+// a demand below 1e-6 to 1e-6.
+double DemandOf(const CTaskChannel& c)
+{
+    return c.m_computation < 1e-6 ? 1e-6 : c.m_computation;
+}
+
+const char* NameOf(const CTaskChannel& c)
+{
+    return c.m_name.GetString() ? c.m_name.GetString() : "";
+}
+
+} // namespace
+
+bool TimeResolution::Fits() const
+{
+    // Written so that a figure that is not a number does not fit.
+    return spacing <= shortestDuration * TIME_RESOLUTION_FRACTION;
+}
+
+TimeResolution EstimateTimeResolution(const CTaskChannel* const* channels, int n, double horizon)
+{
+    TimeResolution r;
+    r.shortestDuration = TIME_TOLERANCE;
+    for (int i = 0; i < n; ++i) {
+        const CTaskChannel& c = *channels[i];
+        if (!c.HasUsablePeriod())
+            continue;
+        const double release = LatestReleaseBefore(c.m_period, horizon);
+        if (r.latestChannel < 0 || release > r.latestRelease) {
+            r.latestRelease = release;
+            r.latestChannel = i;
+        }
+        const double demand = DemandOf(c);
+        if (demand < r.shortestDuration) {
+            r.shortestDuration = demand;
+            r.shortestChannel = i;
+        }
+    }
+    r.spacing = std::nextafter(r.latestRelease, HUGE_VAL) - r.latestRelease;
+    return r;
+}
+
+std::string TimeResolutionText(const TimeResolution& r, const CTaskChannel* const* channels, double horizon)
+{
+    char shortest[256];
+    if (r.shortestChannel >= 0)
+        std::snprintf(shortest, sizeof shortest, "the computation time %.6g of task %s", r.shortestDuration,
+                      NameOf(*channels[r.shortestChannel]));
+    else
+        std::snprintf(shortest, sizeof shortest, "the tolerance %.6g of the time comparisons", r.shortestDuration);
+    const char* latest = r.latestChannel >= 0 ? NameOf(*channels[r.latestChannel]) : "";
+    char text[768];
+    std::snprintf(text, sizeof text,
+                  "The times of this task set are too large for its shortest durations. Task %s has a job "
+                  "released at %.6g, before the horizon of %.6g; neighbouring times there lie %.3g apart, more "
+                  "than 1/%.0f of %s, so the schedule cannot be computed exactly. The chart stays empty.",
+                  latest, r.latestRelease, horizon, r.spacing, 1.0 / TIME_RESOLUTION_FRACTION, shortest);
+    return text;
+}
+
+bool CheckTimeResolution(const CTaskChannel* const* channels, int n, double horizon)
+{
+    const TimeResolution r = EstimateTimeResolution(channels, n, horizon);
+    if (r.Fits())
+        return true;
+    AfxMessageBox(TimeResolutionText(r, channels, horizon), AppTitle());
+    return false;
+}

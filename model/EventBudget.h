@@ -86,3 +86,38 @@ std::string ScheduleBudgetText(const ScheduleWorkEstimate& work, double horizon)
 // message box (the application's title as caption) and returns false: the
 // driver then computes nothing and the chart stays empty.
 bool CheckScheduleBudget(const CTaskChannel* const* channels, int n, double horizon);
+
+// Largest part of a task set's shortest duration that the spacing of doubles
+// may reach at its latest job release before the horizon. Beyond it, adding
+// the duration to a time there loses much of it or all of it (1e20 + 1e-7
+// is 1e20), and the tolerance of the time comparisons is below the rounding
+// of every sum: jobs would complete twice or never, and the chart would show
+// a wrong schedule as if it were right.
+constexpr double TIME_RESOLUTION_FRACTION = 1.0 / 8;
+
+// The finest time a task set needs beside the coarsest it reaches.
+struct TimeResolution {
+    double latestRelease = 0.0; // latest job release of any task before the horizon
+    int latestChannel = -1;     // the channel released there
+    double spacing = 0.0;       // between neighbouring doubles at latestRelease
+    // The shortest computation time (the passes lengthen any below 1e-6 to
+    // 1e-6), or TIME_TOLERANCE when that is shorter.
+    double shortestDuration = 0.0;
+    int shortestChannel = -1;   // the channel of that computation time; -1: the tolerance
+    bool Fits() const;
+};
+
+// Finds the latest job release before the horizon and the shortest duration
+// over channels[0..n-1] (only those whose period is usable take part). A job
+// released at the horizon itself is not counted: its events lie at the end of
+// the chart or beyond it. O(n).
+TimeResolution EstimateTimeResolution(const CTaskChannel* const* channels, int n, double horizon);
+
+// The text of the refusal, naming the tasks and the figures.
+std::string TimeResolutionText(const TimeResolution& resolution, const CTaskChannel* const* channels,
+                               double horizon);
+
+// When the times are too coarse for the durations, tells the user with a
+// message box (the application's title as caption) and returns false: the
+// driver then computes nothing and the chart stays empty.
+bool CheckTimeResolution(const CTaskChannel* const* channels, int n, double horizon);

@@ -24,6 +24,13 @@ public:
         m_seen = true;
         m_target.MessageBox(text, caption);
     }
+    MessageAnswer ComputationMessageBox(const std::string& text, const std::string& caption) override
+    {
+        m_seen = true;
+        return m_target.ComputationMessageBox(text, caption);
+    }
+    void ComputationStarted() override { m_target.ComputationStarted(); }
+    void ComputationEnded() override { m_target.ComputationEnded(); }
     void DebugOutput(const std::string& text) override { m_target.DebugOutput(text); }
     void WarningSound() override { m_target.WarningSound(); }
     void AssertionFailed(const std::string& condition, const std::string& module, int line) override
@@ -119,6 +126,8 @@ void CTaskChannel::SetPreemptionEvents(const CTaskChannel& higher)
     FreeTimeCache& kept = HigherTaskIntervals();
     size_t job = 0;
     for (double t = higher.m_start; IsLessEqual(t, H); t = t + higher.m_period, ++job) {
+        if (StopRequested())
+            return;
         // The higher task's intervals are the same for every lower task.
         int n = 0;
         higher.SettleIfPending(); // so that the stamp is the settled list's

@@ -51,6 +51,23 @@ bool CTaskChannel::SetEventCapacity(unsigned size)
     return m_events != nullptr;
 }
 
+void CTaskChannel::ClearEvents()
+{
+    m_pending.Clear();
+    ReleasePreemptionPassData();
+    m_count = 0;
+    m_kindIndex.Clear();
+    RecomputeOrderState();
+}
+
+void CTaskChannel::ShowPassMessage(const char* text, const char* caption) const
+{
+    if (StopRequested())
+        return;
+    if (AfxComputationMessageBox(text, caption) == MessageAnswer::StopComputing && m_cancel)
+        m_cancel->RequestStop();
+}
+
 void CTaskChannel::AddEvent(double time, int kind)
 {
     SettleIfPending();
@@ -256,7 +273,7 @@ double CTaskChannel::NextRunnableTime(double time) const
     while (IsPreemptedAt(t)) {
         const double r = FindEvent(t, RESUME, +1);
         if (r < t) {
-            AfxMessageBox("wrong", "Error");
+            ShowPassMessage("wrong", "Error");
             if (fellBack)
                 return r;
             fellBack = true;
@@ -279,7 +296,7 @@ int CTaskChannel::GetFreeTimeBound(double time, double demand, TimeInterval* out
         const double p = FindEvent(t, PREEMPTED, +1);
         if (i == capacity) {
             // Text and caption are the system's own as they have always read.
-            AfxMessageBox("Error", "GetFreeTimeBound() needs more memory");
+            ShowPassMessage("Error", "GetFreeTimeBound() needs more memory");
             return 0;
         }
         if (p <= 0) {
@@ -328,7 +345,7 @@ int CTaskChannel::PreemptRegion(TimeInterval& first, const TimeInterval& busy, c
         second.end = X.end;
         return 2;
     }
-    AfxMessageBox("Something Wrong", "PreemptRegion()");
+    ShowPassMessage("Something Wrong", "PreemptRegion()");
     return 0;
 }
 
@@ -347,6 +364,8 @@ void CTaskChannel::SetCompleteEvent()
     std::vector<TimeInterval> buffer(FREE_TIME_BUFFER);
     m_jobCompletions.clear();
     for (double t = m_start; t <= m_horizon; t = t + m_period) {
+        if (StopRequested())
+            return;
         const int n = GetFreeTimeBound(t, m_computation, buffer.data(), FREE_TIME_BUFFER);
         if (n > 0)
             AppendEvent(buffer[n - 1].end, COMPLETE);

@@ -2,6 +2,7 @@
 // and the per-processor arrays of channels in priority order.
 #pragma once
 
+#include "model/CancelToken.h"
 #include "model/EventSearch.h"
 #include "model/PendingPreemptions.h"
 #include "model/SchedulingPolicy.h"
@@ -67,6 +68,13 @@ public:
     // Whether the passes may advance by this channel's period.
     bool HasUsablePeriod() const { return m_period >= MIN_PERIOD; }
 
+    // The request to stop that the passes look at between jobs, and that a
+    // message box of the passes may make; null: none (the default).
+    void SetCancelToken(CancelToken* token) { m_cancel = token; }
+    bool StopRequested() const { return m_cancel && m_cancel->StopRequested(); }
+    // Empties the event list, as after a computation that was stopped.
+    void ClearEvents();
+
     COLORREF m_color = RGB(64, 64, 64);
     int m_penStyle = 0;
     int m_penWidth = 0;
@@ -85,6 +93,10 @@ public:
     unsigned m_growBy = 0;
 
 private:
+    // A message box of the passes; the user may answer it by stopping the
+    // computation. Once stopped, no more boxes are shown.
+    void ShowPassMessage(const char* text, const char* caption) const;
+
     // Appends without settling pending preemption events first.
     void AppendEvent(double time, int kind);
     // The exchange sort of the list, with no pending preemption events.
@@ -134,6 +146,7 @@ private:
     bool m_regionsValid = false;
 
     std::vector<double> m_jobCompletions;
+    CancelToken* m_cancel = nullptr;
 };
 
 // The channels of one processor, in the order added until sorted.

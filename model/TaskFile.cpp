@@ -25,7 +25,7 @@ namespace {
 class CharSource {
 public:
     explicit CharSource(FILE* file) : m_file(file) {}
-    explicit CharSource(const std::string& text) : m_text(&text) {}
+    CharSource(const std::string& text, LineNumber firstLine) : m_text(&text), m_line(firstLine) {}
 
     int Get()
     {
@@ -57,7 +57,7 @@ public:
             --m_pos;
     }
 
-    int Line() const { return m_line; }
+    LineNumber Line() const { return m_line; }
     // The error number of a failed read, 0 when none failed.
     int ReadError() const { return m_readError; }
 
@@ -65,7 +65,8 @@ private:
     FILE* m_file = nullptr;
     const std::string* m_text = nullptr;
     size_t m_pos = 0;
-    int m_line = 1;
+    // 64 bits: a file of more than 2^31 line breaks is only a few gigabytes.
+    LineNumber m_line = 1;
     int m_readError = 0;
 };
 
@@ -207,20 +208,13 @@ std::string ReadTasks(CharSource& in, std::list<TaskInfo>& tasks, TaskFileStop* 
         return std::string();
 
     for (int count = 0;; ++count) {
-        if (count == MAX_TASK_COUNT) {
-            if (SkipWhite(in) && stop) {
-                stop->stoppedEarly = true;
-                stop->tooManyTasks = true;
-                stop->line = in.Line();
-                stop->field = 1;
-                stop->reason = "more than " + std::to_string(MAX_TASK_COUNT) + " tasks";
-            }
-            break;
-        }
+        // The line where the record begins, for the report of the limit.
+        SkipWhite(in);
+        const LineNumber recordLine = in.Line();
         TaskInfo info;
         int field = 0;
         Conversion result = Conversion::Ok;
-        int failedLine = 0;
+        LineNumber failedLine = 0;
         auto step = [&](Conversion c) {
             ++field;
             if (c != Conversion::Ok) {
@@ -241,6 +235,18 @@ std::string ReadTasks(CharSource& in, std::list<TaskInfo>& tasks, TaskFileStop* 
                 stop->line = failedLine;
                 stop->field = field;
                 stop->reason = ConversionReason(result);
+            }
+            break;
+        }
+        if (count == MAX_TASK_COUNT) {
+            // Only a record that really converts is one too many; anything
+            // else after the last one allowed ends the reading as usual.
+            if (stop) {
+                stop->stoppedEarly = true;
+                stop->tooManyTasks = true;
+                stop->line = recordLine;
+                stop->field = 1;
+                stop->reason = "more than " + std::to_string(MAX_TASK_COUNT) + " tasks";
             }
             break;
         }
@@ -293,7 +299,13 @@ const char* TaskFilePath()
 
 std::string ReadTaskText(const std::string& text, std::list<TaskInfo>& tasks, TaskFileStop* stop)
 {
-    CharSource in(text);
+    return ReadTaskTextFromLine(text, 1, tasks, stop);
+}
+
+std::string ReadTaskTextFromLine(const std::string& text, LineNumber firstLine, std::list<TaskInfo>& tasks,
+                                 TaskFileStop* stop)
+{
+    CharSource in(text, firstLine);
     return ReadTasks(in, tasks, stop);
 }
 

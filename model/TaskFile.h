@@ -4,6 +4,7 @@
 // completely ends the reading.
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <string>
 
@@ -35,10 +36,13 @@ constexpr int MAX_TOKEN_LENGTH = 99;
 // so the limit loses nothing that could be scheduled.
 constexpr int MAX_TASK_COUNT = 10000;
 
+// A line of the task file, counted from 1.
+using LineNumber = int64_t;
+
 // Where and why reading stopped before the end of the file.
 struct TaskFileStop {
     bool stoppedEarly = false; // a record did not convert completely
-    int line = 0;              // 1-based line of the field that failed
+    LineNumber line = 0;       // 1-based line of the field that failed
     int field = 0;             // 1 to 7: the field of the record that failed
     std::string reason;        // e.g. "end of file", "not a number"
     bool tooManyTasks = false; // MAX_TASK_COUNT records were read and more follow
@@ -58,3 +62,9 @@ std::string LoadTaskFile(const std::string& path, std::list<TaskInfo>& tasks, Ta
 // Reads task records from text already in memory (no message boxes); the
 // same reader as LoadTaskFile.
 std::string ReadTaskText(const std::string& text, std::list<TaskInfo>& tasks, TaskFileStop* stop = nullptr);
+
+// The same reader with its line counter starting at firstLine instead of 1,
+// as if that many lines came before the text: a test can show where reading
+// stops in a file of billions of lines without writing one.
+std::string ReadTaskTextFromLine(const std::string& text, LineNumber firstLine, std::list<TaskInfo>& tasks,
+                                 TaskFileStop* stop = nullptr);

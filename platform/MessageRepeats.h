@@ -1,16 +1,20 @@
-// Keeps a storm of identical message boxes from holding the user hostage: a
+// Keeps a storm of repeated message boxes from holding the user hostage: a
 // task set can make a pass show the same box for every job. The texts stay
-// as they are; after a few identical boxes in a row the user may choose not
-// to see that one again during this run.
+// as they are. After a few identical boxes in a row the user may choose not
+// to see that one again during this run; within one computation the boxes of
+// one text are counted wherever they come (a storm of two texts in turn is
+// caught too), and the box may then also offer to stop the computation.
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
 
 class MessageRepeats {
 public:
-    // Identical boxes in a row before the box offers to stop showing it.
+    // Identical boxes (in a row, or within one computation) before the box
+    // offers to stop showing it.
     static constexpr int OFFER_AFTER = 3;
 
     enum class Action {
@@ -26,10 +30,17 @@ public:
     // Boxes skipped so far.
     int SkippedCount() const { return m_skipped; }
 
+    // A computation begins or ends: its boxes are counted by text afresh.
+    void ComputationStarted();
+    void ComputationEnded();
+    bool InComputation() const { return m_inComputation; }
+
 private:
     using Key = std::pair<std::string, std::string>;
     Key m_last;
     int m_run = 0;
     int m_skipped = 0;
     std::set<Key> m_silenced;
+    bool m_inComputation = false;
+    std::map<Key, int> m_computationCounts;
 };

@@ -48,6 +48,11 @@ void AfxMessageBox(const std::string& text, const std::string& caption)
     PlatformUi().MessageBox(text, caption);
 }
 
+MessageAnswer AfxComputationMessageBox(const std::string& text, const std::string& caption)
+{
+    return PlatformUi().ComputationMessageBox(text, caption);
+}
+
 void OutputDebugString(const std::string& text)
 {
     PlatformUi().DebugOutput(text);

@@ -6,11 +6,28 @@
 
 #include <string>
 
+// How the user answered a message box shown during a computation.
+enum class MessageAnswer {
+    Ok,            // the box was closed; the computation goes on
+    StopComputing, // the user asked to stop the computation
+};
+
 class IPlatformUi {
 public:
     virtual ~IPlatformUi() = default;
     // A modal message box with an OK button.
     virtual void MessageBox(const std::string& text, const std::string& caption) = 0;
+    // A message box shown by a computation in progress. An interface may
+    // offer to stop the computation and say so in the answer; by default it
+    // is the plain box and the computation goes on.
+    virtual MessageAnswer ComputationMessageBox(const std::string& text, const std::string& caption)
+    {
+        MessageBox(text, caption);
+        return MessageAnswer::Ok;
+    }
+    // A computation begins and ends; the boxes in between belong to it.
+    virtual void ComputationStarted() {}
+    virtual void ComputationEnded() {}
     // One line of debug output; the text carries its own line break.
     virtual void DebugOutput(const std::string& text) = 0;
     // The platform's exclamation warning sound.
@@ -33,6 +50,16 @@ const char* AppTitle();
 void AfxMessageBox(const std::string& text, const std::string& caption);
 void OutputDebugString(const std::string& text);
 void MessageBeepExclamation();
+MessageAnswer AfxComputationMessageBox(const std::string& text, const std::string& caption);
+
+// Marks one computation for the platform UI for the lifetime of the object.
+class ComputationScope {
+public:
+    ComputationScope() { PlatformUi().ComputationStarted(); }
+    ~ComputationScope() { PlatformUi().ComputationEnded(); }
+    ComputationScope(const ComputationScope&) = delete;
+    ComputationScope& operator=(const ComputationScope&) = delete;
+};
 
 // Debug assertion: reports the condition text with the module and line and
 // goes on; release behaviour never depends on it.

@@ -1,8 +1,10 @@
 #include "platform/QtPlatformUi.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QString>
 
 #include <cstdio>
@@ -24,11 +26,36 @@ const char* QtPlatformUi::SilenceText()
     return "Do not show this message again during this run";
 }
 
+const char* QtPlatformUi::StopText()
+{
+    return "Stop computing";
+}
+
 void QtPlatformUi::MessageBox(const std::string& text, const std::string& caption)
+{
+    ShowBox(text, caption, false);
+}
+
+MessageAnswer QtPlatformUi::ComputationMessageBox(const std::string& text, const std::string& caption)
+{
+    return ShowBox(text, caption, m_repeats.InComputation());
+}
+
+void QtPlatformUi::ComputationStarted()
+{
+    m_repeats.ComputationStarted();
+}
+
+void QtPlatformUi::ComputationEnded()
+{
+    m_repeats.ComputationEnded();
+}
+
+MessageAnswer QtPlatformUi::ShowBox(const std::string& text, const std::string& caption, bool mayStop)
 {
     const MessageRepeats::Action action = m_repeats.Next(text, caption);
     if (action == MessageRepeats::Action::Skip)
-        return;
+        return MessageAnswer::Ok;
     // The texts are single-byte (Latin-1), as everywhere in the program.
     QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(caption.c_str()), QString::fromLatin1(text.c_str()),
                     QMessageBox::Ok, QApplication::activeWindow());
@@ -37,9 +64,17 @@ void QtPlatformUi::MessageBox(const std::string& text, const std::string& captio
         silence = new QCheckBox(QString::fromLatin1(SilenceText()));
         box.setCheckBox(silence); // the box owns it
     }
+    QAbstractButton* stop = nullptr;
+    if (action == MessageRepeats::Action::ShowWithOffer && mayStop) {
+        stop = box.addButton(QString::fromLatin1(StopText()), QMessageBox::RejectRole);
+        // Escape closes the box as it closes every other one; stopping takes
+        // a deliberate click.
+        box.setEscapeButton(QMessageBox::Ok);
+    }
     box.exec();
     if (silence && silence->isChecked())
         m_repeats.Silence(text, caption);
+    return stop && box.clickedButton() == stop ? MessageAnswer::StopComputing : MessageAnswer::Ok;
 }
 
 void QtPlatformUi::DebugOutput(const std::string& text)

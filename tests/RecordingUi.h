@@ -23,6 +23,15 @@ public:
     {
         messages.push_back({text, caption});
     }
+    // Recorded like any box; the box numbered stopAtMessage (counting every
+    // recorded box from 1) is answered by stopping the computation.
+    MessageAnswer ComputationMessageBox(const std::string& text, const std::string& caption) override
+    {
+        messages.push_back({text, caption});
+        return messages.size() == stopAtMessage ? MessageAnswer::StopComputing : MessageAnswer::Ok;
+    }
+    void ComputationStarted() override { ++computationsStarted; }
+    void ComputationEnded() override { ++computationsEnded; }
     void DebugOutput(const std::string& text) override { debugLines.push_back(text); }
     void WarningSound() override { ++warningSounds; }
     void AssertionFailed(const std::string& condition, const std::string& module, int line) override
@@ -36,6 +45,9 @@ public:
     std::vector<std::string> assertions;
     std::vector<std::string> assertionConditions;
     int warningSounds = 0;
+    size_t stopAtMessage = 0; // 0: never stop
+    int computationsStarted = 0;
+    int computationsEnded = 0;
 
 private:
     IPlatformUi* m_previous = nullptr;

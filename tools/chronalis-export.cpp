@@ -309,8 +309,8 @@ int main(int argc, char** argv)
         return 1;
     }
     if (stop.stoppedEarly)
-        std::fprintf(stderr, "chronalis-export: reading stopped at line %d, field %d of a record: %s\n",
-                     stop.line, stop.field, stop.reason.c_str());
+        std::fprintf(stderr, "chronalis-export: reading stopped at line %lld, field %d of a record: %s\n",
+                     static_cast<long long>(stop.line), stop.field, stop.reason.c_str());
 
     if (options.maxEvents > 0.0)
         SetScheduleEventBudget(options.maxEvents);

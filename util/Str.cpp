@@ -14,12 +14,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <locale.h>
 #include <map>
 #include <new>
 #include <stdlib.h>
 #include <string>
+#include <typeinfo>
 #include <utility>
 
 namespace {
@@ -203,6 +205,15 @@ std::string GcvtText(double v)
             std::abort();                                                  \
     } while (0)
 
+// A length that m_nLength cannot hold is refused the same way: the string
+// would otherwise keep a wrapped, negative length.
+#define CHR_STOP_IF_TOO_LONG(length)                                       \
+    do {                                                                   \
+        CHR_ASSERT_TEXT((length) <= size_t(INT_MAX), "nLength <= INT_MAX"); \
+        if ((length) > size_t(INT_MAX))                                    \
+            std::abort();                                                  \
+    } while (0)
+
 CStr::CStr()
     : m_nLength(0)
     , m_pString(nullptr)
@@ -216,6 +227,7 @@ CStr::CStr(const char* s)
     if (!s)
         return;
     const size_t len = std::strlen(s);
+    CHR_STOP_IF_TOO_LONG(len);
     m_pString = TryAlloc(len + 1);
     CHR_STOP_IF_NULL(m_pString, "m_pString != 0");
     std::memcpy(m_pString, s, len + 1);
@@ -248,6 +260,7 @@ CStr& CStr::operator=(const char* s)
     size_t len = 0;
     if (s) {
         len = std::strlen(s);
+        CHR_STOP_IF_TOO_LONG(len);
         pNew = TryAlloc(len + 1);
         CHR_STOP_IF_NULL(pNew, "m_pString != 0");
         std::memcpy(pNew, s, len + 1);
@@ -268,15 +281,16 @@ CStr& CStr::operator=(const CStr& other)
 
 CStr& CStr::Append(const CStr& other)
 {
-    const size_t size = static_cast<size_t>(m_nLength) + static_cast<size_t>(other.m_nLength) + 1;
+    const size_t length = static_cast<size_t>(m_nLength) + static_cast<size_t>(other.m_nLength);
+    CHR_STOP_IF_TOO_LONG(length);
+    const size_t size = length + 1;
     char* pNew = TryAlloc(size);
     CHR_STOP_IF_NULL(pNew, "pNew != 0");
     std::strcpy(pNew, m_pString ? m_pString : "");
     std::strcat(pNew, other.m_pString ? other.m_pString : "");
-    const int length = m_nLength + other.m_nLength;
     delete[] m_pString;
     m_pString = pNew;
-    m_nLength = length;
+    m_nLength = static_cast<int>(length);
     return *this;
 }
 
@@ -288,11 +302,86 @@ bool CStr::Differs(const char* s) const
 
 namespace {
 
-// Answers already worked out during one outermost Match, by pattern and
-// text position. A match from given positions depends on nothing else, so
-// remembering them gives the same answers while each pair of positions is
-// worked out only once: without it every further "*" retried every later
-// text position and the work grew exponentially with the stars.
+// Whether text matches pattern, "?" standing for any one character and "*"
+// for any run. One pass with a single backtrack point, the last "*" seen:
+// when the rest fails, that star takes one more character and the rest is
+// tried again from there. Giving an earlier star more characters can never
+// help where the last one failed, so one point is enough: O(pattern x text)
+// at worst, linear for the usual patterns, and no recursion.
+bool MatchPlain(const char* pattern, const char* text)
+{
+    const char* starPattern = nullptr; // just after the last "*" seen
+    const char* starText = nullptr;    // where that star's run ends so far
+    while (*text != '\0') {
+        if (*pattern == '*') {
+            starPattern = ++pattern;
+            starText = text;
+        } else if (*pattern != '\0' && (*pattern == '?' || *pattern == *text)) {
+            ++pattern;
+            ++text;
+        } else if (starPattern) {
+            pattern = starPattern;
+            text = ++starText;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*')
+        ++pattern;
+    return *pattern == '\0';
+}
+
+// The first position at or after text from which pattern matches the rest of
+// the text, or null when there is none. pattern begins with neither "?" nor
+// "*". Whether any position fits is one plain match of "*" and the pattern;
+// and when one does, the first occurrence of the pattern's part before its
+// first "*" does too, since a later star can only give up characters.
+const char* FirstMatchingPosition(const char* pattern, const char* text)
+{
+    size_t head = 0; // the part before the first "*"
+    while (pattern[head] != '\0' && pattern[head] != '*')
+        ++head;
+    const size_t textLength = std::strlen(text);
+    auto headMatchesAt = [&](const char* t) {
+        for (size_t k = 0; k < head; ++k)
+            if (pattern[k] != '?' && pattern[k] != t[k])
+                return false;
+        return true;
+    };
+    if (pattern[head] == '\0') {
+        // No star: only the position that leaves exactly the pattern's
+        // length of text can match.
+        if (head > textLength)
+            return nullptr;
+        const char* t = text + (textLength - head);
+        return headMatchesAt(t) ? t : nullptr;
+    }
+    // Is there a match at all? The whole pattern after one leading star.
+    const char* star = pattern + head;
+    size_t t = 0;
+    bool found = false;
+    for (; t + head <= textLength; ++t) {
+        if (headMatchesAt(text + t) && MatchPlain(star, text + t + head)) {
+            found = true;
+            break;
+        }
+        // MatchPlain fails from here; it fails from any later start too, as
+        // its star can take every later character, so stop at once.
+        if (headMatchesAt(text + t))
+            return nullptr;
+    }
+    return found ? text + t : nullptr;
+}
+
+bool IsPlainStr(const CStr& s)
+{
+    return typeid(s) == typeid(CStr);
+}
+
+// Answers already worked out during one outermost Match of a derived class,
+// by pattern and text position. A match from given positions depends on
+// nothing else, so remembering them gives the same answers while each pair of
+// positions is worked out only once.
 struct MatchMemo {
     int depth = 0;
     std::map<std::pair<const char*, const char*>, bool> known;
@@ -321,8 +410,13 @@ bool MatchFrom(CStr& self, const char* pattern, const char* text)
 
 } // namespace
 
+// A plain CStr answers with the iterative matcher. A derived class may have
+// replaced Match or MatchStar, so it gets the two calling each other through
+// the table of virtual operations, as the replacement expects.
 bool CStr::Match(const char* pattern, const char* text)
 {
+    if (IsPlainStr(*this))
+        return MatchPlain(pattern, text);
     MatchMemo& memo = g_matchMemo;
     const std::pair<const char*, const char*> start(pattern, text);
     const auto found = memo.known.find(start);
@@ -353,6 +447,18 @@ bool CStr::MatchStar(const char** ppattern, const char** ptext)
 
     if (*text == '\0')
         return *pattern == '\0';
+
+    if (IsPlainStr(*this)) {
+        // The first text position from which the rest matches; with none the
+        // text is left at its end, as the search below leaves it.
+        if (*pattern == '\0') {
+            text += std::strlen(text);
+            return true;
+        }
+        const char* at = FirstMatchingPosition(pattern, text);
+        text = at ? at : text + std::strlen(text);
+        return at != nullptr;
+    }
 
     bool result = true;
     for (;;) {

@@ -216,6 +216,36 @@ TEST_F(TaskFileFixture, EmptyTaskListLeavesTheChartBlankAndTheButtonsHarmless)
     EXPECT_TRUE(ui.debugLines.empty());
 }
 
+// A task set that shows the buffer message for many jobs; the user stops the
+// computation at the fourth box: the dialog opens on an empty chart, and the
+// last box says why.
+TEST_F(TaskFileFixture, StoppingAMessageStormLeavesTheChartEmpty)
+{
+    ui.stopAtMessage = 4;
+    CChronalisDlg dlg(nullptr, Write("CPU\n"
+                                     "1 hi 1 0 0.5 0 7\n"
+                                     "2 mid1 300 0 200 0 6\n"
+                                     "3 mid2 300 0 200 0 5\n"
+                                     "9 long 30000 0 1 0 0\n"));
+    EXPECT_TRUE(dlg.OnInitDialog());
+    ChronalisWnd* wnd = PlotWindow();
+    ASSERT_NE(wnd, nullptr);
+    EXPECT_EQ(wnd->m_bScheduled[0], 0);
+    EXPECT_EQ(wnd->m_Chart.m_TaskScreens.GetCount(0), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(wnd->m_Chart.m_TaskScreens.GetAt(0, i)->GetEventCount(), 0);
+    ASSERT_EQ(ui.messages.size(), 5u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(ui.messages[i], (RecordingUi::Message{"Error", "GetFreeTimeBound() needs more memory"}));
+    EXPECT_EQ(ui.messages[4], (RecordingUi::Message{"The computation was stopped. The chart stays empty.",
+                                                    "Chronalis"}));
+    EXPECT_EQ(ui.computationsStarted, 1);
+    EXPECT_EQ(ui.computationsEnded, 1);
+    dlg.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(dlg.grab().isNull()); // paints without a schedule
+}
+
 TEST_F(TaskFileFixture, MissingTaskFileIsReportedBeforeTheDialogShows)
 {
     CChronalisDlg dlg(nullptr, Missing());

@@ -3,8 +3,11 @@
 #include "platform/MessageRepeats.h"
 #include "platform/QtPlatformUi.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -31,6 +34,154 @@ TEST(MessageRepeats, ASilencedMessageIsSkippedAndCountedOthersStillShow)
         EXPECT_EQ(repeats.Next("Error", "GetFreeTimeBound() needs more memory"), Action::Skip);
     EXPECT_EQ(repeats.SkippedCount(), 5000);
     EXPECT_EQ(repeats.Next("wrong", "Error"), Action::Show);
+}
+
+TEST(MessageRepeats, WithinAComputationBoxesOfOneTextAreCountedWhereverTheyCome)
+{
+    MessageRepeats repeats;
+    repeats.ComputationStarted();
+    // A B A B ...: never twice in a row, yet the fourth A offers.
+    for (int i = 1; i <= MessageRepeats::OFFER_AFTER; ++i) {
+        EXPECT_EQ(repeats.Next("A", "Error"), Action::Show) << i;
+        EXPECT_EQ(repeats.Next("B", "Error"), Action::Show) << i;
+    }
+    EXPECT_EQ(repeats.Next("A", "Error"), Action::ShowWithOffer);
+    EXPECT_EQ(repeats.Next("B", "Error"), Action::ShowWithOffer);
+    EXPECT_EQ(repeats.Next("C", "Error"), Action::Show);
+    // A new computation counts afresh.
+    repeats.ComputationEnded();
+    repeats.ComputationStarted();
+    EXPECT_EQ(repeats.Next("A", "Error"), Action::Show);
+    EXPECT_EQ(repeats.Next("B", "Error"), Action::Show);
+    // Outside a computation only boxes in a row count, as before.
+    repeats.ComputationEnded();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(repeats.Next("A", "Error"), Action::Show);
+        EXPECT_EQ(repeats.Next("B", "Error"), Action::Show);
+    }
+}
+
+namespace {
+
+// What a modal box offered and how it was answered.
+struct BoxSeen {
+    bool checkBox = false;
+    bool stopButton = false;
+};
+
+// Answers the next modal message box: notes what it offers, ticks the check
+// box when asked, and clicks "Stop computing" when asked and offered, OK
+// otherwise.
+void AnswerNextComputationBox(bool tick, bool stop, BoxSeen* seen)
+{
+    QTimer::singleShot(0, [tick, stop, seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return AnswerNextComputationBox(tick, stop, seen);
+        seen->checkBox = box->checkBox() != nullptr;
+        QAbstractButton* stopButton = nullptr;
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == QString::fromLatin1(QtPlatformUi::StopText()))
+                stopButton = b;
+        seen->stopButton = stopButton != nullptr;
+        if (tick && box->checkBox())
+            box->checkBox()->setChecked(true);
+        if (stop && stopButton)
+            stopButton->click();
+        else
+            box->button(QMessageBox::Ok)->click();
+    });
+}
+
+} // namespace
+
+TEST(QtPlatformUi, AnAlternatingStormOffersToSilenceAndToStopFromTheFourthBox)
+{
+    QtPlatformUi ui;
+    EXPECT_EQ(QString::fromLatin1(QtPlatformUi::StopText()), "Stop computing");
+    ComputationScope computation;
+    std::vector<BoxSeen> seen(8);
+    for (int i = 0; i < 6; ++i) {
+        AnswerNextComputationBox(false, false, &seen[i]);
+        EXPECT_EQ(AfxComputationMessageBox(i % 2 ? "B" : "A", "Error"), MessageAnswer::Ok);
+        EXPECT_FALSE(seen[i].checkBox) << i;
+        EXPECT_FALSE(seen[i].stopButton) << i;
+    }
+    // The fourth A: both offers; OK goes on.
+    AnswerNextComputationBox(false, false, &seen[6]);
+    EXPECT_EQ(AfxComputationMessageBox("A", "Error"), MessageAnswer::Ok);
+    EXPECT_TRUE(seen[6].checkBox);
+    EXPECT_TRUE(seen[6].stopButton);
+    // The fourth B: "Stop computing" answers stop.
+    AnswerNextComputationBox(false, true, &seen[7]);
+    EXPECT_EQ(AfxComputationMessageBox("B", "Error"), MessageAnswer::StopComputing);
+    EXPECT_TRUE(seen[7].stopButton);
+}
+
+namespace {
+
+// Presses Escape in the next modal message box; notes whether it offered two
+// buttons.
+void EscapeNextBox(bool* offered)
+{
+    QTimer::singleShot(0, [offered] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return EscapeNextBox(offered);
+        *offered = box->buttons().size() == 2;
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box, &escape);
+    });
+}
+
+} // namespace
+
+// Escape closes a box that offers to stop as it closes every other box: it
+// does not stop the computation.
+TEST(QtPlatformUi, EscapeDoesNotStop)
+{
+    QtPlatformUi ui;
+    ComputationScope computation;
+    BoxSeen seen;
+    for (int i = 0; i < 3; ++i) {
+        AnswerNextComputationBox(false, false, &seen);
+        AfxComputationMessageBox("A", "Error");
+    }
+    bool offered = false;
+    EscapeNextBox(&offered);
+    EXPECT_EQ(AfxComputationMessageBox("A", "Error"), MessageAnswer::Ok);
+    EXPECT_TRUE(offered);
+}
+
+TEST(QtPlatformUi, TickingTheBoxAndStoppingDoBoth)
+{
+    QtPlatformUi ui;
+    {
+        ComputationScope computation;
+        BoxSeen seen;
+        for (int i = 0; i < 3; ++i) {
+            AnswerNextComputationBox(false, false, &seen);
+            AfxComputationMessageBox("A", "Error");
+        }
+        AnswerNextComputationBox(true, true, &seen);
+        EXPECT_EQ(AfxComputationMessageBox("A", "Error"), MessageAnswer::StopComputing);
+    }
+    // Silenced for the rest of the run, in the next computation too.
+    ComputationScope next;
+    EXPECT_EQ(AfxComputationMessageBox("A", "Error"), MessageAnswer::Ok);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(QtPlatformUi, OutsideAComputationNoBoxOffersToStop)
+{
+    QtPlatformUi ui;
+    BoxSeen seen;
+    for (int i = 0; i < 5; ++i) {
+        AnswerNextComputationBox(false, true, &seen);
+        EXPECT_EQ(AfxComputationMessageBox("A", "Error"), MessageAnswer::Ok);
+        EXPECT_FALSE(seen.stopButton) << i;
+    }
+    EXPECT_TRUE(seen.checkBox) << "the fifth in a row still offers to silence";
 }
 
 namespace {

@@ -52,6 +52,19 @@ template <size_t N> std::string Bytes(const char (&literal)[N])
 const std::string kOpenFailed = "Chronalis: The task file {path} could not be opened (";
 const std::string kTooLarge = "Chronalis: The schedule of this task set is too large to compute.";
 const std::string kBufferFull = "GetFreeTimeBound() needs more memory: Error";
+const std::string kTooCoarse = "Chronalis: The times of this task set are too large for its shortest durations.";
+const std::string kMoreThanTheLimit =
+    "Chronalis: The task file {path} holds more than 10000 tasks. Only the first 10000 are used.";
+
+// The record limit's worth of records (equal ones, far over the event
+// budget), then tail.
+void WriteLimitThen(const std::string& path, const std::string& tail)
+{
+    std::string text = "CPU\n";
+    for (int i = 0; i < MAX_TASK_COUNT; ++i)
+        text += "1 t 5 0 1 0 1\n";
+    Write(path, text + tail);
+}
 
 // 100,000 records of about 100 bytes: a 10 MB file.
 void WriteHundredThousandTasks(const std::string& path)
@@ -164,6 +177,23 @@ const BadInput kBadInputs[] = {
      true, {}},
     {"EndsInsideTheLastNumber", [](const std::string& p) { Write(p, "CPU\n1 a 5 0 1 0 1\n2 b 10 0 2 0 2"); }, true,
      "CPU", 2, true, {}},
+    // Jobs of 1e-6 and 1e-7 at times near 1e20, where doubles lie 16384
+    // apart: the passes would complete one job twice and another never.
+    {"TinyComputationsAtHugeTimes",
+     [](const std::string& p) { Write(p, "CPU\n1 a 3e19 0 1e-6 0 1\n2 b 5e19 0 2e19 0 2\n3 c 1e20 0 1e-7 0 3\n"); },
+     true, "CPU", 3, false, {kTooCoarse}},
+    // The same set at small scale is scheduled.
+    {"TinyComputationsAtSmallTimes",
+     [](const std::string& p) { Write(p, "CPU\n1 a 30 0 1e-6 0 1\n2 b 50 0 20 0 2\n3 c 100 0 1e-7 0 3\n"); },
+     true, "CPU", 3, true, {}},
+    // Exactly the record limit, then something that is no record: read
+    // to the limit without a word about it.
+    {"RecordLimitThenAComment", [](const std::string& p) { WriteLimitThen(p, "# the end\n"); }, true, "CPU",
+     MAX_TASK_COUNT, false, {kTooLarge}},
+    {"RecordLimitThenAPartialRecord", [](const std::string& p) { WriteLimitThen(p, "2 u 5 0"); }, true, "CPU",
+     MAX_TASK_COUNT, false, {kTooLarge}},
+    {"RecordLimitThenOneMoreRecord", [](const std::string& p) { WriteLimitThen(p, "2 u 5 0 1 0 1\n"); }, true,
+     "CPU", MAX_TASK_COUNT, false, {kMoreThanTheLimit, kTooLarge}},
 };
 
 std::string WithPath(std::string text, const std::string& path)
@@ -317,6 +347,29 @@ TEST(RecordLimit, KeepsTheFirstRecordsAndSaysWhereItStopped)
     EXPECT_TRUE(stop.tooManyTasks);
     EXPECT_EQ(stop.line, MAX_TASK_COUNT + 2);
     EXPECT_TRUE(ui.messages.empty()) << "text in memory is read without message boxes";
+}
+
+// Lines are counted in 64 bits: a file of more than 2^31 line breaks names
+// the line where reading stopped, not a wrapped negative number. The reader
+// starts counting just below the 32-bit limit instead of reading billions of
+// line breaks.
+TEST(LineCounter, CountsPastTwoToTheThirtyOne)
+{
+    const LineNumber firstLine = 2147483646; // INT_MAX - 1
+    std::list<TaskInfo> tasks;
+    TaskFileStop stop;
+    ReadTaskTextFromLine("CPU\n1 a 5 0 1 0 1\n\n\n2 b x 0 1 0 2\n", firstLine, tasks, &stop);
+    EXPECT_EQ(tasks.size(), 1u);
+    EXPECT_TRUE(stop.stoppedEarly);
+    EXPECT_EQ(stop.field, 3);
+    EXPECT_EQ(stop.line, 2147483650LL);
+
+    // Far beyond: the count goes on from any start.
+    tasks.clear();
+    stop = TaskFileStop();
+    ReadTaskTextFromLine("CPU\n1 a\n5 0", 5000000000LL, tasks, &stop);
+    EXPECT_EQ(stop.line, 5000000002LL);
+    EXPECT_EQ(stop.reason, "end of file");
 }
 
 // Exactly the limit, with nothing after it, is a complete file.

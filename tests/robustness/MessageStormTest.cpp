@@ -91,3 +91,100 @@ TEST_F(MessageStorm, TheToolWritesEveryMessageAsALineAndEnds)
     EXPECT_EQ(CountLinesStartingWith(r.err, "SetCompleteEvent() is done."), 1);
     EXPECT_EQ(CountLinesStartingWith(r.out, "channel "), 7);
 }
+
+namespace {
+
+std::vector<CTaskChannel*> ChannelsOf(const CScheduleChart& chart)
+{
+    std::vector<CTaskChannel*> channels;
+    for (int i = 0; i < chart.GetTaskCount(0); ++i)
+        channels.push_back(chart.m_TaskScreens.GetAt(0, i));
+    return channels;
+}
+
+// The storm file's tasks in priority order, ready for the passes.
+std::unique_ptr<CScheduleChart> StormChart()
+{
+    auto chart = std::make_unique<CScheduleChart>();
+    std::list<TaskInfo> tasks;
+    ReadTaskText(kStormFile, tasks);
+    for (const TaskInfo& t : tasks)
+        chart->AddTask(0, t.name.c_str(), t.priority, t.period, t.deadline, t.computation, t.start);
+    chart->m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
+    return chart;
+}
+
+} // namespace
+
+// The user answers a box with "stop": the passes end after the job in hand,
+// show no more boxes, and leave every list empty.
+TEST(StoppedStorm, PassesEndWithEmptyListsAndNoMoreBoxes)
+{
+    for (size_t stopAt : {1u, 4u, 250u, 1200u}) {
+        RecordingUi ui;
+        ui.stopAtMessage = stopAt;
+        auto chart = StormChart();
+        std::vector<CTaskChannel*> c = ChannelsOf(*chart);
+        CancelToken cancel;
+        EXPECT_FALSE(RunSchedulePasses(c.data(), static_cast<int>(c.size()), 30000, &cancel)) << stopAt;
+        EXPECT_TRUE(cancel.StopRequested());
+        EXPECT_EQ(ui.messages.size(), stopAt) << "no box after the stop";
+        for (const CTaskChannel* channel : c)
+            EXPECT_EQ(channel->GetEventCount(), 0) << stopAt << " " << channel->m_name.GetString();
+        // Passes that had not finished print no progress line for themselves.
+        EXPECT_LT(ui.debugLines.size(), 3u);
+    }
+}
+
+// Without a stop the token changes nothing: the same lists as without one.
+TEST(StoppedStorm, AnUnusedTokenChangesNothing)
+{
+    RecordingUi ui;
+    auto withToken = StormChart();
+    auto without = StormChart();
+    std::vector<CTaskChannel*> a = ChannelsOf(*withToken);
+    std::vector<CTaskChannel*> b = ChannelsOf(*without);
+    CancelToken cancel;
+    EXPECT_TRUE(RunSchedulePasses(a.data(), static_cast<int>(a.size()), 30000, &cancel));
+    EXPECT_TRUE(RunSchedulePasses(b.data(), static_cast<int>(b.size()), 30000));
+    for (size_t i = 0; i < a.size(); ++i) {
+        ASSERT_EQ(a[i]->GetEventCount(), b[i]->GetEventCount());
+        for (int k = 0; k < a[i]->GetEventCount(); ++k)
+            ASSERT_TRUE(a[i]->GetEvent(k).time == b[i]->GetEvent(k).time
+                        && a[i]->GetEvent(k).kind == b[i]->GetEvent(k).kind);
+    }
+}
+
+// A stop asked for from outside (as a progress dialog's Cancel will) before
+// the passes start: nothing is computed and no box is shown.
+TEST(StoppedStorm, AStopAskedBeforehandComputesNothing)
+{
+    RecordingUi ui;
+    auto chart = StormChart();
+    std::vector<CTaskChannel*> c = ChannelsOf(*chart);
+    CancelToken cancel;
+    cancel.RequestStop();
+    EXPECT_FALSE(RunSchedulePasses(c.data(), static_cast<int>(c.size()), 30000, &cancel));
+    EXPECT_TRUE(ui.messages.empty());
+    for (const CTaskChannel* channel : c)
+        EXPECT_EQ(channel->GetEventCount(), 0);
+}
+
+// Through the dialog's steps: the chart is not marked ready, and the last
+// message says the computation was stopped.
+TEST(StoppedStorm, TheDriverSaysSoAndTheChartStaysEmpty)
+{
+    TempDir dir;
+    const std::string path = dir.File("storm.txt");
+    WriteFile(path, kStormFile);
+    RecordingUi ui;
+    ui.stopAtMessage = 7;
+    const DialogRun r = RunLikeTheDialog(path);
+    EXPECT_FALSE(r.scheduled);
+    EXPECT_EQ(TotalEvents(*r.chart), 0);
+    ASSERT_EQ(ui.messages.size(), 8u);
+    EXPECT_EQ(ui.messages.back(), (RecordingUi::Message{ScheduleStoppedText(), AppTitle()}));
+    EXPECT_EQ(ui.messages.back().text, "The computation was stopped. The chart stays empty.");
+    EXPECT_EQ(ui.computationsStarted, 1);
+    EXPECT_EQ(ui.computationsEnded, 1);
+}

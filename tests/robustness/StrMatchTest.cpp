@@ -75,3 +75,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StarCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// The plain string's own matcher, found slow by the hostile-input round: a
+// pattern of hundreds of stars against a long text took seconds, and one of
+// a hundred thousand stars overflowed the stack (a call per star). Its time
+// is measured in the benchmarks; here the answers, and that it returns.
+TEST(PlainMatch, HundredsOfStarsAgainstALongText)
+{
+    CStr s;
+    const std::string pattern = "*" + Repeat("a*", 300) + "b";
+    EXPECT_FALSE(s.Match(pattern.c_str(), std::string(600, 'a').c_str()));
+    EXPECT_TRUE(s.Match(pattern.c_str(), (std::string(600, 'a') + "b").c_str()));
+    EXPECT_FALSE(s.Match(pattern.c_str(), (std::string(299, 'a') + "b").c_str()));
+}
+
+TEST(PlainMatch, AHundredThousandStarsNeedNoDeepStack)
+{
+    CStr s;
+    const std::string stars(100000, '*');
+    EXPECT_TRUE(s.Match(stars.c_str(), "anything"));
+    EXPECT_FALSE(s.Match((stars + "b").c_str(), std::string(1000, 'a').c_str()));
+    EXPECT_TRUE(s.Match((Repeat("*a", 50000) + "*").c_str(), std::string(50000, 'a').c_str()));
+    EXPECT_FALSE(s.Match((Repeat("*a", 50000) + "*").c_str(), std::string(49999, 'a').c_str()));
+}

@@ -79,7 +79,8 @@ TEST_F(Completion, OffersEveryOptionOfTheHelp)
 TEST_F(Completion, NarrowsOptionsToThePrefix)
 {
     EXPECT_EQ(Complete({"--p"}), (Words{"--pdf", "--png", "--policy"}));
-    EXPECT_EQ(Complete({"--events", "--s"}), (Words{"--svg"}));
+    EXPECT_EQ(Complete({"--events", "--s"}), (Words{"--size", "--svg"}));
+    EXPECT_EQ(Complete({"--events", "--sv"}), (Words{"--svg"}));
 }
 
 TEST_F(Completion, PolicyValuesComeFromTheHelpLine)

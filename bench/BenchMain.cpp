@@ -10,6 +10,7 @@ void RegisterScheduleBenchmarks();
 void RegisterPaintBenchmarks();
 void RegisterStartUpBenchmarks();
 void RegisterOutputBenchmarks();
+void RegisterLargeSetBenchmarks();
 
 namespace {
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
     RegisterPaintBenchmarks();
     RegisterStartUpBenchmarks();
     RegisterOutputBenchmarks();
+    RegisterLargeSetBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -177,3 +177,12 @@ TEST(BaselineAgreement, WorkloadC)
     ASSERT_EQ(FirstOverrun(both.program), both.program.size());
     EXPECT_EQ(FirstDifference(both.program, both.baseline), "");
 }
+
+// Workload (e), 5.7 million events: the benchmarks' ratio compares the
+// passes with a baseline that computes the same events.
+TEST(BaselineAgreement, WorkloadE)
+{
+    const BothSchedules both = ScheduleBoth(AllWorkloads()[4]);
+    ASSERT_EQ(FirstOverrun(both.program), both.program.size());
+    EXPECT_EQ(FirstDifference(both.program, both.baseline), "");
+}

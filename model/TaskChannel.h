@@ -80,8 +80,11 @@ public:
     unsigned m_growBy = 0;
 
 private:
+    unsigned m_allocated = 0; // entries the block under m_events holds, at least m_capacity
     // Appends without settling pending preemption events first.
     void AppendEvent(double time, int kind);
+    // Enlarges the block under m_events to at least `needed` entries.
+    bool GrowBlock(unsigned needed);
     // The exchange sort of the list, with no pending preemption events.
     void SortSettledEvents();
     // Scans the list to learn how much of it is in exchange-sort order.

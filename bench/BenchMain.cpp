@@ -11,6 +11,7 @@ void RegisterPaintBenchmarks();
 void RegisterStartUpBenchmarks();
 void RegisterOutputBenchmarks();
 void RegisterStrMatchBenchmarks();
+void RegisterLargeSetBenchmarks();
 
 namespace {
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
     RegisterStartUpBenchmarks();
     RegisterOutputBenchmarks();
     RegisterStrMatchBenchmarks();
+    RegisterLargeSetBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

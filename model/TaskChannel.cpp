@@ -8,9 +8,12 @@
 #include "model/EventOrder.h"
 #include "platform/PlatformUi.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 // ---------------------------------------------------------------------------
 // CTaskChannel: event list
@@ -38,6 +41,7 @@ bool CTaskChannel::SetEventCapacity(unsigned size)
     std::free(m_events);
     m_events = size > 0 ? static_cast<TaskEvent*>(std::malloc(sizeof(TaskEvent) * size)) : nullptr;
     m_capacity = m_events ? size : 0;
+    m_allocated = m_capacity;
     m_growBy = size;
     // The count is kept, as it always was; what the new list holds is unknown.
     m_sortedCount = 0;
@@ -74,18 +78,34 @@ void CTaskChannel::AddEvent(double time, int kind)
     AppendEvent(time, kind);
 }
 
+bool CTaskChannel::GrowBlock(unsigned needed)
+{
+    // A quarter more at a time: a list of a million events is then moved a
+    // few dozen times, not thousands, and holds at most a quarter unused.
+    const uint64_t roomy = std::max<uint64_t>(needed, uint64_t(m_allocated) + m_allocated / 4);
+    unsigned entries = static_cast<unsigned>(std::min<uint64_t>(roomy, std::numeric_limits<unsigned>::max()));
+    void* grown = std::realloc(m_events, sizeof(TaskEvent) * size_t(entries));
+    if (!grown && entries > needed) {
+        entries = needed;
+        grown = std::realloc(m_events, sizeof(TaskEvent) * size_t(entries));
+    }
+    if (!grown)
+        return false;
+    m_events = static_cast<TaskEvent*>(grown);
+    m_allocated = entries;
+    return true;
+}
+
 void CTaskChannel::AppendEvent(double time, int kind)
 {
     if (!m_events)
         return;
     if (m_count >= m_capacity) {
-        // The list grows by m_growBy entries, as it always has; realloc can
-        // often extend it in place instead of copying it.
+        // The list grows by m_growBy entries, as it always has; the block
+        // beneath it may already hold them.
         const unsigned newCapacity = m_capacity + m_growBy;
-        void* grown = newCapacity > m_capacity ? std::realloc(m_events, sizeof(TaskEvent) * newCapacity) : nullptr;
-        if (!grown)
+        if (newCapacity <= m_capacity || (newCapacity > m_allocated && !GrowBlock(newCapacity)))
             return; // out of memory: the event is dropped, the list stays intact
-        m_events = static_cast<TaskEvent*>(grown);
         m_capacity = newCapacity;
     }
     m_events[m_count].kind = kind;

@@ -97,8 +97,11 @@ private:
     // computation. Once stopped, no more boxes are shown.
     void ShowPassMessage(const char* text, const char* caption) const;
 
+    unsigned m_allocated = 0; // entries the block under m_events holds, at least m_capacity
     // Appends without settling pending preemption events first.
     void AppendEvent(double time, int kind);
+    // Enlarges the block under m_events to at least `needed` entries.
+    bool GrowBlock(unsigned needed);
     // The exchange sort of the list, with no pending preemption events.
     void SortSettledEvents();
     // Scans the list to learn how much of it is in exchange-sort order.

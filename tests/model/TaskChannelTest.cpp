@@ -107,6 +107,35 @@ TEST(EventList, GrowsByTheInitialCapacityKeepingOrder)
         EXPECT_EQ(c.GetEvent(i).time, i);
 }
 
+// Long lists: the block beneath grows ahead of the list, but the reported
+// capacity still steps by the initial size, and every event stays in place;
+// a new list starts from its own size again.
+TEST(EventList, LongListsKeepTheirCapacityStepsAndEvents)
+{
+    struct Case {
+        unsigned growBy;
+        unsigned events;
+        unsigned capacity; // the smallest multiple of growBy holding them
+    };
+    const Case cases[] = {{1, 100000, 100000}, {3, 100000, 100002}, {400, 250001, 250400}, {7, 6, 7}};
+    for (const Case& k : cases) {
+        CTaskChannel c;
+        ASSERT_TRUE(c.SetEventCapacity(k.growBy));
+        for (unsigned i = 0; i < k.events; ++i)
+            c.AddEvent(i, i % 2 ? RESUME : PREEMPTED);
+        EXPECT_EQ(c.m_count, k.events) << k.growBy;
+        EXPECT_EQ(c.m_capacity, k.capacity) << k.growBy;
+        for (unsigned i = 0; i < k.events; ++i)
+            ASSERT_EQ(c.GetEvent(static_cast<int>(i)).time, i) << k.growBy;
+        c.m_count = 0;
+        ASSERT_TRUE(c.SetEventCapacity(k.growBy));
+        for (unsigned i = 0; i < k.growBy + 1; ++i)
+            c.AddEvent(i, RELEASE);
+        EXPECT_EQ(c.m_capacity, 2 * k.growBy) << k.growBy;
+        EXPECT_EQ(c.GetEvent(static_cast<int>(k.growBy)).time, k.growBy);
+    }
+}
+
 TEST(EventList, WithoutAListAddEventDoesNothing)
 {
     CTaskChannel c;

@@ -1,0 +1,224 @@
+// Large task sets side by side in one run, for (c), (e), (f) and (g): the
+// program's passes (time, events, events per second, peak bytes per event),
+// the baseline simulator on the same task set, the --events listing through
+// the tool's line writer and through fprintf("%s %.17g\n"), and one paint on
+// a QImage of the window's size at the fit zoom and at 100x. Each runs once:
+// (g) alone holds some 70 million events, and the machine is shared.
+#include "BaselineSimulator.h"
+#include "Measure.h"
+#include "PaintView.h"
+#include "Workloads.h"
+
+#include "chart/RealTimePlot.h"
+#include "platform/QtPainterDC.h"
+#include "util/LineWriter.h"
+
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kHundredfold = 100000; // per mille
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The scheduled chart of a workload. Only the last one asked for is kept, so
+// that the large sets are not held in memory together.
+CScheduleChart& ScheduledChart(const Workload& w)
+{
+    static std::string name;
+    static std::unique_ptr<CScheduleChart> chart;
+    if (!chart || name != w.name) {
+        chart.reset();
+        chart = std::make_unique<CScheduleChart>();
+        for (const WorkloadTask& t : w.tasks)
+            chart->AddTask(0, "task", 0, t.period, t.deadline, t.computation, 0.0);
+        chart->m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
+        chart->Schedule(0, 0.0);
+        chart->m_nCurPlot = 0;
+        name = w.name;
+    }
+    return *chart;
+}
+
+double EventCount(const CScheduleChart& chart)
+{
+    double events = 0;
+    for (int i = 0; i < chart.GetTaskCount(0); ++i)
+        events += chart.m_TaskScreens.GetAt(0, i)->GetEventCount();
+    return events;
+}
+
+// Seconds of the program's passes per workload, for the baseline's ratio.
+std::map<std::string, double>& PassSeconds()
+{
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
+// Seconds of the fprintf listing per workload, for the line writer's ratio.
+std::map<std::string, double>& PrintfSeconds()
+{
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
+// The passes run in a child process, so that their peak memory is measured
+// from a clean start; the events are counted on the chart the later
+// benchmarks share.
+void Passes(benchmark::State& state, const Workload& w)
+{
+    const ChildMeasurement run = MeasureInChild([&] { return ProgramSchedule(w).Run(); }, 0.0, 900.0);
+    if (!run.finished) {
+        state.SkipWithError("the passes did not finish within 900 s");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    for (auto _ : state)
+        state.SetIterationTime(run.seconds);
+    const double events = EventCount(ScheduledChart(w));
+    PassSeconds()[w.name] = run.seconds;
+    state.counters["events"] = events;
+    state.counters["events/s"] = events / run.seconds;
+    state.counters["peak_B/event"] = run.peakBytes / events;
+}
+
+// The baseline on the task parameters and priority order the period sort
+// left, over the horizon the driver chose.
+void Baseline(benchmark::State& state, const Workload& w)
+{
+    const CScheduleChart& chart = ScheduledChart(w);
+    std::vector<BaselineTask> tasks;
+    double horizon = 0.0;
+    for (int i = 0; i < chart.GetTaskCount(0); ++i) {
+        const CTaskChannel& c = *chart.m_TaskScreens.GetAt(0, i);
+        tasks.push_back({c.m_period, c.m_deadline, c.m_computation});
+        horizon = c.m_horizon;
+    }
+    double events = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::vector<std::vector<TaskEvent>> lists = SimulateBaseline(tasks, horizon);
+        seconds = SecondsSince(start);
+        state.SetIterationTime(seconds);
+        events = 0;
+        for (const std::vector<TaskEvent>& list : lists)
+            events += static_cast<double>(list.size());
+    }
+    state.counters["events"] = events;
+    state.counters["program_events"] = EventCount(chart);
+    state.counters["events/s"] = events / seconds;
+    const auto passes = PassSeconds().find(w.name);
+    if (passes != PassSeconds().end())
+        state.counters["passes_x_baseline"] = passes->second / seconds;
+}
+
+// The event lines of --events, to /dev/null: only the formatting and the
+// stream calls are measured.
+void ListWithPrintf(benchmark::State& state, const Workload& w)
+{
+    const CScheduleChart& chart = ScheduledChart(w);
+    FILE* sink = std::fopen("/dev/null", "w");
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < chart.GetTaskCount(0); ++i) {
+            const CTaskChannel* c = chart.m_TaskScreens.GetAt(0, i);
+            for (int k = 0; k < c->GetEventCount(); ++k)
+                std::fprintf(sink, "%s %.17g\n", EventKindName(c->GetEvent(k).kind), c->GetEvent(k).time);
+        }
+        std::fflush(sink);
+        seconds = SecondsSince(start);
+        state.SetIterationTime(seconds);
+    }
+    std::fclose(sink);
+    PrintfSeconds()[w.name] = seconds;
+    state.counters["events"] = EventCount(chart);
+}
+
+void ListWithLineWriter(benchmark::State& state, const Workload& w)
+{
+    const CScheduleChart& chart = ScheduledChart(w);
+    FILE* sink = std::fopen("/dev/null", "w");
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        CLineWriter out(sink);
+        for (int i = 0; i < chart.GetTaskCount(0); ++i) {
+            const CTaskChannel* c = chart.m_TaskScreens.GetAt(0, i);
+            for (int k = 0; k < c->GetEventCount(); ++k) {
+                out.Text(EventKindName(c->GetEvent(k).kind));
+                out.Char(' ');
+                out.Number(c->GetEvent(k).time);
+                out.Char('\n');
+            }
+        }
+        out.Flush();
+        seconds = SecondsSince(start);
+        state.SetIterationTime(seconds);
+    }
+    std::fclose(sink);
+    state.counters["events"] = EventCount(chart);
+    const auto printed = PrintfSeconds().find(w.name);
+    if (printed != PrintfSeconds().end())
+        state.counters["x_printf"] = seconds / printed->second;
+}
+
+// One paint on a QImage of the window's size; the view is laid out before
+// the measured paint.
+void PaintImage(benchmark::State& state, const Workload& w, bool fit)
+{
+    CScheduleChart& chart = ScheduledChart(w);
+    const ChartViewport view = fit ? FitView(chart) : ViewAt(chart, kHundredfold);
+    QImage image(kWindowWidth, kWindowHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        {
+            CQtPainterDC dc(&painter, false);
+            Paint(chart, dc, view);
+        }
+        painter.end();
+    }
+    state.counters["events"] = EventCount(chart);
+    state.counters["zoom_permille"] = view.zoom;
+}
+
+} // namespace
+
+void RegisterLargeSetBenchmarks()
+{
+    static const std::vector<Workload> workloads = [] {
+        const std::vector<Workload> all = AllWorkloads();
+        std::vector<Workload> chosen = {all[2], all[4]}; // (c), (e)
+        for (const Workload& w : LargeWorkloads())
+            chosen.push_back(w);
+        return chosen;
+    }();
+    for (const Workload& w : workloads) {
+        const std::string tag = " " + w.name.substr(0, 3);
+        benchmark::RegisterBenchmark(("Large passes" + tag).c_str(), Passes, w)
+            ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Large baseline" + tag).c_str(), Baseline, w)
+            ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Large listing fprintf" + tag).c_str(), ListWithPrintf, w)
+            ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Large listing line writer" + tag).c_str(), ListWithLineWriter, w)
+            ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Large paint QImage fit" + tag).c_str(), PaintImage, w, true)
+            ->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Large paint QImage 100x" + tag).c_str(), PaintImage, w, false)
+            ->Iterations(1)->Unit(benchmark::kMillisecond);
+    }
+}

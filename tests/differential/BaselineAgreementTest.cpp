@@ -1,0 +1,188 @@
+// The benchmark's baseline simulator against the program's schedule: per
+// task, the same multiset of (kind, time) events, bit for bit. The order
+// within one list is not compared: the program keeps the exchange sort's
+// order of events at one time, the baseline writes them in no set order.
+//
+// The two part in one place only, after an overrun (a job still running
+// when its task releases the next one). The program starts every job at its
+// release, on the time its higher tasks leave, whether or not the task's
+// earlier job has finished: two jobs of one task then run at once. The
+// baseline serves one task's jobs in release order, so the later job waits.
+// From the first task with an overrun on, COMPLETE times differ, and the
+// PREEMPTED/RESUME pairs of the tasks below it can too (the program's
+// overlapping jobs give them overlapping pairs). Above that task the lists
+// agree.
+#include "RecordingUi.h"
+// The benchmark's workloads and baseline, compiled into this test so that it
+// checks exactly the code the benchmarks measure.
+#include "bench/BaselineSimulator.cpp"
+#include "bench/Workloads.cpp"
+#include "chart/RealTimePlot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using EventLists = std::vector<std::vector<TaskEvent>>;
+
+struct BothSchedules {
+    EventLists program;
+    EventLists baseline;
+};
+
+// The program's schedule of the workload through the driver, and the
+// baseline's on the parameters and priority order the period sort left.
+BothSchedules ScheduleBoth(const Workload& w)
+{
+    CScheduleChart chart;
+    for (const WorkloadTask& t : w.tasks)
+        chart.AddTask(0, "t", 0, t.period, t.deadline, t.computation, 0.0);
+    chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
+    RecordingUi ui;
+    EXPECT_TRUE(chart.Schedule(0, 0.0)) << w.name;
+    BothSchedules both;
+    std::vector<BaselineTask> tasks;
+    double horizon = 0.0;
+    for (int i = 0; i < chart.GetTaskCount(0); ++i) {
+        const CTaskChannel& c = *chart.m_TaskScreens.GetAt(0, i);
+        both.program.emplace_back(c.GetEvents(), c.GetEvents() + c.GetEventCount());
+        tasks.push_back({c.m_period, c.m_deadline, c.m_computation});
+        horizon = c.m_horizon;
+    }
+    both.baseline = SimulateBaseline(tasks, horizon);
+    return both;
+}
+
+bool Before(const TaskEvent& a, const TaskEvent& b)
+{
+    return a.kind != b.kind ? a.kind < b.kind : a.time < b.time;
+}
+
+bool SameBits(const TaskEvent& a, const TaskEvent& b)
+{
+    return a.kind == b.kind && std::memcmp(&a.time, &b.time, sizeof a.time) == 0;
+}
+
+std::string Show(const TaskEvent& e)
+{
+    std::ostringstream text;
+    text.precision(17);
+    text << EventKindName(e.kind) << "@" << e.time;
+    return text.str();
+}
+
+// Empty when every task's two lists hold the same events; else the first
+// task and position where the sorted lists part.
+std::string FirstDifference(EventLists program, EventLists baseline)
+{
+    if (program.size() != baseline.size())
+        return "task count " + std::to_string(program.size()) + " against " + std::to_string(baseline.size());
+    for (size_t k = 0; k < program.size(); ++k) {
+        std::sort(program[k].begin(), program[k].end(), Before);
+        std::sort(baseline[k].begin(), baseline[k].end(), Before);
+        const size_t common = std::min(program[k].size(), baseline[k].size());
+        for (size_t i = 0; i <= common; ++i) {
+            if (i == common && program[k].size() == baseline[k].size())
+                break;
+            if (i == common || !SameBits(program[k][i], baseline[k][i]))
+                return "task " + std::to_string(k) + " event " + std::to_string(i) + ": program " +
+                       (i < program[k].size() ? Show(program[k][i]) : "none") + ", baseline " +
+                       (i < baseline[k].size() ? Show(baseline[k][i]) : "none");
+        }
+    }
+    return "";
+}
+
+// Index of the highest task in the program's schedule with a job that
+// completes after the task's next release; the task count if none does.
+size_t FirstOverrun(const EventLists& program)
+{
+    for (size_t k = 0; k < program.size(); ++k) {
+        std::vector<double> releases;
+        std::vector<double> completions;
+        for (const TaskEvent& e : program[k]) {
+            if (e.kind == RELEASE)
+                releases.push_back(e.time);
+            if (e.kind == COMPLETE)
+                completions.push_back(e.time);
+        }
+        std::sort(releases.begin(), releases.end());
+        std::sort(completions.begin(), completions.end());
+        for (size_t j = 0; j + 1 < releases.size() && j < completions.size(); ++j)
+            if (completions[j] > releases[j + 1])
+                return k;
+    }
+    return program.size();
+}
+
+} // namespace
+
+// Small sets at several loads: without an overrun every list agrees; with
+// one, the lists of the tasks above the first overrunning task still do.
+TEST(BaselineAgreement, SmallGeneratedSets)
+{
+    int withOverrun = 0;
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        for (double utilisation : {0.5, 0.7, 0.9}) {
+            const int n = 2 + static_cast<int>(seed % 7);
+            const double longest = 5 + static_cast<double>(seed % 16);
+            const Workload w = GeneratedWorkload("seed " + std::to_string(seed) + " U " + std::to_string(utilisation),
+                                                 n, 1, longest, utilisation, seed);
+            BothSchedules both = ScheduleBoth(w);
+            const size_t agreeing = FirstOverrun(both.program);
+            if (agreeing < both.program.size())
+                ++withOverrun;
+            both.program.resize(agreeing);
+            both.baseline.resize(agreeing);
+            EXPECT_EQ(FirstDifference(both.program, both.baseline), "") << w.name;
+        }
+    }
+    // The heavier sets do overrun, so the partial comparison above is
+    // exercised as well as the full one.
+    EXPECT_GT(withOverrun, 0);
+}
+
+// A overruns nothing; B's first job (2.5 of work around A's two jobs) ends
+// at 4.5, after B's second release at 3. The program runs B's second job
+// from 3, beside the first: 3 + 2.5 = 5.5. The baseline starts it when the
+// first ends: 4.5 + 2.5 = 7.
+TEST(BaselineAgreement, OverrunIsWhereTheyPart)
+{
+    Workload w{"overrun", {{2, 0, 1}, {3, 0, 2.5}}};
+    const BothSchedules both = ScheduleBoth(w);
+    ASSERT_EQ(FirstOverrun(both.program), 1u);
+    auto completions = [](const std::vector<TaskEvent>& list) {
+        std::vector<double> times;
+        for (const TaskEvent& e : list)
+            if (e.kind == COMPLETE)
+                times.push_back(e.time);
+        std::sort(times.begin(), times.end());
+        return times;
+    };
+    EXPECT_EQ(completions(both.program[1]), (std::vector<double>{4.5, 5.5}));
+    EXPECT_EQ(completions(both.baseline[1]), (std::vector<double>{4.5, 7.0}));
+    EXPECT_EQ(FirstDifference({both.program[0]}, {both.baseline[0]}), "");
+}
+
+// Workload (c), as the benchmarks measure it: no overrun, every list agrees.
+TEST(BaselineAgreement, WorkloadC)
+{
+    const BothSchedules both = ScheduleBoth(AllWorkloads()[2]);
+    ASSERT_EQ(FirstOverrun(both.program), both.program.size());
+    EXPECT_EQ(FirstDifference(both.program, both.baseline), "");
+}
+
+// Workload (e), 5.7 million events: the benchmarks' ratio compares the
+// passes with a baseline that computes the same events.
+TEST(BaselineAgreement, WorkloadE)
+{
+    const BothSchedules both = ScheduleBoth(AllWorkloads()[4]);
+    ASSERT_EQ(FirstOverrun(both.program), both.program.size());
+    EXPECT_EQ(FirstDifference(both.program, both.baseline), "");
+}

@@ -209,16 +209,26 @@ void RegisterLargeSetBenchmarks()
     for (const Workload& w : workloads) {
         const std::string tag = " " + w.name.substr(0, 3);
         benchmark::RegisterBenchmark(("Large passes" + tag).c_str(), Passes, w)
-            ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Large baseline" + tag).c_str(), Baseline, w)
-            ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Large listing fprintf" + tag).c_str(), ListWithPrintf, w)
-            ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Large listing line writer" + tag).c_str(), ListWithLineWriter, w)
-            ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Large paint QImage fit" + tag).c_str(), PaintImage, w, true)
-            ->Iterations(1)->Unit(benchmark::kMillisecond);
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Large paint QImage 100x" + tag).c_str(), PaintImage, w, false)
-            ->Iterations(1)->Unit(benchmark::kMillisecond);
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     }
 }

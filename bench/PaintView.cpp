@@ -46,7 +46,8 @@ ChartViewport FitView(const CScheduleChart& chart)
     view.zoom = FitZoom(chart);
     view.drawOrigin = CPoint(0, MulDiv(chart.m_sizePage.cy, view.zoom, 1000));
     view.pixelSize = PixelSize();
-    view.visible = CRect(0, 0, MulDiv(kWindowWidth, kUnitsPerInch, kDpi), -MulDiv(kWindowHeight, kUnitsPerInch, kDpi));
+    view.visible =
+        CRect(0, 0, MulDiv(kWindowWidth, kUnitsPerInch, kDpi), -MulDiv(kWindowHeight, kUnitsPerInch, kDpi));
     return view;
 }
 

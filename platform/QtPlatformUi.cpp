@@ -1,7 +1,7 @@
 #include "platform/QtPlatformUi.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>

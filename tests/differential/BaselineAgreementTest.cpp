@@ -91,9 +91,9 @@ std::string FirstDifference(EventLists program, EventLists baseline)
             if (i == common && program[k].size() == baseline[k].size())
                 break;
             if (i == common || !SameBits(program[k][i], baseline[k][i]))
-                return "task " + std::to_string(k) + " event " + std::to_string(i) + ": program " +
-                       (i < program[k].size() ? Show(program[k][i]) : "none") + ", baseline " +
-                       (i < baseline[k].size() ? Show(baseline[k][i]) : "none");
+                return "task " + std::to_string(k) + " event " + std::to_string(i) + ": program "
+                    + (i < program[k].size() ? Show(program[k][i]) : "none") + ", baseline "
+                    + (i < baseline[k].size() ? Show(baseline[k][i]) : "none");
         }
     }
     return "";
@@ -132,8 +132,9 @@ TEST(BaselineAgreement, SmallGeneratedSets)
         for (double utilisation : {0.5, 0.7, 0.9}) {
             const int n = 2 + static_cast<int>(seed % 7);
             const double longest = 5 + static_cast<double>(seed % 16);
-            const Workload w = GeneratedWorkload("seed " + std::to_string(seed) + " U " + std::to_string(utilisation),
-                                                 n, 1, longest, utilisation, seed);
+            const Workload w =
+                GeneratedWorkload("seed " + std::to_string(seed) + " U " + std::to_string(utilisation), n, 1,
+                                  longest, utilisation, seed);
             BothSchedules both = ScheduleBoth(w);
             const size_t agreeing = FirstOverrun(both.program);
             if (agreeing < both.program.size())

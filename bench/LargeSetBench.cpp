@@ -39,12 +39,7 @@ CScheduleChart& ScheduledChart(const Workload& w)
     static std::unique_ptr<CScheduleChart> chart;
     if (!chart || name != w.name) {
         chart.reset();
-        chart = std::make_unique<CScheduleChart>();
-        for (const WorkloadTask& t : w.tasks)
-            chart->AddTask(0, "task", 0, t.period, t.deadline, t.computation, 0.0);
-        chart->m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
-        chart->Schedule(0, 0.0);
-        chart->m_nCurPlot = 0;
+        chart = ScheduleWorkloadChart(w);
         name = w.name;
     }
     return *chart;
@@ -52,10 +47,7 @@ CScheduleChart& ScheduledChart(const Workload& w)
 
 double EventCount(const CScheduleChart& chart)
 {
-    double events = 0;
-    for (int i = 0; i < chart.GetTaskCount(0); ++i)
-        events += chart.m_TaskScreens.GetAt(0, i)->GetEventCount();
-    return events;
+    return static_cast<double>(ChartEventCount(chart));
 }
 
 // Seconds of the program's passes per workload, for the baseline's ratio.

@@ -1,6 +1,7 @@
 // The --events listing of workload (e): the tool's buffered writer against
 // the same lines written with fprintf("%s %.17g\n"), both to /dev/null, so
 // that only the formatting and the stream calls are measured.
+#include "PaintView.h"
 #include "Workloads.h"
 #include "chart/RealTimePlot.h"
 #include "util/LineWriter.h"
@@ -20,12 +21,8 @@ struct ListedEvent {
 const std::vector<ListedEvent>& EventsOfE()
 {
     static const std::vector<ListedEvent> events = [] {
-        const Workload w = AllWorkloads().back();
-        CScheduleChart chart;
-        for (const WorkloadTask& t : w.tasks)
-            chart.AddTask(0, "T", 0, t.period, t.deadline, t.computation, 0.0);
-        chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
-        chart.Schedule(0, 0.0);
+        const std::unique_ptr<CScheduleChart> scheduled = ScheduleWorkloadChart(AllWorkloads().back());
+        const CScheduleChart& chart = *scheduled;
         std::vector<ListedEvent> list;
         for (int i = 0; i < chart.GetTaskCount(0); ++i) {
             const CTaskChannel* c = chart.m_TaskScreens.GetAt(0, i);

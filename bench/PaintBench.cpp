@@ -19,25 +19,8 @@ namespace {
 
 CScheduleChart& ScheduledChart()
 {
-    static std::unique_ptr<CScheduleChart> chart;
-    if (!chart) {
-        const Workload w = AllWorkloads()[2]; // (c)
-        chart = std::make_unique<CScheduleChart>();
-        for (const WorkloadTask& t : w.tasks)
-            chart->AddTask(0, "task", 0, t.period, t.deadline, t.computation, 0.0);
-        chart->m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
-        chart->Schedule(0, 0.0);
-        chart->m_nCurPlot = 0;
-    }
+    static const std::unique_ptr<CScheduleChart> chart = ScheduleWorkloadChart(AllWorkloads()[2]); // (c)
     return *chart;
-}
-
-long EventCount(const CScheduleChart& chart)
-{
-    long events = 0;
-    for (int i = 0; i < chart.GetTaskCount(0); ++i)
-        events += chart.m_TaskScreens.GetAt(0, i)->GetEventCount();
-    return events;
 }
 
 size_t CallCount(const CRecordingDC& dc)
@@ -63,7 +46,7 @@ void PaintCalls(benchmark::State& state, int zoom)
         calls = CallCount(dc);
         benchmark::DoNotOptimize(calls);
     }
-    state.counters["events"] = static_cast<double>(EventCount(chart));
+    state.counters["events"] = static_cast<double>(ChartEventCount(chart));
     state.counters["drawing_calls"] = static_cast<double>(calls);
 }
 
@@ -81,7 +64,7 @@ void PaintImage(benchmark::State& state, int zoom)
         }
         painter.end();
     }
-    state.counters["events"] = static_cast<double>(EventCount(chart));
+    state.counters["events"] = static_cast<double>(ChartEventCount(chart));
 }
 
 } // namespace

@@ -1,6 +1,27 @@
 #include "PaintView.h"
 
+#include "Workloads.h"
+
 #include "platform/MulDiv.h"
+
+std::unique_ptr<CScheduleChart> ScheduleWorkloadChart(const Workload& w)
+{
+    auto chart = std::make_unique<CScheduleChart>();
+    for (const WorkloadTask& t : w.tasks)
+        chart->AddTask(0, "task", 0, t.period, t.deadline, t.computation, 0.0);
+    chart->m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
+    chart->Schedule(0, 0.0);
+    chart->m_nCurPlot = 0;
+    return chart;
+}
+
+long ChartEventCount(const CScheduleChart& chart)
+{
+    long events = 0;
+    for (int i = 0; i < chart.GetTaskCount(0); ++i)
+        events += chart.m_TaskScreens.GetAt(0, i)->GetEventCount();
+    return events;
+}
 
 int PixelSize()
 {

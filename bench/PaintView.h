@@ -8,11 +8,22 @@
 
 #include <QSize>
 
+#include <memory>
+
+struct Workload;
+
 constexpr int kLargestZoom = 1022611; // per mille
 constexpr int kWindowWidth = 1280;    // pixels
 constexpr int kWindowHeight = 1024;
 constexpr int kDpi = 96;
 constexpr int kUnitsPerInch = 254; // MM_LOMETRIC
+
+// The workload's tasks on processor 0 of a new chart, sorted by period and
+// scheduled, processor 0 selected for painting.
+std::unique_ptr<CScheduleChart> ScheduleWorkloadChart(const Workload& w);
+
+// Events of all channels of processor 0.
+long ChartEventCount(const CScheduleChart& chart);
 
 // Logical units per screen pixel.
 int PixelSize();

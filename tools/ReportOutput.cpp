@@ -3,6 +3,7 @@
 #include "tools/ReportOutput.h"
 
 #include "chart/RealTimePlot.h"
+#include "util/LineWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,9 +14,8 @@ namespace {
 
 std::string Exact(double v)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.17g", v);
-    return text;
+    char text[kMaxNumberText];
+    return std::string(text, FormatG17(v, text));
 }
 
 std::string Short(double v)

@@ -91,6 +91,9 @@ namespace {
 class PassProgress : public ScheduleProgress {
 public:
     static constexpr std::chrono::milliseconds REPORT_INTERVAL{25};
+    static constexpr std::chrono::milliseconds CHECK_INTERVAL_MIN{2};
+    static constexpr std::chrono::milliseconds CHECK_INTERVAL_MAX{8};
+    static constexpr int MAX_JOBS_PER_REPORT = 1 << 14;
 
     PassProgress(CTaskChannel* const* c, int n, double H, CancelToken* cancel)
         : m_channels(c), m_count(n), m_cancel(cancel)
@@ -106,8 +109,12 @@ public:
         Tell();
     }
 
-    // Every list is complete: the bar is full, also where the estimate,
-    // an upper bound, counted preemptions that did not happen.
+    // Between two steps of a stage (the sort of one list, say): reported
+    // like the end of a job.
+    void Step() { Report(); }
+
+    // Every list is complete: the bar is full, also where the estimate
+    // counted preemptions that did not happen.
     void Finish()
     {
         m_finished = true;
@@ -118,6 +125,15 @@ protected:
     void Report() override
     {
         const auto now = std::chrono::steady_clock::now();
+        // Jobs late in the preemption pass cost a thousand times the early
+        // ones: the reports are kept a few milliseconds apart, so that the
+        // clock is read seldom and the user still waits for no answer.
+        const auto sinceLastCheck = now - m_lastCheck;
+        m_lastCheck = now;
+        if (sinceLastCheck < CHECK_INTERVAL_MIN && JobsPerReport() < MAX_JOBS_PER_REPORT)
+            SetJobsPerReport(JobsPerReport() * 2);
+        else if (sinceLastCheck > CHECK_INTERVAL_MAX)
+            SetJobsPerReport(JobsPerReport() / 2);
         if (now - m_lastReport < REPORT_INTERVAL)
             return;
         Tell();
@@ -153,6 +169,7 @@ private:
     std::string m_stage;
     bool m_finished = false;
     std::chrono::steady_clock::time_point m_lastReport{};
+    std::chrono::steady_clock::time_point m_lastCheck = std::chrono::steady_clock::now();
 };
 
 // The three passes; false as soon as a stop was asked for.
@@ -165,9 +182,14 @@ bool RunPasses(CTaskChannel* const* c, int n, double H, const CancelToken* cance
     for (int i = 0; i < n; ++i) {
         c[i]->m_horizon = H;
         c[i]->SetPeriodicEvents();
+        progress.Step();
     }
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         c[i]->SortEvents();
+        progress.Step();
+        if (stopped())
+            return false;
+    }
     OutputDebugString("SetPeriodicEvents() is done.\r\n");
 
     progress.BeginStage(SchedulePassStage(1));
@@ -179,8 +201,12 @@ bool RunPasses(CTaskChannel* const* c, int n, double H, const CancelToken* cance
             if (stopped())
                 return false;
         }
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         c[i]->SortEvents();
+        progress.Step();
+        if (stopped())
+            return false;
+    }
     OutputDebugString("SetPreemptionEvents() is done.\r\n");
 
     progress.BeginStage(SchedulePassStage(2));
@@ -191,8 +217,12 @@ bool RunPasses(CTaskChannel* const* c, int n, double H, const CancelToken* cance
         if (stopped())
             return false;
     }
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         c[i]->SortEvents();
+        progress.Step();
+        if (stopped())
+            return false;
+    }
     progress.Finish();
     OutputDebugString("SetCompleteEvent() is done. \r\n");
     return true;

@@ -63,6 +63,23 @@ TEST(ScheduleProgress, ReportsOnlyEveryJobsPerReportJobs)
         progress.JobDone();
         EXPECT_EQ(progress.reports, job / ScheduleProgress::JOBS_PER_REPORT) << job;
     }
+    // A new count applies from the next report on; never below one job.
+    CountingProgress changed;
+    changed.SetJobsPerReport(0);
+    for (int job = 1; job <= ScheduleProgress::JOBS_PER_REPORT; ++job)
+        changed.JobDone();
+    EXPECT_EQ(changed.reports, 1);
+    changed.JobDone();
+    changed.JobDone();
+    EXPECT_EQ(changed.reports, 3);
+    changed.SetJobsPerReport(5);
+    changed.JobDone(); // the one job counted down before the change
+    EXPECT_EQ(changed.reports, 4);
+    for (int job = 0; job < 4; ++job)
+        changed.JobDone();
+    EXPECT_EQ(changed.reports, 4);
+    changed.JobDone();
+    EXPECT_EQ(changed.reports, 5);
 }
 
 TEST(ScheduleProgress, StagesComeInOrderAndTheEventsRiseToTheEstimate)

@@ -79,7 +79,7 @@ TEST_F(Completion, OffersEveryOptionOfTheHelp)
 TEST_F(Completion, NarrowsOptionsToThePrefix)
 {
     EXPECT_EQ(Complete({"--p"}), (Words{"--pdf", "--png", "--policy"}));
-    EXPECT_EQ(Complete({"--events", "--s"}), (Words{"--svg"}));
+    EXPECT_EQ(Complete({"--events", "--s"}), (Words{"--size", "--svg"}));
 }
 
 TEST_F(Completion, PolicyValuesComeFromTheHelpLine)

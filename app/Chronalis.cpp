@@ -13,8 +13,7 @@
 
 CChronalisApp::CChronalisApp(const std::string& taskFile, bool bFileGiven)
     : m_strTaskFile(taskFile), m_bFileGiven(bFileGiven)
-{
-}
+{}
 
 bool CChronalisApp::InitInstance()
 {

@@ -16,16 +16,16 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QKeyEvent>
-#include <QShortcut>
-#include <QTimer>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -123,8 +123,7 @@ Widget* CChronalisDlg::AddControl(Widget* control, int nID, const CRect& rect)
     return control;
 }
 
-CChronalisDlg::CChronalisDlg(QWidget* parent, const std::string& taskFile)
-    : QDialog(parent), m_strTaskFile(taskFile)
+CChronalisDlg::CChronalisDlg(QWidget* parent, const std::string& taskFile) : QDialog(parent), m_strTaskFile(taskFile)
 {
     // A frame with caption and system menu; it opens at the template's size
     // and can grow (border or maximise box), never shrink below it.
@@ -139,8 +138,8 @@ CChronalisDlg::CChronalisDlg(QWidget* parent, const std::string& taskFile)
 
     // Controls in tab order.
     m_pClose = AddControl(new QPushButton(QStringLiteral("Close"), this), IDOK, DialogUnits(321, 324, 50, 14));
-    m_pChartArea = AddControl(new CChartPlaceholder(QStringLiteral("Static"), this), IDC_CHART,
-                              DialogUnits(7, 7, 511, 301));
+    m_pChartArea =
+        AddControl(new CChartPlaceholder(QStringLiteral("Static"), this), IDC_CHART, DialogUnits(7, 7, 511, 301));
     m_pZoomFit =
         AddControl(new QPushButton(QStringLiteral("Zoom Fit"), this), IDC_ZOOM_FIT, DialogUnits(7, 324, 50, 14));
     m_pZoomIn =
@@ -453,12 +452,12 @@ QString CChronalisDlg::ChooseExportFileWithDialog(const QString& title)
 {
     // Beside the task file, named after it.
     const QFileInfo taskFile(QFile::decodeName(m_strTaskFile.c_str()));
-    const QString start = taskFile.absolutePath() + QStringLiteral("/") + taskFile.completeBaseName()
-                          + QStringLiteral(".png");
+    const QString start =
+        taskFile.absolutePath() + QStringLiteral("/") + taskFile.completeBaseName() + QStringLiteral(".png");
     QString selected;
     QString path = QFileDialog::getSaveFileName(
-        this, title, start,
-        QStringLiteral("PNG image (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)"), &selected);
+        this, title, start, QStringLiteral("PNG image (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)"),
+        &selected);
     // A name without an extension takes the one of the chosen type.
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) {
         const int star = selected.indexOf(QLatin1String("*."));

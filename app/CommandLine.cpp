@@ -34,13 +34,13 @@ std::string CommandLineUsage()
     return std::string("Usage: chronalis [OPTION]... [TASKFILE]\n"
                        "\n"
                        "Reads the task set in TASKFILE (default ")
-           + TaskFilePath()
-           + "), orders the tasks of processor 0\n"
-             "by period, computes their preemptive fixed-priority schedule and shows it as\n"
-             "a zoomable, scrollable, printable time chart in a window. The window reloads\n"
-             "the file when it changes on disk, and on F5.\n"
-             "\n"
-             "  --help        show this text and exit\n"
-             "  --version     print the version and exit\n"
-             "  --            ends the options; a TASKFILE may then start with '-'\n";
+        + TaskFilePath()
+        + "), orders the tasks of processor 0\n"
+          "by period, computes their preemptive fixed-priority schedule and shows it as\n"
+          "a zoomable, scrollable, printable time chart in a window. The window reloads\n"
+          "the file when it changes on disk, and on F5.\n"
+          "\n"
+          "  --help        show this text and exit\n"
+          "  --version     print the version and exit\n"
+          "  --            ends the options; a TASKFILE may then start with '-'\n";
 }

@@ -5,8 +5,7 @@
 
 #include <sys/stat.h>
 
-CTaskFileWatcher::CTaskFileWatcher(const std::string& path, QObject* parent)
-    : QObject(parent), m_path(path)
+CTaskFileWatcher::CTaskFileWatcher(const std::string& path, QObject* parent) : QObject(parent), m_path(path)
 {
     m_settle.setSingleShot(true);
     m_settle.setInterval(SETTLE_MS);

@@ -7,8 +7,8 @@
 #include <functional>
 
 struct ChildMeasurement {
-    bool finished = false; // within the time limit
-    double seconds = 0.0;  // per run
+    bool finished = false;  // within the time limit
+    double seconds = 0.0;   // per run
     double peakBytes = 0.0; // resident memory the run added at its peak
 };
 

@@ -73,5 +73,6 @@ void ListWithLineWriter(benchmark::State& state)
 void RegisterOutputBenchmarks()
 {
     benchmark::RegisterBenchmark("Events listing (e), fprintf %.17g", ListWithPrintf)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Events listing (e), line writer", ListWithLineWriter)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Events listing (e), line writer", ListWithLineWriter)
+        ->Unit(benchmark::kMillisecond);
 }

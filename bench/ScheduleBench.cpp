@@ -62,8 +62,8 @@ void ScheduleWorkload(benchmark::State& state, const Workload& w)
         state.counters["literal_ms"] = reference.literal.seconds * 1e3;
         state.counters["x_literal"] = reference.literal.seconds / perRun;
     } else {
-        state.SetLabel("literal did not finish within " + std::to_string(static_cast<int>(LiteralLimitSeconds())) +
-                       " s");
+        state.SetLabel("literal did not finish within " + std::to_string(static_cast<int>(LiteralLimitSeconds()))
+                       + " s");
     }
 }
 

@@ -58,9 +58,9 @@ void RegisterStrMatchBenchmarks()
 {
     static const MatchInput kStarsAgainstLongText{"*" + Repeat("a*", 300) + "b", std::string(600, 'a'), false, 0.01};
     static const MatchInput kStarsAgainstLongerText{"*" + Repeat("a*", 3000) + "b", std::string(6000, 'a'), false,
-                                                     0.1};
+                                                    0.1};
     static const MatchInput kHundredThousandStars{std::string(100000, '*') + "b", std::string(100000, 'a'), false,
-                                                   0.05};
+                                                  0.05};
     benchmark::RegisterBenchmark("Match stars 300 x text 600", MatchBench, kStarsAgainstLongText)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Match stars 3000 x text 6000", MatchBench, kStarsAgainstLongerText)

@@ -23,9 +23,9 @@ inline int ScalePerMille(int v, int zoom)
 // Time along one plot: the unrounded chart x of time t is
 // left + (t - xmin) / xunit.
 struct TimeScale {
-    int left;      // chart x of xmin: the plot's left edge
-    double xmin;   // the first time of the plot
-    double xunit;  // time per chart unit
+    int left;     // chart x of xmin: the plot's left edge
+    double xmin;  // the first time of the plot
+    double xunit; // time per chart unit
 
     double ToX(double t) const { return left + (t - xmin) / xunit; }
 };

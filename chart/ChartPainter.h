@@ -32,8 +32,8 @@ int ChartFontHeight(const CScheduleChart& chart, int zoom);
 // a schedule). Sets the mapping mode to MM_LOMETRIC and the chart's paint
 // (m_paint): zoom, drawing origin and clip region, and the text font,
 // (re)created when its height changes. The device context is left for
-// DrawChart to set, as only a paint that ends with EndDraw may hold it. When printing, the chart goes at actual size onto the printable
-// area of dc, its page's bottom-left corner at the area's bottom-left corner.
+// DrawChart to set, as only a paint that ends with EndDraw may hold it. When printing, the chart goes at actual size
+// onto the printable area of dc, its page's bottom-left corner at the area's bottom-left corner.
 void PrepareChartDC(CScheduleChart& chart, CDC& dc, const ChartViewport& view, bool printing, bool scheduled);
 
 // The drawing part of a paint: points the chart at dc and, when scheduled,

@@ -92,10 +92,10 @@ void CScheduleChart::DrawChannels()
     SetYGrid(n);
     m_nameSpacing.Reset();
 
-    const int pitch = m_PlotHeight[p] / n;         // row height
-    const int L = static_cast<int>(pitch * 0.5);   // bar height
-    const int S = L / 10 > 6 ? L / 10 : 6;         // marker size
-    const int D = static_cast<int>(pitch * 0.7);   // deadline line length
+    const int pitch = m_PlotHeight[p] / n;       // row height
+    const int L = static_cast<int>(pitch * 0.5); // bar height
+    const int S = L / 10 > 6 ? L / 10 : 6;       // marker size
+    const int D = static_cast<int>(pitch * 0.7); // deadline line length
     const double xmax = m_DataScale[p].xmax;
 
     // Glyphs that lie wholly beyond one edge of the visible area are clipped
@@ -108,7 +108,8 @@ void CScheduleChart::DrawChannels()
     const CClipRegion& visible = m_paint.m_ClipRegion;
     const AxisCut cutX(m_paint.MapX(), skip ? visible.xmin : 0, skip ? visible.xmax : 0);
     const AxisCut cutY(m_paint.MapY(), skip ? visible.ymin : 0, skip ? visible.ymax : 0);
-    const int64_t reach = std::abs(static_cast<int64_t>(m_bPrinting ? S * static_cast<int64_t>(m_nPrintScale) : S)) + 2;
+    const int64_t reach =
+        std::abs(static_cast<int64_t>(m_bPrinting ? S * static_cast<int64_t>(m_nPrintScale) : S)) + 2;
 
     // TimeToX(p, t), with the scale read once: the drawing calls in the walk
     // are virtual, so the compiler would read it again for every event.
@@ -265,9 +266,7 @@ void CScheduleChart::DrawMarker(int x, int y, int shape, int size, COLORREF colo
             dc.LineTo(ToDeviceX(corners[k % 4].x), ToDeviceY(corners[k % 4].y));
         break;
     }
-    case SQUARE:
-        DrawRect(CRect(x - s, y - s, x + s, y + s), CLR_CURRENT);
-        break;
+    case SQUARE: DrawRect(CRect(x - s, y - s, x + s, y + s), CLR_CURRENT); break;
     case FILLED_TRIANGLE_UNDER: {
         const int c1 = static_cast<int>(third);
         const int baseY = static_cast<int>(y + third) - c1;

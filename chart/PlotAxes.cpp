@@ -92,8 +92,8 @@ void CRealTimePlot::DrawGrid(int p)
         DrawLine(x, m_PlotBottom[p] + 1, x, m_PlotTop[p] - 1, CLR_CURRENT);
     }
     for (int j = 1; j <= m_nYGrid - 1; ++j) {
-        const int y = m_PlotBottom[p] +
-                      static_cast<int>(static_cast<double>(j) * (m_PlotTop[p] - m_PlotBottom[p]) / m_nYGrid);
+        const int y =
+            m_PlotBottom[p] + static_cast<int>(static_cast<double>(j) * (m_PlotTop[p] - m_PlotBottom[p]) / m_nYGrid);
         DrawLine(m_PlotLeft[p] + 1, y, m_PlotRight[p] - 1, y, CLR_CURRENT);
     }
 }
@@ -136,8 +136,8 @@ void CRealTimePlot::DrawRightAxis()
     int offset = 0;
     for (int d = 1; d <= decades; ++d) {
         for (int k = 1; k <= 10; ++k) {
-            offset = static_cast<int>(std::log10(static_cast<double>(k)) * height / decades +
-                                      (d - 1) * height / decades);
+            offset =
+                static_cast<int>(std::log10(static_cast<double>(k)) * height / decades + (d - 1) * height / decades);
             const int y = m_PlotBottom[p] - offset;
             const int tickEnd = x0 + (k == 1 ? m_nRightMargin / 10 : m_nRightMargin / 20);
             if (k == 1)

@@ -231,8 +231,8 @@ public:
     virtual void DrawMarker(int x, int y, int shape, int size, COLORREF color);
 
     // Tasks and schedule.
-    int AddTask(int pindex, const char* name, int priority, double period, double deadline,
-                double computation, double start);
+    int AddTask(int pindex, const char* name, int priority, double period, double deadline, double computation,
+                double start);
     int GetTaskCount(int pindex) const { return m_TaskScreens.GetCount(pindex); }
     bool Schedule(int pindex, double horizonHint);
     // The same; the computation ends early, with empty lists and a message,

@@ -68,7 +68,8 @@ void CScheduleChart::DrawRect(const CRect& r, COLORREF color)
     const CPoint topRight(ToDeviceX(r.right), ToDeviceY(r.top));
     const CPoint bottomRight(ToDeviceX(r.right), ToDeviceY(r.bottom));
     const CPoint bottomLeft(ToDeviceX(r.left), ToDeviceY(r.bottom));
-    CPoint sides[4][2] = {{topLeft, topRight}, {topRight, bottomRight}, {bottomRight, bottomLeft}, {bottomLeft, topLeft}};
+    CPoint sides[4][2] = {
+        {topLeft, topRight}, {topRight, bottomRight}, {bottomRight, bottomLeft}, {bottomLeft, topLeft}};
     bool visible[4];
     bool any = false;
     for (int k = 0; k < 4; ++k) {

@@ -233,12 +233,9 @@ bool RunPasses(CTaskChannel* const* c, int n, double H, const CancelToken* cance
 const char* SchedulePassStage(int pass)
 {
     switch (pass) {
-    case 0:
-        return "Computing the releases, starts and deadlines";
-    case 1:
-        return "Computing the preemptions";
-    default:
-        return "Computing the completions";
+    case 0: return "Computing the releases, starts and deadlines";
+    case 1: return "Computing the preemptions";
+    default: return "Computing the completions";
     }
 }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kActualSize = 1000; // zoom per mille
+constexpr int kActualSize = 1000;  // zoom per mille
 constexpr int kUnitsPerInch = 254; // MM_LOMETRIC
 
 // Logical units of one device pixel at dpi, at least one, so that the clip

@@ -24,7 +24,8 @@ namespace fuzzcheck {
 class Input {
 public:
     Input(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    template <typename T> T Take()
+    template <typename T>
+    T Take()
     {
         T value{};
         const size_t n = m_size < sizeof value ? m_size : sizeof value;
@@ -127,7 +128,8 @@ inline const char* CheckStrMatch(const uint8_t* data, size_t size)
     return nullptr;
 }
 
-template <typename... Args> std::string Snprintf(const char* format, Args... args)
+template <typename... Args>
+std::string Snprintf(const char* format, Args... args)
 {
     const int n = std::snprintf(nullptr, 0, format, args...);
     if (n <= 0)
@@ -140,7 +142,8 @@ template <typename... Args> std::string Snprintf(const char* format, Args... arg
 // Formats into s and compares with snprintf: the same text, its length as
 // the result, and the buffer kept with its length when it was large enough.
 // An empty text leaves the string as it was and gives 0.
-template <typename... Args> const char* CheckFormat(CStr& s, const char* format, Args... args)
+template <typename... Args>
+const char* CheckFormat(CStr& s, const char* format, Args... args)
 {
     const bool hadBuffer = s.GetString() != nullptr;
     const std::string previous = hadBuffer ? s.GetString() : "";
@@ -150,7 +153,7 @@ template <typename... Args> const char* CheckFormat(CStr& s, const char* format,
     const std::string now = s.GetString() ? s.GetString() : "";
     if (expected.empty())
         return r == 0 && now == previous && s.GetLength() == previousLength ? nullptr
-                                                                             : "an empty text changed the string";
+                                                                            : "an empty text changed the string";
     if (r != static_cast<int>(expected.size()) || now != expected)
         return "Format gave another text than snprintf";
     const int expectedLength = hadBuffer && previousLength >= r ? previousLength : r;

@@ -18,7 +18,7 @@
 
 struct TaskFilePipelineResult {
     std::string label;
-    size_t tasks = 0;        // records read
+    size_t tasks = 0;         // records read
     bool scheduleRun = false; // Schedule was called
     bool scheduled = false;   // and returned true
     size_t events = 0;        // events of all channels

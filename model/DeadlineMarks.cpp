@@ -13,16 +13,10 @@ DeadlineMark JudgeDeadline(const CTaskChannel& channel, double time, bool jobCom
 DeadlineMark CDeadlineWalk::Step(const CTaskChannel& channel, const TaskEvent& event)
 {
     switch (event.kind) {
-    case RELEASE:
-        m_completed = false;
-        break;
-    case COMPLETE:
-        m_completed = true;
-        break;
-    case DEADLINE:
-        return JudgeDeadline(channel, event.time, m_completed);
-    default:
-        break;
+    case RELEASE: m_completed = false; break;
+    case COMPLETE: m_completed = true; break;
+    case DEADLINE: return JudgeDeadline(channel, event.time, m_completed);
+    default: break;
     }
     return DeadlineMark::Unmarked;
 }

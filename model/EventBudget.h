@@ -60,12 +60,12 @@ constexpr double SCHEDULE_REORDER_BUDGET = 5e9;
 // task set can overflow them; a figure that is not a number counts as over
 // budget.
 struct ScheduleWorkEstimate {
-    double jobs = 0.0;      // jobs of all channels that take part
-    double events = 0.0;    // events the passes would add
+    double jobs = 0.0;                 // jobs of all channels that take part
+    double events = 0.0;               // events the passes would add
     double largestChannelEvents = 0.0; // of those, the most in one task's list
-    double walkSteps = 0.0; // steps of the preemption pass's region walk
-    double reorderSteps = 0.0; // steps of ordering the pieces of spanning jobs
-    double shortestPeriod = 0.0; // of the channels that take part; 0 if none
+    double walkSteps = 0.0;            // steps of the preemption pass's region walk
+    double reorderSteps = 0.0;         // steps of ordering the pieces of spanning jobs
+    double shortestPeriod = 0.0;       // of the channels that take part; 0 if none
     bool FitsBudget() const;
 };
 
@@ -103,7 +103,7 @@ struct TimeResolution {
     // The shortest computation time (the passes lengthen any below 1e-6 to
     // 1e-6), or TIME_TOLERANCE when that is shorter.
     double shortestDuration = 0.0;
-    int shortestChannel = -1;   // the channel of that computation time; -1: the tolerance
+    int shortestChannel = -1; // the channel of that computation time; -1: the tolerance
     bool Fits() const;
 };
 

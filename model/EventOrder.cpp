@@ -45,7 +45,7 @@ void Rotate(TaskEvent* block, int m, uint32_t steps)
 {
     if (m <= 1 || steps == 0)
         return;
-    constexpr uint32_t kHistory = 64; // every arrangement of up to four events
+    constexpr uint32_t kHistory = 64;                // every arrangement of up to four events
     static thread_local std::vector<TaskEvent> seen; // reused: this runs for every group
     seen.assign(block, block + m);
     for (uint32_t s = 1; s <= steps; ++s) {

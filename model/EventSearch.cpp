@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr int kBlock = 64;  // events per block mask
-constexpr int kRun = 64;    // blocks per run mask
+constexpr int kBlock = 64; // events per block mask
+constexpr int kRun = 64;   // blocks per run mask
 constexpr uint32_t kOtherKinds = 1u << 31;
 
 } // namespace

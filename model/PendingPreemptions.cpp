@@ -84,7 +84,8 @@ public:
             unsigned before = 0;
             for (unsigned i = state.next; i < k && m_events[job.first + state.byTime[i]].time == time; ++i) {
                 const unsigned slot = state.byTime[i];
-                const unsigned earlier = slot - static_cast<unsigned>(state.later.CountBefore(static_cast<int>(slot)));
+                const unsigned earlier =
+                    slot - static_cast<unsigned>(state.later.CountBefore(static_cast<int>(slot)));
                 AddEarlier(earlier - before);
                 m_slots.push_back(GroupSlot{0, m_events[job.first + slot]});
                 before = earlier;
@@ -239,8 +240,8 @@ void PendingPreemptions::Settle(TaskEvent* e)
     struct Run {
         unsigned begin;
         unsigned end;
-        unsigned before;     // jobs [begin, before) lie wholly before the anchor
-        double latestSoFar;  // of jobs [begin, before)
+        unsigned before;    // jobs [begin, before) lie wholly before the anchor
+        double latestSoFar; // of jobs [begin, before)
     };
     std::vector<Run> runs;
     std::vector<double> earliestFrom(jobs.size()); // least earliest time of jobs [j, run end)

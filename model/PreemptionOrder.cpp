@@ -83,12 +83,12 @@ void CTaskChannel::MarkBusyInterval(const TimeInterval& X)
     size_t hi = starts.size();
     if (!std::isnan(X.start) && !std::isnan(X.end) && !std::isnan(m_start)) {
         const double S = m_start;
-        lo = static_cast<size_t>(std::partition_point(starts.begin(), starts.end(),
-                                                      [&](double s) { return X.start > s + S; }) -
-                                 starts.begin());
+        lo = static_cast<size_t>(
+            std::partition_point(starts.begin(), starts.end(), [&](double s) { return X.start > s + S; })
+            - starts.begin());
         hi = static_cast<size_t>(
-            std::partition_point(starts.begin(), starts.end(), [&](double s) { return !(s > X.end); }) -
-            starts.begin());
+            std::partition_point(starts.begin(), starts.end(), [&](double s) { return !(s > X.end); })
+            - starts.begin());
     }
     bool touched = false;
     for (size_t i = lo; i < hi; ++i) {

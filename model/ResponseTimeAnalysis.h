@@ -19,9 +19,9 @@ enum class RtaOutcome {
 
 struct RtaResult {
     RtaOutcome outcome = RtaOutcome::Unknown;
-    double wcrt = 0.0;       // when Bounded
-    int worstJob = 0;        // job q of the busy period with the largest response
-    int busyPeriodJobs = 0;  // jobs of the task in its level-i busy period
+    double wcrt = 0.0;        // when Bounded
+    int worstJob = 0;         // job q of the busy period with the largest response
+    int busyPeriodJobs = 0;   // jobs of the task in its level-i busy period
     double utilisation = 0.0; // of the task and all above it
 };
 
@@ -42,5 +42,5 @@ RtaResult AnalyseResponseTime(const std::vector<RtaTask>& tasks, int i);
 std::vector<RtaResult> AnalyseResponseTimes(const std::vector<RtaTask>& tasks);
 
 // Schedulability bounds of rate-monotonic priorities on total utilisation.
-double LiuLaylandBound(int n);                              // n(2^(1/n) - 1)
+double LiuLaylandBound(int n);                               // n(2^(1/n) - 1)
 double HyperbolicProduct(const std::vector<RtaTask>& tasks); // prod(U_i + 1), bound 2

@@ -132,8 +132,9 @@ std::vector<std::string> ReportDisagreements(const ScheduleReport& report)
             notes.push_back(who + "the chart marks " + std::to_string(row.missed)
                             + " missed deadline(s) though the analysis finds the task schedulable.");
         if (row.missed == 0 && a.outcome != RtaOutcome::Unknown && !IsSchedulable(row))
-            notes.push_back(who + "the chart marks no missed deadline though the analysis finds the task "
-                            "not schedulable.");
+            notes.push_back(who
+                            + "the chart marks no missed deadline though the analysis finds the task "
+                              "not schedulable.");
     }
     return notes;
 }

@@ -17,9 +17,9 @@ struct TaskReportRow {
     double computation = 0.0;
     int priority = 0;
     double utilisation = 0.0; // computation / period
-    int jobs = 0;      // RELEASE events the chart shows
-    int completed = 0; // jobs the completion pass gave a completion
-    int missed = 0;    // deadlines the chart marks as missed
+    int jobs = 0;             // RELEASE events the chart shows
+    int completed = 0;        // jobs the completion pass gave a completion
+    int missed = 0;           // deadlines the chart marks as missed
     bool hasResponse = false;
     double bestResponse = 0.0;
     double worstResponse = 0.0;

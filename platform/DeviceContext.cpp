@@ -121,10 +121,7 @@ CRect DeviceRectToLogical(int mapMode, const CRect& rc, int dpiX, int dpiY)
 // CDC
 
 CDC::CDC(const CSize& deviceSize, int dpiX, int dpiY, const CSize& sizeMM, bool printing)
-    : m_sizeDevice(deviceSize),
-      m_sizeMM(sizeMM),
-      m_nDpiX(dpiX > 0 ? dpiX : 96),
-      m_nDpiY(dpiY > 0 ? dpiY : 96),
+    : m_sizeDevice(deviceSize), m_sizeMM(sizeMM), m_nDpiX(dpiX > 0 ? dpiX : 96), m_nDpiY(dpiY > 0 ? dpiY : 96),
       m_bPrinting(printing)
 {
     m_state.pen = GetStockObject(BLACK_PEN);
@@ -285,8 +282,8 @@ int CDC::IntersectClipRect(int left, int top, int right, int bottom)
     LPtoDP(&rc);
     rc.NormalizeRect();
     const CRect& clip = m_state.deviceClip;
-    const CRect result(std::max(clip.left, rc.left), std::max(clip.top, rc.top),
-                       std::min(clip.right, rc.right), std::min(clip.bottom, rc.bottom));
+    const CRect result(std::max(clip.left, rc.left), std::max(clip.top, rc.top), std::min(clip.right, rc.right),
+                       std::min(clip.bottom, rc.bottom));
     SetDeviceClip(result.IsRectEmpty() ? CRect() : result);
     return m_state.deviceClip.IsRectEmpty() ? NULLREGION : SIMPLEREGION;
 }

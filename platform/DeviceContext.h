@@ -37,7 +37,7 @@ constexpr unsigned TA_CENTER = 6;
 constexpr unsigned TA_TOP = 0;
 constexpr unsigned TA_BOTTOM = 8;
 constexpr unsigned TA_BASELINE = 24;
-constexpr unsigned TA_HORZ_MASK = TA_LEFT | TA_RIGHT | TA_CENTER; // 6
+constexpr unsigned TA_HORZ_MASK = TA_LEFT | TA_RIGHT | TA_CENTER;   // 6
 constexpr unsigned TA_VERT_MASK = TA_TOP | TA_BOTTOM | TA_BASELINE; // 24
 
 // Background modes for SetBkMode: whether text paints its cell first.

@@ -124,8 +124,7 @@ std::unique_ptr<CImageRaster> CImageRaster::ForPainter(QPainter* painter)
 
 CImageRaster::CImageRaster(QImage* image)
     : m_image(image), m_bits(image->bits()), m_stride(image->bytesPerLine()), m_clip(image->rect())
-{
-}
+{}
 
 QLineF CImageRaster::OnePixelLine(int x0, int y0, int x1, int y1)
 {

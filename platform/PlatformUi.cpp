@@ -10,10 +10,7 @@ public:
     {
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     }
-    void DebugOutput(const std::string& text) override
-    {
-        std::fputs(text.c_str(), stderr);
-    }
+    void DebugOutput(const std::string& text) override { std::fputs(text.c_str(), stderr); }
     void WarningSound() override {}
     void AssertionFailed(const std::string& condition, const std::string& module, int line) override
     {

@@ -75,15 +75,15 @@ public:
 
 // Debug assertion: reports the condition text with the module and line and
 // goes on; release behaviour never depends on it.
-#define CHR_ASSERT(cond)                                                   \
-    do {                                                                   \
-        if (!(cond))                                                       \
-            PlatformUi().AssertionFailed(#cond, __FILE__, __LINE__);       \
+#define CHR_ASSERT(cond)                                                                                            \
+    do {                                                                                                            \
+        if (!(cond))                                                                                                \
+            PlatformUi().AssertionFailed(#cond, __FILE__, __LINE__);                                                \
     } while (0)
 
 // The same with an explicit text, for conditions whose reported text is fixed.
-#define CHR_ASSERT_TEXT(cond, text)                                        \
-    do {                                                                   \
-        if (!(cond))                                                       \
-            PlatformUi().AssertionFailed(text, __FILE__, __LINE__);        \
+#define CHR_ASSERT_TEXT(cond, text)                                                                                 \
+    do {                                                                                                            \
+        if (!(cond))                                                                                                \
+            PlatformUi().AssertionFailed(text, __FILE__, __LINE__);                                                 \
     } while (0)

@@ -72,7 +72,8 @@ CQtPainterDC::CQtPainterDC(QPainter* painter, bool printing, bool writePixels)
     if (m_pPainter->hasClipping()) {
         m_initialClip = m_pPainter->clipRegion();
         const QRect bounds = m_initialClip.boundingRect();
-        SetDeviceClip(CRect(bounds.left(), bounds.top(), bounds.left() + bounds.width(), bounds.top() + bounds.height()));
+        SetDeviceClip(
+            CRect(bounds.left(), bounds.top(), bounds.left() + bounds.width(), bounds.top() + bounds.height()));
     } else {
         m_initialClip = QRegion(0, 0, size.cx, size.cy);
     }
@@ -137,7 +138,8 @@ const QPen& CQtPainterDC::CurrentPen() const
 const QBrush& CQtPainterDC::CurrentBrush() const
 {
     const GdiObject& brush = *CurrentState().brush;
-    if (m_bBrushCached && brush.hollow == m_bCachedBrushHollow && (brush.hollow || brush.color == m_cachedBrushColor))
+    if (m_bBrushCached && brush.hollow == m_bCachedBrushHollow
+        && (brush.hollow || brush.color == m_cachedBrushColor))
         return m_cachedBrush;
     m_bBrushCached = true;
     m_bCachedBrushHollow = brush.hollow;
@@ -158,7 +160,8 @@ void CQtPainterDC::ApplyPen()
 bool CQtPainterDC::IsOnePixelSolidPen() const
 {
     const GdiObject& pen = *CurrentState().pen;
-    return pen.penStyle == PS_SOLID && m_dHairline == 0.0 && (pen.penWidth == 0 || pen.penWidth * DeviceScaleX() <= 1.0);
+    return pen.penStyle == PS_SOLID && m_dHairline == 0.0
+        && (pen.penWidth == 0 || pen.penWidth * DeviceScaleX() <= 1.0);
 }
 
 void CQtPainterDC::DoLine(const CPoint& from, const CPoint& to)
@@ -324,7 +327,8 @@ void CQtPainterDC::DoTextOut(int x, int y, const char* text, int len)
     // Escapement is counter-clockwise on the page; Qt turns clockwise.
     m_pPainter->rotate(-s.font->font.lfEscapement / 10.0);
     if (s.bkMode == OPAQUE)
-        m_pPainter->fillRect(QRectF(u, baseline - fm.ascent(), width, fm.ascent() + fm.descent()), ToQColor(s.bkColor));
+        m_pPainter->fillRect(QRectF(u, baseline - fm.ascent(), width, fm.ascent() + fm.descent()),
+                             ToQColor(s.bkColor));
     m_pPainter->setFont(font);
     m_pPainter->setPen(ToQColor(s.textColor));
     m_pPainter->drawText(QPointF(u, baseline), str);

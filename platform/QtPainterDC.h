@@ -76,9 +76,9 @@ private:
     double CharAdvance(const QFontMetricsF& fm, char c) const;
 
     QPainter* m_pPainter;
-    QRegion m_initialClip; // the painter's clip when we started, or the device
+    QRegion m_initialClip;                   // the painter's clip when we started, or the device
     std::unique_ptr<CImageRaster> m_pRaster; // null unless painting on an image
-    double m_dHairline;    // device width of a width-0 pen; 0 = cosmetic
+    double m_dHairline;                      // device width of a width-0 pen; 0 = cosmetic
 
     // What the cached pen and brush were made from.
     mutable bool m_bPenCached = false;

@@ -1,7 +1,7 @@
 #include "platform/QtPlatformUi.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLocale>
 #include <QMessageBox>
@@ -80,9 +80,9 @@ bool QtPlatformUi::ComputationProgress(const std::string& stage, double done, do
         m_progress->show();
     }
     const QLocale locale(QLocale::English);
-    m_progress->setLabelText(QStringLiteral("%1\n%2 of %3 events")
-                                 .arg(QString::fromLatin1(stage.c_str()), locale.toString(done, 'f', 0),
-                                      locale.toString(total, 'f', 0)));
+    m_progress->setLabelText(
+        QStringLiteral("%1\n%2 of %3 events")
+            .arg(QString::fromLatin1(stage.c_str()), locale.toString(done, 'f', 0), locale.toString(total, 'f', 0)));
     m_progress->setValue(total > 0 ? static_cast<int>(BAR_STEPS * (done / total)) : 0);
     // Paints the bar and lets Cancel be clicked.
     QApplication::processEvents();

@@ -7,10 +7,10 @@
 
 CRecordingDC::CRecordingDC(const CSize& deviceSize, int dpiX, int dpiY, bool printing)
     : CDC(deviceSize, dpiX, dpiY,
-          CSize(MulDiv(deviceSize.cx, 254, std::max(1, dpiX) * 10), MulDiv(deviceSize.cy, 254, std::max(1, dpiY) * 10)),
+          CSize(MulDiv(deviceSize.cx, 254, std::max(1, dpiX) * 10),
+                MulDiv(deviceSize.cy, 254, std::max(1, dpiY) * 10)),
           printing)
-{
-}
+{}
 
 int CRecordingDC::CellHeight(const LOGFONT& lf)
 {

@@ -6,10 +6,10 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -292,8 +292,8 @@ bool CScrollView::OnScroll(int nBar, int nSBCode, int nPos)
     case SB_THUMBTRACK: pos = nPos; break;
     default: return false;
     }
-    const int delta = static_cast<int>(std::clamp(pos - orig, static_cast<long long>(INT_MIN) / 2,
-                                                  static_cast<long long>(INT_MAX) / 2));
+    const int delta = static_cast<int>(
+        std::clamp(pos - orig, static_cast<long long>(INT_MIN) / 2, static_cast<long long>(INT_MAX) / 2));
     return OnScrollBy(nBar == SB_HORZ ? CSize(delta, 0) : CSize(0, delta));
 }
 
@@ -306,8 +306,8 @@ bool CScrollView::OnScrollBy(const CSize& sizeScroll)
         if (delta == 0 || !hasBar)
             continue;
         const int orig = GetScrollPos(nBar);
-        const int pos = static_cast<int>(std::clamp(static_cast<long long>(orig) + delta, 0LL,
-                                                    static_cast<long long>(GetScrollLimit(nBar))));
+        const int pos = static_cast<int>(
+            std::clamp(static_cast<long long>(orig) + delta, 0LL, static_cast<long long>(GetScrollLimit(nBar))));
         if (pos == orig)
             continue;
         moved = true;
@@ -359,8 +359,8 @@ bool CScrollView::event(QEvent* event)
         // children here and calls resizeEvent only for the viewport).
         const Qt::WindowStates state = window()->windowState();
         const int nType = (state & Qt::WindowMinimized) ? SIZE_MINIMIZED
-                          : (state & Qt::WindowMaximized) ? SIZE_MAXIMIZED
-                                                           : SIZE_RESTORED;
+            : (state & Qt::WindowMaximized)             ? SIZE_MAXIMIZED
+                                                        : SIZE_RESTORED;
         OnSize(nType, width(), height());
     }
     return handled;

@@ -54,8 +54,8 @@ extern const CSize sizeDefault;
 // What a print job carries from its set-up to its pages.
 struct CPrintInfo {
     QPrinter* m_pPrinter = nullptr;
-    bool m_bDirect = false;       // print without asking the user
-    bool m_bPreview = false;      // never set: there is no print preview
+    bool m_bDirect = false;  // print without asking the user
+    bool m_bPreview = false; // never set: there is no print preview
     int m_nCurPage = 1;
     int m_nNumPages = 1;
 };

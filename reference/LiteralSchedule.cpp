@@ -164,10 +164,9 @@ int PreemptRegion(TimeInterval& first, const TimeInterval& X, const TimeInterval
 }
 
 Channel::Channel(double period, double deadline, double computation, double start, unsigned capacity)
-    : m_computation(computation), m_period(period), m_deadline(deadline), m_start(start),
-      m_events(capacity), m_growBy(capacity)
-{
-}
+    : m_computation(computation), m_period(period), m_deadline(deadline), m_start(start), m_events(capacity),
+      m_growBy(capacity)
+{}
 
 void Channel::AddEvent(double time, int kind)
 {

@@ -50,8 +50,9 @@ std::string CsvField(const std::string& text)
 
 void PrintCsv(FILE* out, const ScheduleReport& report)
 {
-    std::fprintf(out, "rank,name,period,deadline,computation,priority,utilisation,jobs,completed,missed,"
-                      "best_response,worst_response,wcrt,schedulable\n");
+    std::fprintf(out,
+                 "rank,name,period,deadline,computation,priority,utilisation,jobs,completed,missed,"
+                 "best_response,worst_response,wcrt,schedulable\n");
     for (const TaskReportRow& r : report.rows) {
         std::fprintf(out, "%d,%s,%s,%s,%s,%d,%s,%d,%d,%d,%s,%s,%s,%s\n", r.rank, CsvField(r.name).c_str(),
                      Exact(r.period).c_str(), Exact(r.deadline).c_str(), Exact(r.computation).c_str(), r.priority,
@@ -92,8 +93,9 @@ std::string JsonNumber(double v)
 
 void PrintJson(FILE* out, const ScheduleReport& report)
 {
-    std::fprintf(out, "{\n  \"scheduled\": %s,\n  \"horizon\": %s,\n  \"total_utilisation\": %s,\n"
-                      "  \"missed_deadlines\": %d,\n  \"tasks\": [",
+    std::fprintf(out,
+                 "{\n  \"scheduled\": %s,\n  \"horizon\": %s,\n  \"total_utilisation\": %s,\n"
+                 "  \"missed_deadlines\": %d,\n  \"tasks\": [",
                  report.scheduled ? "true" : "false", JsonNumber(report.horizon).c_str(),
                  JsonNumber(report.totalUtilisation).c_str(), report.missedTotal);
     const char* separator = "\n";
@@ -124,8 +126,8 @@ void PrintJson(FILE* out, const ScheduleReport& report)
 
 void PrintTextTable(FILE* out, const ScheduleReport& report)
 {
-    const std::vector<std::string> head = {"rank", "name", "period", "deadline", "C", "prio", "util", "jobs",
-                                           "done", "missed", "best", "worst", "wcrt", "sched"};
+    const std::vector<std::string> head = {"rank", "name", "period", "deadline", "C",     "prio", "util",
+                                           "jobs", "done", "missed", "best",     "worst", "wcrt", "sched"};
     std::vector<std::vector<std::string>> cells = {head};
     for (const TaskReportRow& r : report.rows)
         cells.push_back({std::to_string(r.rank), r.name, Short(r.period), Short(r.deadline), Short(r.computation),
@@ -166,11 +168,11 @@ void PrintTextSummary(FILE* out, const ScheduleReport& report)
     int unschedulable = 0;
     for (const TaskReportRow& r : report.rows)
         unschedulable += IsSchedulable(r) ? 0 : 1;
-    std::fprintf(out, "Response-time analysis: %s\n",
-                 unschedulable == 0 ? "every task meets its deadline"
-                                    : (std::to_string(unschedulable) + " of " + std::to_string(n)
-                                       + " task(s) can miss a deadline")
-                                          .c_str());
+    std::fprintf(
+        out, "Response-time analysis: %s\n",
+        unschedulable == 0
+            ? "every task meets its deadline"
+            : (std::to_string(unschedulable) + " of " + std::to_string(n) + " task(s) can miss a deadline").c_str());
     if (report.scheduled)
         std::fprintf(out, "Missed deadlines in the chart (horizon %.6g): %d\n", report.horizon, report.missedTotal);
     else
@@ -200,12 +202,8 @@ bool ParseReportFormat(const std::string& name, ReportFormat& format)
 void PrintReport(FILE* out, const ScheduleReport& report, ReportFormat format)
 {
     switch (format) {
-    case ReportFormat::Csv:
-        PrintCsv(out, report);
-        break;
-    case ReportFormat::Json:
-        PrintJson(out, report);
-        break;
+    case ReportFormat::Csv: PrintCsv(out, report); break;
+    case ReportFormat::Json: PrintJson(out, report); break;
     case ReportFormat::Text:
         PrintTextTable(out, report);
         PrintTextSummary(out, report);

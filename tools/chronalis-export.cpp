@@ -7,8 +7,8 @@
 #include "model/SchedulingPolicy.h"
 #include "model/TaskFile.h"
 #include "platform/PlatformUi.h"
-#include "util/LineWriter.h"
 #include "res/VersionText.h"
+#include "util/LineWriter.h"
 
 #include "GitRevision.h"
 #include "tools/ReportOutput.h"
@@ -256,7 +256,9 @@ int ParseOptions(int argc, char** argv, Options& options)
         return 2;
     }
     if (!options.events && !options.report && options.png.empty() && options.pdf.empty() && options.svg.empty()) {
-        std::fprintf(stderr, "chronalis-export: nothing to do: give --events, --report, --png, --pdf or --svg (see --help)\n");
+        std::fprintf(
+            stderr,
+            "chronalis-export: nothing to do: give --events, --report, --png, --pdf or --svg (see --help)\n");
         return 2;
     }
     return 0;

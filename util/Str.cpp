@@ -9,12 +9,12 @@
 
 #include <cfloat>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <climits>
 #include <cstring>
 #include <locale.h>
 #include <map>
@@ -62,10 +62,10 @@ bool IsDigit(char c)
 }
 
 // Reads a number from the start of s as C89's strtod does (the C library's
-// strtod before C99 added "inf", "nan" and hexadecimal forms): [white space][sign][digits][.digits][{e|E|d|D}[sign]digits], decimal
-// only ("inf", "nan" and hexadecimal are not numbers, so they give 0 and
-// read nothing), "." as the decimal point, overflow giving +/-HUGE_VAL.
-// *end is the position after the number, or s when none was read.
+// strtod before C99 added "inf", "nan" and hexadecimal forms): [white
+// space][sign][digits][.digits][{e|E|d|D}[sign]digits], decimal only ("inf", "nan" and hexadecimal are not numbers,
+// so they give 0 and read nothing), "." as the decimal point, overflow giving +/-HUGE_VAL. *end is the position
+// after the number, or s when none was read.
 double ReadNumber(const char* s, const char** end)
 {
     const char* p = s;
@@ -110,10 +110,9 @@ double ReadNumber(const char* s, const char** end)
 // removed. _gcvt takes the decimal exponent from the
 // value rounded to 17 significant digits; exponent notation when that
 // exponent is below -1 or above 15, fixed notation otherwise; either way the
-// 17-digit text is rounded half up to 16 digits (a double rounding), and trailing zeros of the fraction are removed, the decimal
-// point kept. So 3.0 gives "3", 0.5 "0.5", 0.05 "5.e-02", 1e16 "1.e+16".
-// The exponent is written as the C runtime at hand writes it (sign and at
-// least two digits), where some C libraries write three ("e+016").
+// 17-digit text is rounded half up to 16 digits (a double rounding), and trailing zeros of the fraction are removed,
+// the decimal point kept. So 3.0 gives "3", 0.5 "0.5", 0.05 "5.e-02", 1e16 "1.e+16". The exponent is written as the
+// C runtime at hand writes it (sign and at least two digits), where some C libraries write three ("e+016").
 // Infinities and NaN are written as the C runtime writes them ("inf", "nan").
 std::string GcvtText(double v)
 {
@@ -198,31 +197,25 @@ std::string GcvtText(double v)
 
 // Allocation failures in construction, assignment and SetNumber: the string
 // reports "m_pString != 0" and the program stops.
-#define CHR_STOP_IF_NULL(p, text)                                          \
-    do {                                                                   \
-        CHR_ASSERT_TEXT((p) != 0, text);                                   \
-        if ((p) == 0)                                                      \
-            std::abort();                                                  \
+#define CHR_STOP_IF_NULL(p, text)                                                                                   \
+    do {                                                                                                            \
+        CHR_ASSERT_TEXT((p) != 0, text);                                                                            \
+        if ((p) == 0)                                                                                               \
+            std::abort();                                                                                           \
     } while (0)
 
 // A length that m_nLength cannot hold is refused the same way: the string
 // would otherwise keep a wrapped, negative length.
-#define CHR_STOP_IF_TOO_LONG(length)                                       \
-    do {                                                                   \
-        CHR_ASSERT_TEXT((length) <= size_t(INT_MAX), "nLength <= INT_MAX"); \
-        if ((length) > size_t(INT_MAX))                                    \
-            std::abort();                                                  \
+#define CHR_STOP_IF_TOO_LONG(length)                                                                                \
+    do {                                                                                                            \
+        CHR_ASSERT_TEXT((length) <= size_t(INT_MAX), "nLength <= INT_MAX");                                         \
+        if ((length) > size_t(INT_MAX))                                                                             \
+            std::abort();                                                                                           \
     } while (0)
 
-CStr::CStr()
-    : m_nLength(0)
-    , m_pString(nullptr)
-{
-}
+CStr::CStr() : m_nLength(0), m_pString(nullptr) {}
 
-CStr::CStr(const char* s)
-    : m_nLength(0)
-    , m_pString(nullptr)
+CStr::CStr(const char* s) : m_nLength(0), m_pString(nullptr)
 {
     if (!s)
         return;
@@ -234,9 +227,7 @@ CStr::CStr(const char* s)
     m_nLength = static_cast<int>(len);
 }
 
-CStr::CStr(const CStr& other)
-    : m_nLength(0)
-    , m_pString(nullptr)
+CStr::CStr(const CStr& other) : m_nLength(0), m_pString(nullptr)
 {
     if (!other.m_pString)
         return;
@@ -632,9 +623,7 @@ bool CStr::Convert(void* dst, char type) const
         std::memcpy(dst, &value, sizeof value);
         break;
     }
-    case 'd':
-        std::memcpy(dst, &v, sizeof v);
-        break;
+    case 'd': std::memcpy(dst, &v, sizeof v); break;
     default: // not in the table: nothing written, only the number is checked
         break;
     }

@@ -181,8 +181,7 @@ void CBigScrollView::OnHScroll(int nSBCode, int nPos)
                 m_ptOffset.x = 0;
             }
             Invalidate(true);
-        } else if (pos.x >= MAX_RANGE - w - m_nPixelSize
-                   && (nSBCode == SB_LINERIGHT || nSBCode == SB_PAGERIGHT)) {
+        } else if (pos.x >= MAX_RANGE - w - m_nPixelSize && (nSBCode == SB_LINERIGHT || nSBCode == SB_PAGERIGHT)) {
             m_ptOffset.x += step.cx;
             if (m_ptOffset.x > m_sizeTotal.cx - MAX_RANGE) {
                 MessageBeepExclamation();
@@ -336,9 +335,9 @@ void CBigScrollView::DrawPageFrame(CDC* pDC, HBRUSH brush)
     const CRect client = GetClientRect();
     HBRUSH grey = CreateSolidBrush(PAGE_SURROUND);
     const CRect bands[] = {
-        CRect(client.left, client.top, page.left, client.bottom),   // left
-        CRect(page.right, client.top, client.right, client.bottom), // right
-        CRect(client.left, client.top, client.right, page.top),     // top
+        CRect(client.left, client.top, page.left, client.bottom),     // left
+        CRect(page.right, client.top, client.right, client.bottom),   // right
+        CRect(client.left, client.top, client.right, page.top),       // top
         CRect(client.left, page.bottom, client.right, client.bottom), // bottom
     };
     for (const CRect& band : bands) {

@@ -64,8 +64,8 @@ public:
     CSize m_sizeTotal;
     bool m_bBigX = false;
     bool m_bBigY = false;
-    int m_nPixelSize = 0;   // logical units per pixel, horizontally (0 in MM_TEXT)
-    CPoint m_ptOffset;      // full-space coordinate of the scroll range's origin
-    CPoint m_ptCenter;      // remembered centre, full space
+    int m_nPixelSize = 0;          // logical units per pixel, horizontally (0 in MM_TEXT)
+    CPoint m_ptOffset;             // full-space coordinate of the scroll range's origin
+    CPoint m_ptCenter;             // remembered centre, full space
     CSize m_sizeCenterTotal{1, 1}; // m_sizeTotal when m_ptCenter was remembered
 };

@@ -125,8 +125,9 @@ void ChronalisWnd::SetZoom(int nZoom)
     if (nZoom != m_nZoom) {
         m_nZoom = nZoom;
         // SetScrollSizes keeps the point at the centre of the window there.
-        SetScrollSizes(MM_LOMETRIC, CSize(MulDiv(m_Chart.m_sizePage.cx, nZoom, 1000),
-                                          MulDiv(m_Chart.m_sizePage.cy, nZoom, 1000)));
+        SetScrollSizes(
+            MM_LOMETRIC,
+            CSize(MulDiv(m_Chart.m_sizePage.cx, nZoom, 1000), MulDiv(m_Chart.m_sizePage.cy, nZoom, 1000)));
     }
 }
 

@@ -31,9 +31,9 @@ const char* const kTexts[EntryCount] = {
 
 void DrawEntry(CScheduleChart& chart, int entry)
 {
-    const int y = 3;      // baseline
-    const int bar = 6;    // bar height
-    const int s = 2;      // marker half-width
+    const int y = 3;   // baseline
+    const int bar = 6; // bar height
+    const int s = 2;   // marker half-width
     switch (entry) {
     case Release: chart.DrawMarker(kWidth / 2, y, TRIANGLE_UP, s, RGB(200, 0, 0)); break;
     case Waiting: chart.DrawRect(CRect(4, y, kWidth - 4, y + bar), RGB(0, 0, 0)); break;

@@ -72,9 +72,9 @@ bool CMissNavigator::Go(int direction)
         const int p = chart.m_nCurPlot;
         chart.LayoutPlot(p, CRect(0, 0, chart.m_sizePage.cx, chart.m_sizePage.cy));
         const double centreX = m_pWnd->GetLogicalCenter().x * 1000.0 / m_pWnd->m_nZoom;
-        const double centre = count > 0 ? chart.m_DataScale[p].xmin
-                                              + (centreX - chart.m_PlotLeft[p]) * chart.m_DataScale[p].xunit
-                                        : 0.0;
+        const double centre = count > 0
+            ? chart.m_DataScale[p].xmin + (centreX - chart.m_PlotLeft[p]) * chart.m_DataScale[p].xunit
+            : 0.0;
         if (direction > 0) {
             next = 0;
             while (next < count && misses[next].time <= centre)

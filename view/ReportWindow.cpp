@@ -65,8 +65,8 @@ CReportWindow::CReportWindow(ChronalisWnd* wnd) : QDialog(wnd), m_pWnd(wnd)
 void CReportWindow::Refresh()
 {
     const ScheduleReport report = ReportOf(*m_pWnd);
-    const QStringList head = {"rank", "name", "period", "deadline", "computation", "priority", "utilisation",
-                              "jobs", "completed", "missed", "best", "worst", "wcrt", "schedulable"};
+    const QStringList head = {"rank", "name",      "period", "deadline", "computation", "priority", "utilisation",
+                              "jobs", "completed", "missed", "best",     "worst",       "wcrt",     "schedulable"};
     m_pTable->setSortingEnabled(false);
     m_pTable->clear();
     m_pTable->setColumnCount(head.size());
@@ -75,13 +75,20 @@ void CReportWindow::Refresh()
     for (int i = 0; i < static_cast<int>(report.rows.size()); ++i) {
         const TaskReportRow& r = report.rows[i];
         const double wcrt = r.analysis.outcome == RtaOutcome::Bounded ? r.analysis.wcrt : INFINITY;
-        QTableWidgetItem* cells[] = {
-            NumberItem(r.rank), new QTableWidgetItem(QString::fromStdString(r.name)), NumberItem(r.period),
-            NumberItem(r.deadline), NumberItem(r.computation), NumberItem(r.priority), NumberItem(r.utilisation),
-            NumberItem(r.jobs), NumberItem(r.completed), NumberItem(r.missed),
-            r.hasResponse ? NumberItem(r.bestResponse) : new QTableWidgetItem,
-            r.hasResponse ? NumberItem(r.worstResponse) : new QTableWidgetItem, NumberItem(wcrt, WcrtText(r.analysis)),
-            new QTableWidgetItem(QString::fromLatin1(SchedulableText(r)))};
+        QTableWidgetItem* cells[] = {NumberItem(r.rank),
+                                     new QTableWidgetItem(QString::fromStdString(r.name)),
+                                     NumberItem(r.period),
+                                     NumberItem(r.deadline),
+                                     NumberItem(r.computation),
+                                     NumberItem(r.priority),
+                                     NumberItem(r.utilisation),
+                                     NumberItem(r.jobs),
+                                     NumberItem(r.completed),
+                                     NumberItem(r.missed),
+                                     r.hasResponse ? NumberItem(r.bestResponse) : new QTableWidgetItem,
+                                     r.hasResponse ? NumberItem(r.worstResponse) : new QTableWidgetItem,
+                                     NumberItem(wcrt, WcrtText(r.analysis)),
+                                     new QTableWidgetItem(QString::fromLatin1(SchedulableText(r)))};
         for (int c = 0; c < static_cast<int>(std::size(cells)); ++c)
             m_pTable->setItem(i, c, cells[c]);
     }

@@ -19,10 +19,9 @@ namespace {
 class KeepDrawingState {
 public:
     explicit KeepDrawingState(CScheduleChart& chart)
-        : m_chart(chart), m_pDC(chart.m_paint.m_pDC), m_nZoom(chart.m_paint.m_nDrawZoom), m_ptOrigin(chart.m_paint.m_ptDrawOrigin),
-          m_clip(chart.m_paint.m_ClipRegion)
-    {
-    }
+        : m_chart(chart), m_pDC(chart.m_paint.m_pDC), m_nZoom(chart.m_paint.m_nDrawZoom),
+          m_ptOrigin(chart.m_paint.m_ptDrawOrigin), m_clip(chart.m_paint.m_ClipRegion)
+    {}
     ~KeepDrawingState()
     {
         m_chart.m_paint.m_pDC = m_pDC;

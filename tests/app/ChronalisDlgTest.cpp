@@ -122,7 +122,9 @@ INSTANTIATE_TEST_SUITE_P(Template102, ChronalisDlgControls,
                                            ControlCase{IDC_ZOOM_IN, "QPushButton", "Zoom In", 67, 324, 50, 14},
                                            ControlCase{IDC_ZOOM_OUT, "QPushButton", "Zoom Out", 129, 324, 50, 14},
                                            ControlCase{IDC_PROCESSOR, "QLineEdit", "", 241, 324, 52, 14}),
-    [](const auto& info) { return CaseName(info.index, std::to_string(info.param.id) + " " + info.param.text); });
+                         [](const auto& info) {
+                             return CaseName(info.index, std::to_string(info.param.id) + " " + info.param.text);
+                         });
 
 TEST(ChronalisDlg, ProcessorCaptionAndNoControl1003)
 {
@@ -222,11 +224,12 @@ TEST_F(TaskFileFixture, EmptyTaskListLeavesTheChartBlankAndTheButtonsHarmless)
 TEST_F(TaskFileFixture, StoppingAMessageStormLeavesTheChartEmpty)
 {
     ui.stopAtMessage = 4;
-    CChronalisDlg dlg(nullptr, Write("CPU\n"
-                                     "1 hi 1 0 0.5 0 7\n"
-                                     "2 mid1 300 0 200 0 6\n"
-                                     "3 mid2 300 0 200 0 5\n"
-                                     "9 long 30000 0 1 0 0\n"));
+    CChronalisDlg dlg(nullptr,
+                      Write("CPU\n"
+                            "1 hi 1 0 0.5 0 7\n"
+                            "2 mid1 300 0 200 0 6\n"
+                            "3 mid2 300 0 200 0 5\n"
+                            "9 long 30000 0 1 0 0\n"));
     EXPECT_TRUE(dlg.OnInitDialog());
     ChronalisWnd* wnd = PlotWindow();
     ASSERT_NE(wnd, nullptr);
@@ -237,8 +240,8 @@ TEST_F(TaskFileFixture, StoppingAMessageStormLeavesTheChartEmpty)
     ASSERT_EQ(ui.messages.size(), 5u);
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(ui.messages[i], (RecordingUi::Message{"Error", "GetFreeTimeBound() needs more memory"}));
-    EXPECT_EQ(ui.messages[4], (RecordingUi::Message{"The computation was stopped. The chart stays empty.",
-                                                    "Chronalis"}));
+    EXPECT_EQ(ui.messages[4],
+              (RecordingUi::Message{"The computation was stopped. The chart stays empty.", "Chronalis"}));
     EXPECT_EQ(ui.computationsStarted, 1);
     EXPECT_EQ(ui.computationsEnded, 1);
     dlg.show();

@@ -38,8 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{"LoneDashIsAFile", {"-"}, "-", false, false},
                       ArgsCase{"TwoFiles", {"a.txt", "b.txt"}, "a.txt", true, false},
                       ArgsCase{"UnknownOption", {"--frobnicate"}, "", true, false},
-                      ArgsCase{"EmptyName", {""}, "", true, false},
-                      ArgsCase{"Help", {"--help"}, "", false, true},
+                      ArgsCase{"EmptyName", {""}, "", true, false}, ArgsCase{"Help", {"--help"}, "", false, true},
                       ArgsCase{"ShortHelp", {"-h"}, "", false, true}),
     [](const ::testing::TestParamInfo<ArgsCase>& info) { return std::string(info.param.name); });
 

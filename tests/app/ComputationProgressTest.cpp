@@ -31,7 +31,7 @@ std::string ManyTasks()
     std::string text = "CPU0\n";
     for (int i = 0; i < 40; ++i)
         text += std::to_string(i + 1) + " T" + std::to_string(i) + " " + std::to_string(i + 2) + " 0 0.02 0 "
-                + std::to_string(40 - i) + "\n";
+            + std::to_string(40 - i) + "\n";
     return text;
 }
 

@@ -45,16 +45,18 @@ TEST(ProgramArguments, HelpPrintsTheUsageWithoutADisplay)
     process.start(QStringLiteral(CHRONALIS_PROGRAM), {QStringLiteral("--help")});
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_TRUE(QString::fromLocal8Bit(process.readAllStandardOutput()).startsWith(QStringLiteral("Usage: chronalis [OPTION]... [TASKFILE]")));
+    EXPECT_TRUE(QString::fromLocal8Bit(process.readAllStandardOutput())
+                    .startsWith(QStringLiteral("Usage: chronalis [OPTION]... [TASKFILE]")));
 }
 
 TEST(ProgramArguments, ArgumentsItCannotUseAreRefusedWithStatus2)
 {
-    for (const QStringList& args : {QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")},
-                                    QStringList{QStringLiteral("--bogus")}}) {
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}, QStringList{QStringLiteral("--bogus")}}) {
         const ProgramRun run = RunProgram(args);
         EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
-        EXPECT_TRUE(run.err.contains(QStringLiteral("Usage: chronalis [OPTION]... [TASKFILE]"))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("Usage: chronalis [OPTION]... [TASKFILE]")))
+            << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
     }
 }

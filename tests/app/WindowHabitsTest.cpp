@@ -25,8 +25,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -69,9 +69,10 @@ protected:
     // Schedules counted by their first progress line.
     int Schedules() const
     {
-        return static_cast<int>(std::count_if(ui.debugLines.begin(), ui.debugLines.end(), [](const std::string& line) {
-            return line.rfind("SetPeriodicEvents() is done.", 0) == 0;
-        }));
+        return static_cast<int>(
+            std::count_if(ui.debugLines.begin(), ui.debugLines.end(), [](const std::string& line) {
+                return line.rfind("SetPeriodicEvents() is done.", 0) == 0;
+            }));
     }
 
     static void Wait(int ms)

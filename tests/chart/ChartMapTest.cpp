@@ -12,8 +12,8 @@ namespace {
 constexpr int kIntMin = -2147483647 - 1;
 
 // Every zoom the chart, view and app tests paint at, and a few around 100 %.
-const std::vector<int> kZooms = {1,    3,    125,   500,   999,   1000,   1001,   1250,    1500,
-                                 2000, 3000, 5000,  20000, 50000, 200000, 250000, 1022611, 2000000};
+const std::vector<int> kZooms = {1,    3,    125,  500,   999,   1000,   1001,   1250,    1500,
+                                 2000, 3000, 5000, 20000, 50000, 200000, 250000, 1022611, 2000000};
 
 TEST(ScalePerMille, RoundsHalvesAwayFromZero)
 {
@@ -21,19 +21,30 @@ TEST(ScalePerMille, RoundsHalvesAwayFromZero)
         int v, zoom, expected;
     };
     const Case cases[] = {
-        {1, 500, 1},       {-1, 500, -1},     // 0.5
-        {3, 500, 2},       {-3, 500, -2},     // 1.5
-        {4, 500, 2},       {-4, 500, -2},
-        {1, 1500, 2},      {-1, 1500, -2},    // 1.5
-        {2, 1250, 3},      {-2, 1250, -3},    // 2.5
-        {500, 1001, 501},  {-500, 1001, -501}, // 500.5
-        {500, 999, 500},   {-500, 999, -500}, // 499.5
-        {1, 499, 0},       {-1, 499, 0},      // 0.499
-        {7, 1000, 7},      {-7, 1000, -7},
-        {0, 5000, 0},      {123, 0, 0},
-        {10, -500, -5},    {3, -500, -2},     // a negative zoom mirrors
-        {2960, 1022611, 3026929},             // 3026928.56
-        {2100, 1022611, 2147483},             // 2147483.1
+        {1, 500, 1},
+        {-1, 500, -1}, // 0.5
+        {3, 500, 2},
+        {-3, 500, -2}, // 1.5
+        {4, 500, 2},
+        {-4, 500, -2},
+        {1, 1500, 2},
+        {-1, 1500, -2}, // 1.5
+        {2, 1250, 3},
+        {-2, 1250, -3}, // 2.5
+        {500, 1001, 501},
+        {-500, 1001, -501}, // 500.5
+        {500, 999, 500},
+        {-500, 999, -500}, // 499.5
+        {1, 499, 0},
+        {-1, 499, 0}, // 0.499
+        {7, 1000, 7},
+        {-7, 1000, -7},
+        {0, 5000, 0},
+        {123, 0, 0},
+        {10, -500, -5},
+        {3, -500, -2},            // a negative zoom mirrors
+        {2960, 1022611, 3026929}, // 3026928.56
+        {2100, 1022611, 2147483}, // 2147483.1
     };
     for (const Case& k : cases)
         EXPECT_EQ(ScalePerMille(k.v, k.zoom), k.expected) << k.v << " at " << k.zoom;
@@ -41,12 +52,12 @@ TEST(ScalePerMille, RoundsHalvesAwayFromZero)
 
 TEST(ScalePerMille, GivesMinusOneWhenTheResultDoesNotFit)
 {
-    EXPECT_EQ(ScalePerMille(1 << 30, 2000), -1);             // 2^31
-    EXPECT_EQ(ScalePerMille(-(1 << 30), 2000), kIntMin);     // -2^31 still fits
+    EXPECT_EQ(ScalePerMille(1 << 30, 2000), -1);         // 2^31
+    EXPECT_EQ(ScalePerMille(-(1 << 30), 2000), kIntMin); // -2^31 still fits
     EXPECT_EQ(ScalePerMille(-(1 << 30) - 1, 2000), -1);
-    EXPECT_EQ(ScalePerMille(2147483647, 1000), 2147483647);  // 1:1
+    EXPECT_EQ(ScalePerMille(2147483647, 1000), 2147483647); // 1:1
     EXPECT_EQ(ScalePerMille(2147483647, 1001), -1);
-    EXPECT_EQ(ScalePerMille(kIntMin, 999), -2145336164);     // -2145336164.352
+    EXPECT_EQ(ScalePerMille(kIntMin, 999), -2145336164); // -2145336164.352
 }
 
 TEST(AxisMap, ShiftsScalesThenSubtractsTheOrigin)
@@ -55,12 +66,9 @@ TEST(AxisMap, ShiftsScalesThenSubtractsTheOrigin)
         int shift, zoom, origin, v, expected;
     };
     const Case cases[] = {
-        {0, 1000, 0, 123, 123},
-        {0, 1000, 2100, 0, -2100},
-        {5, 500, 100, 0, -97},     // 2.5 rounds to 3
-        {-5, 500, -100, 0, 97},    // -2.5 rounds to -3
-        {0, 2000, 100, 2960, 5820},
-        {0, 2000, 7, 1 << 30, -8}, // -1 for the overflow, then the origin
+        {0, 1000, 0, 123, 123},     {0, 1000, 2100, 0, -2100}, {5, 500, 100, 0, -97}, // 2.5 rounds to 3
+        {-5, 500, -100, 0, 97},                                                       // -2.5 rounds to -3
+        {0, 2000, 100, 2960, 5820}, {0, 2000, 7, 1 << 30, -8}, // -1 for the overflow, then the origin
     };
     for (const Case& k : cases) {
         const AxisMap map(k.shift, k.zoom, k.origin);
@@ -80,7 +88,7 @@ TEST(AxisMap, ExactSpanEndsWhereTheScaledValueReachesTwoToTheThirty)
         {0, 500, -(limit - 1), limit - 1}, // capped: the chart coordinate itself stays below 2^30
         {0, 2000, -(limit / 2 - 1), limit / 2 - 1},
         {10, 2000, -(limit / 2 - 1) - 10, limit / 2 - 1 - 10},
-        {0, 1022611, -1050000, 1050000},   // 1050000 * 1022611 / 1000 = 1073741550 < 2^30; one more is not
+        {0, 1022611, -1050000, 1050000}, // 1050000 * 1022611 / 1000 = 1073741550 < 2^30; one more is not
     };
     for (const Case& k : cases) {
         const ChartSpan span = AxisMap(k.shift, k.zoom, 0).ExactSpan();
@@ -101,8 +109,8 @@ TEST(AxisMap, ExactSpanEndsWhereTheScaledValueReachesTwoToTheThirty)
 TEST(AxisMap, NothingIsExactWhenZoomOrOriginLeaveTheRange)
 {
     constexpr int limit = 1 << 30;
-    const AxisMap maps[] = {AxisMap(0, 0, 0),     AxisMap(0, -500, 0),     AxisMap(0, limit, 0),
-                            AxisMap(0, 1000, limit), AxisMap(0, 1000, -limit)};
+    const AxisMap maps[] = {AxisMap(0, 0, 0), AxisMap(0, -500, 0), AxisMap(0, limit, 0), AxisMap(0, 1000, limit),
+                            AxisMap(0, 1000, -limit)};
     for (const AxisMap& map : maps) {
         const ChartSpan span = map.ExactSpan();
         EXPECT_GT(span.first, span.last);

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
-inline void PrintTo(const CPoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
+inline void PrintTo(const CPoint& p, std::ostream* os)
+{
+    *os << "(" << p.x << ", " << p.y << ")";
+}
 inline void PrintTo(const CRect& r, std::ostream* os)
 {
     *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
@@ -109,9 +112,14 @@ private:
 // period and computation time set how closely its events lie.
 inline bool ScheduleOverloadedSet(CScheduleChart& chart, double fastPeriod, double fastComputation)
 {
-    const struct { const char* name; double period, deadline, computation; } tasks[] = {
-        {"fast", fastPeriod, 0, fastComputation}, {"mid", 4, 3, 1.3}, {"slow", 7, 0, 2.9}, {"long", 23, 12, 6.5},
-        {"last", 50, 0, 9}};
+    const struct {
+        const char* name;
+        double period, deadline, computation;
+    } tasks[] = {{"fast", fastPeriod, 0, fastComputation},
+                 {"mid", 4, 3, 1.3},
+                 {"slow", 7, 0, 2.9},
+                 {"long", 23, 12, 6.5},
+                 {"last", 50, 0, 9}};
     for (const auto& t : tasks)
         chart.AddTask(0, t.name, 0, t.period, t.deadline, t.computation, 0.0);
     chart.m_TaskScreens.Sort(0, 1);

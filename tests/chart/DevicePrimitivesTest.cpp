@@ -27,15 +27,16 @@ TEST_P(ConversionTable, ScalesRoundsAndSubtractsTheOrigin)
     EXPECT_EQ(chart.ToDeviceY(k.in.y), k.out.y);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ConversionTable, ::testing::Values(
-    ConversionCase{1000, {0, 0}, {0, 0}, {123, -45}, {123, -45}},
-    ConversionCase{500, {0, 0}, {0, 0}, {3, -3}, {2, -2}}, // halves away from zero
-    ConversionCase{500, {0, 0}, {0, 0}, {4, 5}, {2, 3}},
-    ConversionCase{1000, {0, 2100}, {0, 0}, {0, 2100}, {0, 0}},
-    ConversionCase{1000, {0, 2100}, {0, 0}, {0, 0}, {0, -2100}},
-    ConversionCase{2000, {100, 4200}, {0, 0}, {2960, 2100}, {5820, 0}},
-    ConversionCase{1000, {0, 0}, {5, -5}, {10, 10}, {15, 5}},
-    ConversionCase{1022611, {0, 0}, {0, 0}, {2960, 2100}, {3026929, 2147483}}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConversionTable,
+    ::testing::Values(ConversionCase{1000, {0, 0}, {0, 0}, {123, -45}, {123, -45}},
+                      ConversionCase{500, {0, 0}, {0, 0}, {3, -3}, {2, -2}}, // halves away from zero
+                      ConversionCase{500, {0, 0}, {0, 0}, {4, 5}, {2, 3}},
+                      ConversionCase{1000, {0, 2100}, {0, 0}, {0, 2100}, {0, 0}},
+                      ConversionCase{1000, {0, 2100}, {0, 0}, {0, 0}, {0, -2100}},
+                      ConversionCase{2000, {100, 4200}, {0, 0}, {2960, 2100}, {5820, 0}},
+                      ConversionCase{1000, {0, 0}, {5, -5}, {10, 10}, {15, 5}},
+                      ConversionCase{1022611, {0, 0}, {0, 0}, {2960, 2100}, {3026929, 2147483}}));
 
 namespace {
 
@@ -148,13 +149,14 @@ TEST_F(Primitives, RectangleEdgesInEitherOrder)
     dc().m_calls.clear();
     f.chart.DrawRect(CRect(10, 40, 30, 20), CLR_CURRENT);
     const std::vector<Segment> upDown = LinesOf(dc());
-    EXPECT_EQ(downUp, (std::vector<Segment>{{{10, 20}, {30, 20}}, {{30, 20}, {30, 40}},
-                                            {{30, 40}, {10, 40}}, {{10, 40}, {10, 20}}}));
+    EXPECT_EQ(downUp,
+              (std::vector<Segment>{
+                  {{10, 20}, {30, 20}}, {{30, 20}, {30, 40}}, {{30, 40}, {10, 40}}, {{10, 40}, {10, 20}}}));
     ASSERT_EQ(upDown.size(), 4u);
     // The same four edges, each drawn once.
     for (const Segment& s : upDown) {
-        const bool found = std::count(downUp.begin(), downUp.end(), s) + 
-                           std::count(downUp.begin(), downUp.end(), Segment{s.to, s.from});
+        const bool found = std::count(downUp.begin(), downUp.end(), s)
+            + std::count(downUp.begin(), downUp.end(), Segment{s.to, s.from});
         EXPECT_TRUE(found);
     }
     EXPECT_TRUE(CallsOfKind(dc(), DrawCall::FillRect).empty()); // nothing is filled
@@ -179,7 +181,7 @@ TEST_F(Primitives, FillWithMinusOneUsesTheSelectedBrush)
 TEST_F(Primitives, FillIsCutToTheVisibleArea)
 {
     f.chart.FillArea(900, 500, 1200, 1500, RGB(1, 1, 1)); // top smaller, beyond the right and the top
-    f.chart.FillArea(2000, 0, 3000, 10, RGB(1, 1, 1));   // wholly outside
+    f.chart.FillArea(2000, 0, 3000, 10, RGB(1, 1, 1));    // wholly outside
     const std::vector<DrawCall> fills = CallsOfKind(dc(), DrawCall::FillRect);
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(fills[0].rect, CRect(900, 500, 1000, 1000));

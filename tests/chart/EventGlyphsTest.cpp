@@ -77,10 +77,11 @@ TEST_F(Glyphs, WaitFromReleaseToStartIsAnOpenBlackBox)
     ASSERT_EQ(lines.size(), 3u + 4u);
     const std::vector<Segment> all = GlyphLines();
     const std::vector<Segment> box(all.begin() + 3, all.end());
-    EXPECT_EQ(box, (std::vector<Segment>{{{370, kBase}, {470, kBase}},
-                                         {{470, kBase}, {470, kBase + 192}},
-                                         {{470, kBase + 192}, {370, kBase + 192}},
-                                         {{370, kBase + 192}, {370, kBase}}}));
+    EXPECT_EQ(box,
+              (std::vector<Segment>{{{370, kBase}, {470, kBase}},
+                                    {{470, kBase}, {470, kBase + 192}},
+                                    {{470, kBase + 192}, {370, kBase + 192}},
+                                    {{370, kBase + 192}, {370, kBase}}}));
     EXPECT_EQ(lines.back().pen.color, RGB(0, 0, 0));
 }
 
@@ -155,7 +156,12 @@ TEST_F(Glyphs, PreemptionBeforeTheStartOnlyOpensTheBar)
 
 TEST_F(Glyphs, NestedPreemptionsShareTheOutermostStart)
 {
-    Walk({{0, RELEASE}, {0, START}, {100, PREEMPTED}, {150, PREEMPTED}, {200, RESUME}, {300, RESUME},
+    Walk({{0, RELEASE},
+          {0, START},
+          {100, PREEMPTED},
+          {150, PREEMPTED},
+          {200, RESUME},
+          {300, RESUME},
           {400, RELEASE}});
     const std::vector<DrawCall> fills = Glyph(DrawCall::FillRect);
     ASSERT_EQ(fills.size(), 5u);
@@ -235,8 +241,8 @@ TEST(GlyphSizes, ManyChannelsUseTheSmallestMarker)
     const int base = f.chart.ChannelY(0, 1);
     const std::vector<DrawCall> polygons = CallsOfKind(f.dc(), DrawCall::Polygon);
     ASSERT_EQ(polygons.size(), 1u);
-    EXPECT_EQ(polygons[0].points, (std::vector<CPoint>{{994, base + 29}, {1000, base + 35},
-                                                       {1006, base + 29}, {1000, base + 23}}));
+    EXPECT_EQ(polygons[0].points,
+              (std::vector<CPoint>{{994, base + 29}, {1000, base + 35}, {1006, base + 29}, {1000, base + 23}}));
 }
 
 TEST(GlyphSizes, PrintModeScalesMarkers)
@@ -311,22 +317,31 @@ TEST_P(MarkerTable, DrawsItsCorners)
     EXPECT_EQ(f.dc().GetCurrentBrush(), brush) << k.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, MarkerTable, ::testing::Values(
-    MarkerCase{"plus", PLUS, {{{-6, 0}, {6, 0}}, {{0, -6}, {0, 6}}}, {}, {}},
-    MarkerCase{"cross", CROSS, {{{4, -4}, {-4, 4}}, {{-4, -4}, {4, 4}}}, {}, {}},
-    MarkerCase{"star", STAR, {{{-6, 0}, {6, 0}}, {{-3, 5}, {3, -5}}, {{-3, -5}, {3, 5}}}, {}, {}},
-    MarkerCase{"none 3", 3, {}, {}, {}},
-    MarkerCase{"triangle up", TRIANGLE_UP, {{{-6, -9}, {6, -9}}, {{6, -9}, {0, 0}}, {{0, 0}, {-6, -9}}}, {}, {}},
-    MarkerCase{"diamond", DIAMOND, {{{-6, 0}, {0, 6}}, {{0, 6}, {6, 0}}, {{6, 0}, {0, -6}}, {{0, -6}, {-6, 0}}}, {}, {}},
-    MarkerCase{"square", SQUARE, {{{-6, -6}, {6, -6}}, {{6, -6}, {6, 6}}, {{6, 6}, {-6, 6}}, {{-6, 6}, {-6, -6}}}, {}, {}},
-    MarkerCase{"none 7", 7, {}, {}, {}},
-    MarkerCase{"filled triangle under", FILLED_TRIANGLE_UNDER, {}, {{-6, 0}, {6, 0}, {0, -9}}, {}},
-    MarkerCase{"filled triangle down", FILLED_TRIANGLE_DOWN, {}, {{-6, 9}, {6, 9}, {0, 0}}, {}},
-    MarkerCase{"filled diamond", FILLED_DIAMOND, {}, {{-6, 0}, {0, 6}, {6, 0}, {0, -6}}, {}},
-    MarkerCase{"filled square", FILLED_SQUARE, {}, {}, {-6, -6, 6, 6}},
-    MarkerCase{"triangle down", TRIANGLE_DOWN, {{{-6, 9}, {6, 9}}, {{6, 9}, {0, 0}}, {{0, 0}, {-6, 9}}}, {}, {}},
-    MarkerCase{"below 0", -1, {}, {}, {}},
-    MarkerCase{"above 12", 13, {}, {}, {}}),
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, MarkerTable,
+    ::testing::Values(
+        MarkerCase{"plus", PLUS, {{{-6, 0}, {6, 0}}, {{0, -6}, {0, 6}}}, {}, {}},
+        MarkerCase{"cross", CROSS, {{{4, -4}, {-4, 4}}, {{-4, -4}, {4, 4}}}, {}, {}},
+        MarkerCase{"star", STAR, {{{-6, 0}, {6, 0}}, {{-3, 5}, {3, -5}}, {{-3, -5}, {3, 5}}}, {}, {}},
+        MarkerCase{"none 3", 3, {}, {}, {}},
+        MarkerCase{"triangle up", TRIANGLE_UP, {{{-6, -9}, {6, -9}}, {{6, -9}, {0, 0}}, {{0, 0}, {-6, -9}}}, {}, {}},
+        MarkerCase{"diamond",
+                   DIAMOND,
+                   {{{-6, 0}, {0, 6}}, {{0, 6}, {6, 0}}, {{6, 0}, {0, -6}}, {{0, -6}, {-6, 0}}},
+                   {},
+                   {}},
+        MarkerCase{"square",
+                   SQUARE,
+                   {{{-6, -6}, {6, -6}}, {{6, -6}, {6, 6}}, {{6, 6}, {-6, 6}}, {{-6, 6}, {-6, -6}}},
+                   {},
+                   {}},
+        MarkerCase{"none 7", 7, {}, {}, {}},
+        MarkerCase{"filled triangle under", FILLED_TRIANGLE_UNDER, {}, {{-6, 0}, {6, 0}, {0, -9}}, {}},
+        MarkerCase{"filled triangle down", FILLED_TRIANGLE_DOWN, {}, {{-6, 9}, {6, 9}, {0, 0}}, {}},
+        MarkerCase{"filled diamond", FILLED_DIAMOND, {}, {{-6, 0}, {0, 6}, {6, 0}, {0, -6}}, {}},
+        MarkerCase{"filled square", FILLED_SQUARE, {}, {}, {-6, -6, 6, 6}},
+        MarkerCase{"triangle down", TRIANGLE_DOWN, {{{-6, 9}, {6, 9}}, {{6, 9}, {0, 0}}, {{0, 0}, {-6, 9}}}, {}, {}},
+        MarkerCase{"below 0", -1, {}, {}, {}}, MarkerCase{"above 12", 13, {}, {}, {}}),
     [](const auto& info) { return CaseName(info.index, info.param.name); });
 
 TEST(Marker, MinusOneDrawsWithWhatIsSelected)

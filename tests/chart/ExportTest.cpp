@@ -77,7 +77,7 @@ TEST_F(ScheduledPair, PdfPageIsThePageSize)
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     // 296 x 210 mm in points.
-    EXPECT_TRUE(bytes.contains("MediaBox [0 0 839") ) << "one landscape page of 296 mm";
+    EXPECT_TRUE(bytes.contains("MediaBox [0 0 839")) << "one landscape page of 296 mm";
     EXPECT_TRUE(bytes.contains(" 595"));
     EXPECT_FALSE(ExportChartPdf(chart, dir.filePath("missing/chart.pdf")));
 }

@@ -150,15 +150,17 @@ TEST_F(Labels, FewRowsKeepEveryNameAndHeader)
 
 TEST(LabelSpacing, AdmitsWhatDoesNotComeWithinTheGapOfTheLastLabel)
 {
-    struct Case { CRect box; bool admitted; };
+    struct Case {
+        CRect box;
+        bool admitted;
+    };
     // Boxes given y-up (top above bottom), as on the page; gap 5 across.
     const Case cases[] = {
-        {CRect(0, 10, 20, 0), true},
-        {CRect(19, 10, 40, 0), false}, // overlaps the first
-        {CRect(24, 10, 40, 0), false}, // within the gap of the first
-        {CRect(25, 10, 40, 0), true},  // a gap's width after it
-        {CRect(40, 30, 60, 20), true}, // above it: no vertical overlap
-        {CRect(60, 25, 40, 15), false}, // right to left, overlapping the last
+        {CRect(0, 10, 20, 0), true},    {CRect(19, 10, 40, 0), false}, // overlaps the first
+        {CRect(24, 10, 40, 0), false},                                 // within the gap of the first
+        {CRect(25, 10, 40, 0), true},                                  // a gap's width after it
+        {CRect(40, 30, 60, 20), true},                                 // above it: no vertical overlap
+        {CRect(60, 25, 40, 15), false},                                // right to left, overlapping the last
     };
     CLabelSpacing spacing;
     for (const Case& c : cases)

@@ -22,19 +22,15 @@ TEST_P(FormatValueTable, FourDecimalsWithoutTrailingZerosOrPoint)
     EXPECT_STREQ(FormatValue(GetParam().value), GetParam().text) << GetParam().value;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FormatValueTable, ::testing::Values(
-    FormatValueCase{2.5, "2.5"},
-    FormatValueCase{2, "2"},
-    FormatValueCase{100, "100"},
-    FormatValueCase{0, "0"},
-    FormatValueCase{4e-5, "0"},
-    FormatValueCase{1e-5, "0"},
-    FormatValueCase{-1.25, "-1.25"},
-    FormatValueCase{1.23456, "1.2346"},
-    FormatValueCase{12345.678, "12345.678"},
-    FormatValueCase{10, "10"},       // zeros before the point stay
-    FormatValueCase{1000000, "1000000"}),
-    [](const auto& info) { return CaseName(info.index, info.param.text); });
+INSTANTIATE_TEST_SUITE_P(Cases, FormatValueTable,
+                         ::testing::Values(FormatValueCase{2.5, "2.5"}, FormatValueCase{2, "2"},
+                                           FormatValueCase{100, "100"}, FormatValueCase{0, "0"},
+                                           FormatValueCase{4e-5, "0"}, FormatValueCase{1e-5, "0"},
+                                           FormatValueCase{-1.25, "-1.25"}, FormatValueCase{1.23456, "1.2346"},
+                                           FormatValueCase{12345.678, "12345.678"},
+                                           FormatValueCase{10, "10"}, // zeros before the point stay
+                                           FormatValueCase{1000000, "1000000"}),
+                         [](const auto& info) { return CaseName(info.index, info.param.text); });
 
 TEST(FormatValue, SharesOneBufferBetweenCalls)
 {
@@ -80,21 +76,21 @@ TEST_P(FormatNumberTable, WritesTheGivenDecimals)
     EXPECT_STREQ(out, GetParam().text) << GetParam().decimals << " " << GetParam().value;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FormatNumberTable, ::testing::Values(
-    FormatNumberCase{2, 3.14159f, "3.14"},
-    FormatNumberCase{3, 2.0f, "2"},
-    FormatNumberCase{2, 0.5f, "0.5"},
-    FormatNumberCase{2, 1e-3f, "0."},     // small values keep the point
-    FormatNumberCase{0, 7.6f, "8"},
-    FormatNumberCase{1, 1e-12f, "0"},
-    FormatNumberCase{4, 0.12345f, "0.1235"},
-    FormatNumberCase{7, 0.25f, "0.25"},   // any other count formats five decimals
-    FormatNumberCase{-1, 0.123456f, "0.12346"},
-    FormatNumberCase{1, -2.25f, "-2.2"},  // the float -2.25 rounds to even
-    FormatNumberCase{2, 123456.789f, "123456.79"}),
-    [](const auto& info) {
-        return CaseName(info.index, std::to_string(info.param.decimals) + " decimals " + info.param.text);
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, FormatNumberTable,
+                         ::testing::Values(FormatNumberCase{2, 3.14159f, "3.14"}, FormatNumberCase{3, 2.0f, "2"},
+                                           FormatNumberCase{2, 0.5f, "0.5"},
+                                           FormatNumberCase{2, 1e-3f, "0."}, // small values keep the point
+                                           FormatNumberCase{0, 7.6f, "8"}, FormatNumberCase{1, 1e-12f, "0"},
+                                           FormatNumberCase{4, 0.12345f, "0.1235"},
+                                           FormatNumberCase{7, 0.25f,
+                                                            "0.25"}, // any other count formats five decimals
+                                           FormatNumberCase{-1, 0.123456f, "0.12346"},
+                                           FormatNumberCase{1, -2.25f, "-2.2"}, // the float -2.25 rounds to even
+                                           FormatNumberCase{2, 123456.789f, "123456.79"}),
+                         [](const auto& info) {
+                             return CaseName(info.index,
+                                             std::to_string(info.param.decimals) + " decimals " + info.param.text);
+                         });
 
 TEST(FormatNumber, LargestFloatFitsTheBuffer)
 {

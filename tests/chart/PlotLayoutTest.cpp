@@ -44,20 +44,53 @@ TEST_P(LayoutTable, MarginsAndPlotArea)
     EXPECT_EQ(chart.m_PlotHeight[3], k.plotArea.bottom - k.plotArea.top);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LayoutTable, ::testing::Values(
-    LayoutExpectation{"legend on", {0, 0, 800, 600}, true, {0, 0, 1, 1}, {0, 0, 800, 600},
-                      100, 60, 100, 100, {100, 60, 650, 500}},
-    LayoutExpectation{"legend off", {0, 0, 800, 600}, false, {0, 0, 1, 1}, {0, 0, 800, 600},
-                      100, 60, 100, 100, {100, 60, 700, 500}},
-    LayoutExpectation{"tiny area", {0, 0, 7, 5}, true, {0, 0, 1, 1}, {0, 0, 7, 5},
-                      0, 0, 0, 0, {0, 0, 7, 5}},
-    // A right margin of 1 with the legend on: (1 * 3) div 2 = 1.
-    LayoutExpectation{"right margin 1", {0, 0, 8, 10}, true, {0, 0, 1, 1}, {0, 0, 8, 10},
-                      1, 1, 1, 1, {1, 1, 7, 9}},
-    LayoutExpectation{"position", {0, 0, 1000, 500}, true, {0.1, 0.1, 0.9, 0.9}, {100, 50, 900, 450},
-                      100, 40, 100, 66, {200, 90, 750, 384}},
-    LayoutExpectation{"window page", {0, 0, 2960, 2100}, true, {0, 0, 1, 1}, {0, 0, 2960, 2100},
-                      370, 210, 370, 350, {370, 210, 2405, 1750}}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LayoutTable,
+    ::testing::Values(
+        LayoutExpectation{"legend on",
+                          {0, 0, 800, 600},
+                          true,
+                          {0, 0, 1, 1},
+                          {0, 0, 800, 600},
+                          100,
+                          60,
+                          100,
+                          100,
+                          {100, 60, 650, 500}},
+        LayoutExpectation{"legend off",
+                          {0, 0, 800, 600},
+                          false,
+                          {0, 0, 1, 1},
+                          {0, 0, 800, 600},
+                          100,
+                          60,
+                          100,
+                          100,
+                          {100, 60, 700, 500}},
+        LayoutExpectation{"tiny area", {0, 0, 7, 5}, true, {0, 0, 1, 1}, {0, 0, 7, 5}, 0, 0, 0, 0, {0, 0, 7, 5}},
+        // A right margin of 1 with the legend on: (1 * 3) div 2 = 1.
+        LayoutExpectation{
+            "right margin 1", {0, 0, 8, 10}, true, {0, 0, 1, 1}, {0, 0, 8, 10}, 1, 1, 1, 1, {1, 1, 7, 9}},
+        LayoutExpectation{"position",
+                          {0, 0, 1000, 500},
+                          true,
+                          {0.1, 0.1, 0.9, 0.9},
+                          {100, 50, 900, 450},
+                          100,
+                          40,
+                          100,
+                          66,
+                          {200, 90, 750, 384}},
+        LayoutExpectation{"window page",
+                          {0, 0, 2960, 2100},
+                          true,
+                          {0, 0, 1, 1},
+                          {0, 0, 2960, 2100},
+                          370,
+                          210,
+                          370,
+                          350,
+                          {370, 210, 2405, 1750}}),
     [](const auto& info) { return CaseName(info.index, info.param.what); });
 
 TEST(PlotLayout, UnitsFollowTheDataRanges)

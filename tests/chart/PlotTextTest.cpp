@@ -26,14 +26,13 @@ TEST_P(TextOutAlignedTable, MovesTheReferencePoint)
     EXPECT_EQ(texts[0].text, "text");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TextOutAlignedTable, ::testing::Values(
-    AlignCase{0, 0, 0, {100, 50}},
-    AlignCase{1, 1, 0, {80, 45}},
-    AlignCase{2, 0, 0, {60, 50}},
-    AlignCase{1, 0, 90, {100, 70}},  // the half width runs along the turned baseline
-    AlignCase{0, 2, 0, {100, 40}},
-    AlignCase{3, 1, 0, {100, 40}},   // codes outside 0 to 2 act as (0, 2)
-    AlignCase{1, -1, 0, {100, 40}}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextOutAlignedTable,
+    ::testing::Values(AlignCase{0, 0, 0, {100, 50}}, AlignCase{1, 1, 0, {80, 45}}, AlignCase{2, 0, 0, {60, 50}},
+                      AlignCase{1, 0, 90, {100, 70}}, // the half width runs along the turned baseline
+                      AlignCase{0, 2, 0, {100, 40}},
+                      AlignCase{3, 1, 0, {100, 40}}, // codes outside 0 to 2 act as (0, 2)
+                      AlignCase{1, -1, 0, {100, 40}}),
     [](const auto& info) {
         const AlignCase& k = info.param;
         return CaseName(info.index,

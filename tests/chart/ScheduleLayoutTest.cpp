@@ -71,9 +71,8 @@ TEST_F(PageOfFour, HeadersRightOfThePlotInTheChannelsColour)
     EXPECT_EQ(TextOf(dc()), "Period=10Period=2.5Period=30Period=40");
 
     // Channel 1's header is one row (385) lower.
-    const auto second = std::find_if(texts.begin(), texts.end(), [](const DrawCall& c) {
-        return c.text == "P" && c.points[0].y != 1586;
-    });
+    const auto second = std::find_if(texts.begin(), texts.end(),
+                                     [](const DrawCall& c) { return c.text == "P" && c.points[0].y != 1586; });
     ASSERT_NE(second, texts.end());
     EXPECT_EQ(second->points[0], CPoint(2461, 1201));
 }
@@ -102,15 +101,15 @@ TEST_F(PageOfFour, TimeAxisTicksAndLabels)
     dc().SelectObject(previous);
 
     const std::vector<Segment> ticks = LinesOf(dc());
-    ASSERT_EQ(ticks.size(), 49u); // k = 1 to 49
+    ASSERT_EQ(ticks.size(), 49u);                           // k = 1 to 49
     EXPECT_EQ(ticks[4], (Segment{{573, 210}, {573, 160}})); // k = 5, major
     EXPECT_EQ(ticks[0], (Segment{{410, 210}, {410, 185}})); // k = 1, minor
 
     // Labels hang below the axis from their tick, every fifth tick.
     std::vector<std::pair<CPoint, std::string>> labels;
     for (const DrawCall& c : CallsOfKind(dc(), DrawCall::Text)) {
-        if (!labels.empty() && c.points[0].y == labels.back().first.y &&
-            c.points[0].x == labels.back().first.x + 35 * static_cast<int>(labels.back().second.size()))
+        if (!labels.empty() && c.points[0].y == labels.back().first.y
+            && c.points[0].x == labels.back().first.x + 35 * static_cast<int>(labels.back().second.size()))
             labels.back().second += c.text;
         else
             labels.push_back({c.points[0], c.text});
@@ -124,8 +123,10 @@ TEST_F(PageOfFour, TimeAxisTicksAndLabels)
 TEST_F(PageOfFour, RowSeparatorsAtEveryBoundary)
 {
     f.chart.DrawYLabels(0);
-    const std::vector<Segment> expected = {{{370, 1750}, {2405, 1750}}, {{370, 1365}, {2405, 1365}},
-                                           {{370, 980}, {2405, 980}},   {{370, 595}, {2405, 595}},
+    const std::vector<Segment> expected = {{{370, 1750}, {2405, 1750}},
+                                           {{370, 1365}, {2405, 1365}},
+                                           {{370, 980}, {2405, 980}},
+                                           {{370, 595}, {2405, 595}},
                                            {{370, 210}, {2405, 210}}};
     EXPECT_EQ(LinesOf(dc()), expected);
 }
@@ -174,8 +175,11 @@ TEST(ScheduleLayout, WithoutFontTheAxisPassDrawsOnlyTheFrame)
     ChartFixture f;
     f.AddChannels(3);
     f.chart.DrawAxes();
-    EXPECT_EQ(LinesOf(f.dc()), (std::vector<Segment>{{{370, 1750}, {2405, 1750}}, {{2405, 1750}, {2405, 210}},
-                                                       {{2405, 210}, {370, 210}},   {{370, 210}, {370, 1750}}}));
+    EXPECT_EQ(LinesOf(f.dc()),
+              (std::vector<Segment>{{{370, 1750}, {2405, 1750}},
+                                    {{2405, 1750}, {2405, 210}},
+                                    {{2405, 210}, {370, 210}},
+                                    {{370, 210}, {370, 1750}}}));
     f.dc().m_calls.clear();
     f.chart.SetYGrid(3);
     f.chart.DrawChannelLabel("name", 0);

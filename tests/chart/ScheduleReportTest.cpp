@@ -1,8 +1,8 @@
 // The schedule report counts what the chart shows: its releases, the
 // completion pass's completions, and exactly the missed-deadline marks the
 // chart draws.
-#include "chart/ChartPainter.h"
 #include "model/ScheduleReport.h"
+#include "chart/ChartPainter.h"
 
 #include "ChartTestSupport.h"
 #include "RecordingUi.h"
@@ -50,7 +50,11 @@ TEST(ScheduleReport, ExampleTaskSetWorkedByHand)
 {
     RecordingUi ui;
     CScheduleChart chart;
-    const struct { const char* name; double period, deadline, computation; int priority; } tasks[] = {
+    const struct {
+        const char* name;
+        double period, deadline, computation;
+        int priority;
+    } tasks[] = {
         {"Sensor", 5, 0, 1, 4}, {"Control", 8, 0, 2, 3}, {"Logger", 10, 0, 3, 2}, {"Telemetry", 20, 12, 5, 1}};
     for (const auto& t : tasks)
         chart.AddTask(0, t.name, t.priority, t.period, t.deadline, t.computation, 0.0);
@@ -60,7 +64,11 @@ TEST(ScheduleReport, ExampleTaskSetWorkedByHand)
 
     // Horizon 20. Telemetry's first job runs 7-8, 14-15, 18-20 and 24-25:
     // its deadline 12 is missed; its second job runs 24-29.
-    struct Expected { int jobs, completed, missed; double best, worst, wcrt; bool schedulable; };
+    struct Expected {
+        int jobs, completed, missed;
+        double best, worst, wcrt;
+        bool schedulable;
+    };
     const Expected expected[] = {
         {5, 5, 0, 1, 1, 1, true}, {3, 3, 0, 2, 3, 3, true}, {3, 3, 0, 4, 7, 7, true}, {2, 2, 1, 9, 25, 28, false}};
     ASSERT_EQ(report.rows.size(), 4u);
@@ -91,9 +99,8 @@ TEST(ScheduleReport, ExampleTaskSetWorkedByHand)
     EXPECT_EQ(notes[1].rfind("Logger: 1 job(s) complete after the horizon 20 (the first at 24)", 0), 0u) << notes[1];
     EXPECT_EQ(notes[2].rfind("Telemetry: 2 job(s) complete after the horizon 20 (the first at 25)", 0), 0u)
         << notes[2];
-    EXPECT_EQ(notes[3].rfind("Telemetry: the worst response in the chart, 25, is below the analysed worst case 28",
-                             0),
-              0u)
+    EXPECT_EQ(
+        notes[3].rfind("Telemetry: the worst response in the chart, 25, is below the analysed worst case 28", 0), 0u)
         << notes[3];
 }
 

@@ -43,8 +43,7 @@ TEST_P(Utf8Names, DrawStringSendsWholeCharacters)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Utf8Names,
-    ::testing::Values(NameCase{"Ascii", "ab", {"a", "b"}},
-                      NameCase{"Accents", "t\xC3\xA9", {"t", "\xC3\xA9"}},
+    ::testing::Values(NameCase{"Ascii", "ab", {"a", "b"}}, NameCase{"Accents", "t\xC3\xA9", {"t", "\xC3\xA9"}},
                       NameCase{"Chinese", "\xE6\x8E\xA7\xE5\x88\xB6", {"\xE6\x8E\xA7", "\xE5\x88\xB6"}},
                       NameCase{"Latin1", "t\xE9", {"t", "\xE9"}},
                       // One bad byte makes the whole name Latin-1.

@@ -108,23 +108,23 @@ void Triangle(CDC& dc)
 
 INSTANTIATE_TEST_SUITE_P(
     Primitives, BackEndAgreement,
-    ::testing::Values(
-        AgreementCase{"HorizontalLine", [](CDC& dc) { Line(dc, 0, -100, 500, -100); }},
-        AgreementCase{"VerticalLineDownward", [](CDC& dc) { Line(dc, 200, 0, 200, -600); }},
-        AgreementCase{"DiagonalLine", [](CDC& dc) { Line(dc, 50, -50, 450, -300); }},
-        AgreementCase{"FillRect", [](CDC& dc) { Fill(dc, CRect(100, -100, 600, -400), RGB(0, 0, 255)); }},
-        AgreementCase{"Rectangle", [](CDC& dc) { dc.Rectangle(0, 0, 800, -500); }},
-        AgreementCase{"Polygon", [](CDC& dc) { Triangle(dc); }},
-        AgreementCase{"Disc", [](CDC& dc) { dc.Ellipse(400, -400, 500, -500); }},
-        AgreementCase{"ChartLikeDrawing",
-                      [](CDC& dc) {
-                          Fill(dc, CRect(0, 0, 1000, -700), RGB(230, 230, 230));
-                          dc.Rectangle(50, -50, 950, -650);
-                          for (int x = 100; x <= 900; x += 100)
-                              Line(dc, x, -600, x, -620);
-                          Triangle(dc);
-                          Fill(dc, CRect(400, -500, 700, -540), RGB(0, 128, 0));
-                      }}),
+    ::testing::Values(AgreementCase{"HorizontalLine", [](CDC& dc) { Line(dc, 0, -100, 500, -100); }},
+                      AgreementCase{"VerticalLineDownward", [](CDC& dc) { Line(dc, 200, 0, 200, -600); }},
+                      AgreementCase{"DiagonalLine", [](CDC& dc) { Line(dc, 50, -50, 450, -300); }},
+                      AgreementCase{"FillRect",
+                                    [](CDC& dc) { Fill(dc, CRect(100, -100, 600, -400), RGB(0, 0, 255)); }},
+                      AgreementCase{"Rectangle", [](CDC& dc) { dc.Rectangle(0, 0, 800, -500); }},
+                      AgreementCase{"Polygon", [](CDC& dc) { Triangle(dc); }},
+                      AgreementCase{"Disc", [](CDC& dc) { dc.Ellipse(400, -400, 500, -500); }},
+                      AgreementCase{"ChartLikeDrawing",
+                                    [](CDC& dc) {
+                                        Fill(dc, CRect(0, 0, 1000, -700), RGB(230, 230, 230));
+                                        dc.Rectangle(50, -50, 950, -650);
+                                        for (int x = 100; x <= 900; x += 100)
+                                            Line(dc, x, -600, x, -620);
+                                        Triangle(dc);
+                                        Fill(dc, CRect(400, -500, 700, -540), RGB(0, 128, 0));
+                                    }}),
     [](const ::testing::TestParamInfo<AgreementCase>& info) { return info.param.name; });
 
 } // namespace

@@ -1,8 +1,8 @@
 // Fills and lines written straight into an image's pixels must give exactly
 // the picture the painter gives: the same drawing is made both ways and the
 // images compared pixel by pixel.
-#include "ImageProbe.h"
 #include "platform/ImageRaster.h"
+#include "ImageProbe.h"
 #include "platform/QtPainterDC.h"
 
 #include <QPainter>
@@ -81,12 +81,21 @@ void RandomLines(CDC& dc, unsigned seed, int count)
         int dx = 0;
         int dy = 0;
         switch (kind(rng)) {
-        case 0: case 1: case 2: case 3: dx = shortStep(rng); dy = shortStep(rng); break;
-        case 4: dx = shortStep(rng); break;           // horizontal
-        case 5: dy = shortStep(rng); break;           // vertical
-        case 6: dx = longStep(rng); break;            // long horizontal
-        case 7: dy = longStep(rng); break;            // long vertical
-        default: dx = longStep(rng); dy = longStep(rng); break;
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+            dx = shortStep(rng);
+            dy = shortStep(rng);
+            break;
+        case 4: dx = shortStep(rng); break; // horizontal
+        case 5: dy = shortStep(rng); break; // vertical
+        case 6: dx = longStep(rng); break;  // long horizontal
+        case 7: dy = longStep(rng); break;  // long vertical
+        default:
+            dx = longStep(rng);
+            dy = longStep(rng);
+            break;
         }
         Line(dc, x0, y0, x0 + dx, y0 + dy, RandomColour(rng));
     }

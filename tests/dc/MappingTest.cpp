@@ -30,24 +30,23 @@ TEST_P(PointConversion, DevicePointsSurviveTheRoundTrip)
     EXPECT_EQ(again, c.device);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PointConversion,
-    ::testing::Values(
-        // 254 units of 0.1 mm are one inch: 96 pixels at 96 dpi; y flips.
-        PointCase{MM_LOMETRIC, 96, CPoint(254, -254), CPoint(96, 96)},
-        PointCase{MM_LOMETRIC, 96, CPoint(-254, 254), CPoint(-96, -96)},
-        PointCase{MM_LOMETRIC, 96, CPoint(2960, -2100), CPoint(1119, 794)},
-        // A printer at 1200 dpi: 10 units = 47.24 pixels.
-        PointCase{MM_LOMETRIC, 1200, CPoint(10, -10), CPoint(47, 47)},
-        // Halves round away from zero: 1 unit at 127 dpi is 0.5 pixel.
-        PointCase{MM_LOMETRIC, 127, CPoint(1, -1), CPoint(1, 1)},
-        PointCase{MM_LOMETRIC, 127, CPoint(-1, 1), CPoint(-1, -1)},
-        PointCase{MM_HIMETRIC, 96, CPoint(2540, -2540), CPoint(96, 96)},
-        PointCase{MM_LOENGLISH, 96, CPoint(100, 50), CPoint(96, -48)},
-        PointCase{MM_TWIPS, 96, CPoint(1440, -720), CPoint(96, 48)},
-        // MM_TEXT is one pixel per unit, y downward.
-        PointCase{MM_TEXT, 96, CPoint(37, -5), CPoint(37, -5)},
-        PointCase{MM_TEXT, 1200, CPoint(37, 5), CPoint(37, 5)}));
+INSTANTIATE_TEST_SUITE_P(Table, PointConversion,
+                         ::testing::Values(
+                             // 254 units of 0.1 mm are one inch: 96 pixels at 96 dpi; y flips.
+                             PointCase{MM_LOMETRIC, 96, CPoint(254, -254), CPoint(96, 96)},
+                             PointCase{MM_LOMETRIC, 96, CPoint(-254, 254), CPoint(-96, -96)},
+                             PointCase{MM_LOMETRIC, 96, CPoint(2960, -2100), CPoint(1119, 794)},
+                             // A printer at 1200 dpi: 10 units = 47.24 pixels.
+                             PointCase{MM_LOMETRIC, 1200, CPoint(10, -10), CPoint(47, 47)},
+                             // Halves round away from zero: 1 unit at 127 dpi is 0.5 pixel.
+                             PointCase{MM_LOMETRIC, 127, CPoint(1, -1), CPoint(1, 1)},
+                             PointCase{MM_LOMETRIC, 127, CPoint(-1, 1), CPoint(-1, -1)},
+                             PointCase{MM_HIMETRIC, 96, CPoint(2540, -2540), CPoint(96, 96)},
+                             PointCase{MM_LOENGLISH, 96, CPoint(100, 50), CPoint(96, -48)},
+                             PointCase{MM_TWIPS, 96, CPoint(1440, -720), CPoint(96, 48)},
+                             // MM_TEXT is one pixel per unit, y downward.
+                             PointCase{MM_TEXT, 96, CPoint(37, -5), CPoint(37, -5)},
+                             PointCase{MM_TEXT, 1200, CPoint(37, 5), CPoint(37, 5)}));
 
 TEST(UnitConversion, DeviceToLogicalRoundsToNearest)
 {

@@ -1,7 +1,7 @@
 // The painter back end drawing into images at known pixels.
+#include "platform/QtPainterDC.h"
 #include "CaseName.h"
 #include "ImageProbe.h"
-#include "platform/QtPainterDC.h"
 
 #include <QBuffer>
 #include <QPageLayout>
@@ -64,11 +64,12 @@ INSTANTIATE_TEST_SUITE_P(Table, PainterLine,
                                            LineCase{CPoint(7, 20), CPoint(7, 3), CRect(7, 4, 8, 21)},
                                            LineCase{CPoint(2, 2), CPoint(12, 12), CRect(2, 2, 12, 12)},
                                            LineCase{CPoint(12, 12), CPoint(2, 2), CRect(3, 3, 13, 13)}),
-    [](const auto& info) {
-        const LineCase& k = info.param;
-        return CaseName(info.index, std::to_string(k.from.x) + " " + std::to_string(k.from.y) + " to " +
-                                        std::to_string(k.to.x) + " " + std::to_string(k.to.y));
-    });
+                         [](const auto& info) {
+                             const LineCase& k = info.param;
+                             return CaseName(info.index,
+                                             std::to_string(k.from.x) + " " + std::to_string(k.from.y) + " to "
+                                                 + std::to_string(k.to.x) + " " + std::to_string(k.to.y));
+                         });
 
 TEST_F(PainterFixture, LineIsDrawnInTheSelectedPen)
 {
@@ -229,7 +230,7 @@ TEST_F(TextFixture, TopAlignedTextStaysUprightBelowItsPointInYUpMode)
     const QImage& image = Finish();
     const CRect ink = InkBox(image);
     ASSERT_FALSE(ink.IsRectEmpty());
-    EXPECT_GE(ink.top, ref.y);                 // every glyph pixel below the point
+    EXPECT_GE(ink.top, ref.y); // every glyph pixel below the point
     EXPECT_LE(ink.bottom, ref.y + cellPixels + 1);
     EXPECT_GE(ink.left, ref.x);
     EXPECT_LE(ink.right, ref.x + static_cast<int>(std::lround(extent.cx * 96 / 254.0)) + 1);
@@ -360,19 +361,17 @@ TEST_P(PainterCellHeight, PositiveHeightIsTheCellNegativeTheEm)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PainterCellHeight,
-                         ::testing::Values(CellCase{MM_TEXT, 96, 20, 20},
-                                           CellCase{MM_TEXT, 96, 13, 13},
-                                           CellCase{MM_LOMETRIC, 96, 35, 35},
-                                           CellCase{MM_LOMETRIC, 96, 100, 100},
+                         ::testing::Values(CellCase{MM_TEXT, 96, 20, 20}, CellCase{MM_TEXT, 96, 13, 13},
+                                           CellCase{MM_LOMETRIC, 96, 35, 35}, CellCase{MM_LOMETRIC, 96, 100, 100},
                                            CellCase{MM_LOMETRIC, 1200, 35, 35},
                                            // An em of 179 is a cell of about 200 for Arial metrics.
-                                           CellCase{MM_TEXT, 96, -179, 200},
-                                           CellCase{MM_LOMETRIC, 1200, -179, 200}),
-    [](const auto& info) {
-        const CellCase& k = info.param;
-        return CaseName(info.index, "mode" + std::to_string(k.mapMode) + " dpi" + std::to_string(k.dpi) + " height" +
-                                        std::to_string(k.lfHeight));
-    });
+                                           CellCase{MM_TEXT, 96, -179, 200}, CellCase{MM_LOMETRIC, 1200, -179, 200}),
+                         [](const auto& info) {
+                             const CellCase& k = info.param;
+                             return CaseName(info.index,
+                                             "mode" + std::to_string(k.mapMode) + " dpi" + std::to_string(k.dpi)
+                                                 + " height" + std::to_string(k.lfHeight));
+                         });
 
 TEST_F(TextFixture, ArialResolvesToAMetricCompatibleFace)
 {

@@ -152,17 +152,17 @@ TEST_P(RecordingMetrics, FixedWidthPerCharacterAndCellHeight)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RecordingMetrics,
-                         ::testing::Values(MetricsCase{20, 4, CSize(48, 20)},   // 12 per character
-                                           MetricsCase{35, 1, CSize(21, 35)},   // 35 * 6 / 10 = 21
+                         ::testing::Values(MetricsCase{20, 4, CSize(48, 20)},     // 12 per character
+                                           MetricsCase{35, 1, CSize(21, 35)},     // 35 * 6 / 10 = 21
                                            MetricsCase{-179, 2, CSize(240, 200)}, // em 179 -> cell 200
-                                           MetricsCase{1, 3, CSize(3, 1)},      // at least 1 wide
-                                           MetricsCase{0, 2, CSize(18, 16)},    // default font
-                                           MetricsCase{20, 0, CSize(0, 20)},
-                                           MetricsCase{20, -5, CSize(0, 20)}),
-    [](const auto& info) {
-        return CaseName(info.index, "height" + std::to_string(info.param.lfHeight) + " length" +
-                                        std::to_string(info.param.len));
-    });
+                                           MetricsCase{1, 3, CSize(3, 1)},        // at least 1 wide
+                                           MetricsCase{0, 2, CSize(18, 16)},      // default font
+                                           MetricsCase{20, 0, CSize(0, 20)}, MetricsCase{20, -5, CSize(0, 20)}),
+                         [](const auto& info) {
+                             return CaseName(info.index,
+                                             "height" + std::to_string(info.param.lfHeight) + " length"
+                                                 + std::to_string(info.param.len));
+                         });
 
 // Where the text box lands for each alignment: a 4-character text in a
 // 20-high font is 48 x 20, ascent 16.
@@ -193,24 +193,24 @@ TEST_P(RecordingTextBox, PlacedByAlignmentAndEscapement)
     EXPECT_EQ(dc.m_calls[0].rect, c.box);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RecordingTextBox,
-    ::testing::Values(
-        // y downward: the cell hangs below a top reference point.
-        TextBoxCase{MM_TEXT, TA_LEFT | TA_TOP, 0, CRect(100, 50, 148, 70)},
-        TextBoxCase{MM_TEXT, TA_CENTER | TA_TOP, 0, CRect(76, 50, 124, 70)},
-        TextBoxCase{MM_TEXT, TA_RIGHT | TA_BOTTOM, 0, CRect(52, 30, 100, 50)},
-        TextBoxCase{MM_TEXT, TA_LEFT | TA_BASELINE, 0, CRect(100, 34, 148, 54)},
-        // y upward: the text stays upright, so "below" is lower y.
-        TextBoxCase{MM_LOMETRIC, TA_LEFT | TA_TOP, 0, CRect(100, 30, 148, 50)},
-        TextBoxCase{MM_LOMETRIC, TA_LEFT | TA_BOTTOM, 0, CRect(100, 50, 148, 70)},
-        // Turned 90 degrees counter-clockwise: the text runs up the page.
-        TextBoxCase{MM_TEXT, TA_LEFT | TA_TOP, 900, CRect(100, 2, 120, 50)},
-        TextBoxCase{MM_LOMETRIC, TA_LEFT | TA_TOP, 900, CRect(100, 50, 120, 98)}),
-    [](const auto& info) {
-        const TextBoxCase& k = info.param;
-        return CaseName(info.index, "mode" + std::to_string(k.mapMode) + " align" + std::to_string(k.align) +
-                                        " escapement" + std::to_string(k.escapement));
-    });
+INSTANTIATE_TEST_SUITE_P(Table, RecordingTextBox,
+                         ::testing::Values(
+                             // y downward: the cell hangs below a top reference point.
+                             TextBoxCase{MM_TEXT, TA_LEFT | TA_TOP, 0, CRect(100, 50, 148, 70)},
+                             TextBoxCase{MM_TEXT, TA_CENTER | TA_TOP, 0, CRect(76, 50, 124, 70)},
+                             TextBoxCase{MM_TEXT, TA_RIGHT | TA_BOTTOM, 0, CRect(52, 30, 100, 50)},
+                             TextBoxCase{MM_TEXT, TA_LEFT | TA_BASELINE, 0, CRect(100, 34, 148, 54)},
+                             // y upward: the text stays upright, so "below" is lower y.
+                             TextBoxCase{MM_LOMETRIC, TA_LEFT | TA_TOP, 0, CRect(100, 30, 148, 50)},
+                             TextBoxCase{MM_LOMETRIC, TA_LEFT | TA_BOTTOM, 0, CRect(100, 50, 148, 70)},
+                             // Turned 90 degrees counter-clockwise: the text runs up the page.
+                             TextBoxCase{MM_TEXT, TA_LEFT | TA_TOP, 900, CRect(100, 2, 120, 50)},
+                             TextBoxCase{MM_LOMETRIC, TA_LEFT | TA_TOP, 900, CRect(100, 50, 120, 98)}),
+                         [](const auto& info) {
+                             const TextBoxCase& k = info.param;
+                             return CaseName(info.index,
+                                             "mode" + std::to_string(k.mapMode) + " align" + std::to_string(k.align)
+                                                 + " escapement" + std::to_string(k.escapement));
+                         });
 
 } // namespace

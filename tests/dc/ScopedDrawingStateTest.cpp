@@ -1,8 +1,8 @@
 // The scoped drawing state: pens, brushes, fonts, the text colour and the
 // background mode changed through it come back when its scope ends, and
 // nothing else is touched.
-#include "platform/RecordingDC.h"
 #include "platform/ScopedDrawingState.h"
+#include "platform/RecordingDC.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,7 @@ struct Snapshot {
     explicit Snapshot(const CDC& dc)
         : pen(dc.GetCurrentPen()), brush(dc.GetCurrentBrush()), font(dc.GetCurrentFont()), bkMode(dc.GetBkMode()),
           textColor(dc.GetTextColor())
-    {
-    }
+    {}
     void ExpectSameAs(const CDC& dc) const
     {
         EXPECT_EQ(dc.GetCurrentPen(), pen);
@@ -93,7 +92,7 @@ TEST(ScopedDrawingState, LeavesAloneWhatWasChangedDirectly)
     {
         ScopedDrawingState state(dc);
         state.Select(&o.green);
-        dc.SelectObject(&o.red);      // not through the guard: stays
+        dc.SelectObject(&o.red);       // not through the guard: stays
         dc.SetTextColor(RGB(5, 5, 5)); // as the chart's text operations leave it
         dc.SetBkMode(TRANSPARENT);
     }

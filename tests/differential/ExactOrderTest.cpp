@@ -1,8 +1,8 @@
 // Small cases that show why the fast passes replay the exchange sort instead
 // of sorting or merging, and that the order they keep is never seen half
 // done.
-#include "model/ModelTestSupport.h"
 #include "RecordingUi.h"
+#include "model/ModelTestSupport.h"
 #include "reference/LiteralSchedule.h"
 
 #include "model/EventSearch.h"

@@ -56,8 +56,8 @@ private:
             const int kinds[] = {RELEASE, START, COMPLETE, DEADLINE};
             return kinds[Int(0, 3)];
         }
-        const int kinds[] = {RELEASE, START, COMPLETE, PREEMPTED, RESUME, DEADLINE,
-                             PREEMPTED, RESUME, BLOCK, 7, 0, 40, -2};
+        const int kinds[] = {RELEASE, START, COMPLETE, PREEMPTED, RESUME, DEADLINE, PREEMPTED,
+                             RESUME,  BLOCK, 7,        0,         40,     -2};
         return kinds[Int(0, Int(0, 3) ? 7 : 12)];
     }
 
@@ -95,8 +95,8 @@ bool SameList(const CTaskChannel& c, const std::vector<TaskEvent>& expected)
     if (c.GetEventCount() != static_cast<int>(expected.size()))
         return false;
     for (int i = 0; i < c.GetEventCount(); ++i)
-        if (c.GetEvent(i).kind != expected[i].kind ||
-            std::memcmp(&c.GetEvent(i).time, &expected[i].time, sizeof(double)) != 0)
+        if (c.GetEvent(i).kind != expected[i].kind
+            || std::memcmp(&c.GetEvent(i).time, &expected[i].time, sizeof(double)) != 0)
             return false;
     return true;
 }

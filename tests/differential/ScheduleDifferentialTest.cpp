@@ -48,8 +48,8 @@ void RunProgramPasses(CScheduleChart& chart, double H)
 
 // The program's schedule; also fills the literal channels with the
 // parameters the priority sort left, in priority order, and the horizon.
-ScheduleRun RunProgram(const GeneratedTaskSet& set, bool throughDriver, std::vector<literal::Channel>& literalChannels,
-                       double& horizon)
+ScheduleRun RunProgram(const GeneratedTaskSet& set, bool throughDriver,
+                       std::vector<literal::Channel>& literalChannels, double& horizon)
 {
     ScheduleRun run;
     CScheduleChart chart;

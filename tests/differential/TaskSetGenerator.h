@@ -36,7 +36,7 @@ struct GeneratedTaskSet {
 
 // The families of task sets, each aimed at one kind of delicate case.
 enum class TaskSetFamily {
-    IntegerPeriods,   // many events at one time: releases coincide with preemptions
+    IntegerPeriods, // many events at one time: releases coincide with preemptions
     FractionalPeriods,
     EqualPeriods,     // ties in the priority sort, which is not stable
     OddDeadlines,     // 0, negative, shorter and longer than the period
@@ -63,7 +63,7 @@ public:
         switch (family) {
         case TaskSetFamily::IntegerPeriods:
             for (int i = 0; i < n; ++i)
-                set.tasks.push_back({double(Int(1, 12)), 0, Real(0.1, 3) , 0, Int(0, 5)});
+                set.tasks.push_back({double(Int(1, 12)), 0, Real(0.1, 3), 0, Int(0, 5)});
             break;
         case TaskSetFamily::FractionalPeriods:
             for (int i = 0; i < n; ++i)
@@ -108,8 +108,8 @@ public:
             break;
         case TaskSetFamily::StartOffsets:
             for (int i = 0; i < n; ++i)
-                set.tasks.push_back({double(Int(2, 12)), 0, Real(0.1, 2), Int(0, 2) ? 0.0 : Round(Real(0, 3), 1),
-                                     Int(0, 4)});
+                set.tasks.push_back(
+                    {double(Int(2, 12)), 0, Real(0.1, 2), Int(0, 2) ? 0.0 : Round(Real(0, 3), 1), Int(0, 4)});
             set.policy = Int(0, 2);
             break;
         case TaskSetFamily::NonFinite: {

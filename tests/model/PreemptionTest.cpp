@@ -35,7 +35,7 @@ TEST(FindEvent, BackwardFindsTheLastOfTheKindBeforeTheFirstEventAtOrAfter)
 {
     ListFixture f({{RELEASE, 0}, {PREEMPTED, 2}, {RESUME, 4}, {PREEMPTED, 6}, {RESUME, 8}});
     EXPECT_EQ(f.c.FindEvent(5, PREEMPTED, -1), 2);
-    EXPECT_EQ(f.c.FindEvent(6, PREEMPTED, -1), 2);  // the event at 6 itself is not before
+    EXPECT_EQ(f.c.FindEvent(6, PREEMPTED, -1), 2);        // the event at 6 itself is not before
     EXPECT_EQ(f.c.FindEvent(6 + 1e-6, PREEMPTED, -1), 2); // tolerantly at 6
     EXPECT_EQ(f.c.FindEvent(7, PREEMPTED, -1), 6);
 }
@@ -135,9 +135,12 @@ TEST(GetFreeTimeBound, SplitsTheDemandAroundPreemptions)
     ListFixture f({{RELEASE, 0}, {PREEMPTED, 1}, {RESUME, 3}, {PREEMPTED, 4}, {RESUME, 6}});
     TimeInterval out[8];
     ASSERT_EQ(f.c.GetFreeTimeBound(0, 3, out, 8), 3);
-    EXPECT_EQ(out[0].start, 0); EXPECT_EQ(out[0].end, 1);
-    EXPECT_EQ(out[1].start, 3); EXPECT_EQ(out[1].end, 4);
-    EXPECT_EQ(out[2].start, 6); EXPECT_EQ(out[2].end, 7);
+    EXPECT_EQ(out[0].start, 0);
+    EXPECT_EQ(out[0].end, 1);
+    EXPECT_EQ(out[1].start, 3);
+    EXPECT_EQ(out[1].end, 4);
+    EXPECT_EQ(out[2].start, 6);
+    EXPECT_EQ(out[2].end, 7);
 }
 
 TEST(GetFreeTimeBound, TinyDemandIsRaised)
@@ -185,17 +188,18 @@ TEST_P(PreemptRegionTable, BusyMinusRegion)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PreemptRegionTable, ::testing::Values(
-    RegionCase{"Apart", {0, 2}, {5, 5}, 0, {0, 2}, {}},
-    RegionCase{"InsideTheRegion", {2, 3}, {1, 4}, -1, {2, 3}, {}},
-    RegionCase{"StartsAtAnInstantRegion", {5, 7}, {5, 5}, 1, {5, 7}, {}},
-    RegionCase{"PartAfterTheRegion", {2, 6}, {1, 4}, 1, {4, 6}, {}},
-    RegionCase{"EndsAtAnInstantRegion", {0, 5}, {5, 5}, 1, {0, 5}, {}},
-    RegionCase{"PartBeforeTheRegion", {0, 3}, {2, 5}, 1, {0, 2}, {}},
-    RegionCase{"InstantRegionStrictlyInside", {0, 12}, {5, 5}, 2, {0, 5}, {5, 12}},
-    // A region of some length tells its start (end of the first part) from
-    // its end (start of the second part).
-    RegionCase{"RegionStrictlyInside", {0, 12}, {4, 7}, 2, {0, 4}, {7, 12}}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PreemptRegionTable,
+    ::testing::Values(RegionCase{"Apart", {0, 2}, {5, 5}, 0, {0, 2}, {}},
+                      RegionCase{"InsideTheRegion", {2, 3}, {1, 4}, -1, {2, 3}, {}},
+                      RegionCase{"StartsAtAnInstantRegion", {5, 7}, {5, 5}, 1, {5, 7}, {}},
+                      RegionCase{"PartAfterTheRegion", {2, 6}, {1, 4}, 1, {4, 6}, {}},
+                      RegionCase{"EndsAtAnInstantRegion", {0, 5}, {5, 5}, 1, {0, 5}, {}},
+                      RegionCase{"PartBeforeTheRegion", {0, 3}, {2, 5}, 1, {0, 2}, {}},
+                      RegionCase{"InstantRegionStrictlyInside", {0, 12}, {5, 5}, 2, {0, 5}, {5, 12}},
+                      // A region of some length tells its start (end of the first part) from
+                      // its end (start of the second part).
+                      RegionCase{"RegionStrictlyInside", {0, 12}, {4, 7}, 2, {0, 4}, {7, 12}}),
     [](const ::testing::TestParamInfo<RegionCase>& info) { return std::string(info.param.name); });
 
 TEST(PreemptRegion, NotANumberShowsSomethingWrong)

@@ -19,7 +19,10 @@ struct HandWorkedCase {
     std::vector<int> worstJob;
 };
 
-void PrintTo(const HandWorkedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HandWorkedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class HandWorked : public ::testing::TestWithParam<HandWorkedCase> {};
 

@@ -158,17 +158,15 @@ TEST_P(HorizonTable, IsTheLongestPeriod)
     EXPECT_TRUE(ui.assertions.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HorizonTable, ::testing::Values(
-    HorizonCase{{5, 10}, 10},
-    HorizonCase{{3, 7, 400}, 400},
-    HorizonCase{{10}, 10},
-    HorizonCase{{0.5, 0.25}, 0.5}),
-    [](const auto& info) {
-        std::string periods;
-        for (double p : info.param.periods)
-            periods += ::testing::PrintToString(p) + " ";
-        return CaseName(info.index, periods);
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, HorizonTable,
+                         ::testing::Values(HorizonCase{{5, 10}, 10}, HorizonCase{{3, 7, 400}, 400},
+                                           HorizonCase{{10}, 10}, HorizonCase{{0.5, 0.25}, 0.5}),
+                         [](const auto& info) {
+                             std::string periods;
+                             for (double p : info.param.periods)
+                                 periods += ::testing::PrintToString(p) + " ";
+                             return CaseName(info.index, periods);
+                         });
 
 TEST(Schedule, NoTasksReturnsFalseAndOnlySetsTheRowCount)
 {
@@ -188,9 +186,9 @@ TEST(Schedule, WritesTheThreeProgressLinesInOrder)
     chart.m_TaskScreens.Sort(0, 1);
     chart.ShowLegend(false);
     ASSERT_TRUE(chart.Schedule(0, 0.0));
-    EXPECT_EQ(ui.debugLines, (std::vector<std::string>{"SetPeriodicEvents() is done.\r\n",
-                                                      "SetPreemptionEvents() is done.\r\n",
-                                                      "SetCompleteEvent() is done. \r\n"}));
+    EXPECT_EQ(ui.debugLines,
+              (std::vector<std::string>{"SetPeriodicEvents() is done.\r\n", "SetPreemptionEvents() is done.\r\n",
+                                        "SetCompleteEvent() is done. \r\n"}));
     EXPECT_TRUE(chart.m_bLegend);
     EXPECT_EQ(chart.m_nYGrid, 2);
 }
@@ -213,15 +211,15 @@ TEST(Schedule, TwoTaskExample)
     EXPECT_EQ(TimesOfKind(b, RESUME), (std::vector<double>{2, 7, 12}));
     EXPECT_EQ(TimesOfKind(b, COMPLETE), (std::vector<double>{5, 15}));
 
-    EventList expectedA = {{RELEASE, 0}, {START, 0}, {COMPLETE, 2}, {DEADLINE, 5}, {RELEASE, 5},
-                           {START, 5}, {COMPLETE, 7}, {DEADLINE, 10}, {RELEASE, 10}, {START, 10},
-                           {COMPLETE, 12}, {DEADLINE, 15}};
+    EventList expectedA = {{RELEASE, 0},  {START, 0},  {COMPLETE, 2},  {DEADLINE, 5},
+                           {RELEASE, 5},  {START, 5},  {COMPLETE, 7},  {DEADLINE, 10},
+                           {RELEASE, 10}, {START, 10}, {COMPLETE, 12}, {DEADLINE, 15}};
     EXPECT_EQ(EventsOf(a), expectedA);
     // COMPLETE and PREEMPTED at 5, and START and PREEMPTED at 10, are pairs the
     // event order leaves open: the exchange sorts of the passes settle them.
-    EventList expectedB = {{RELEASE, 0}, {START, 0}, {PREEMPTED, 0}, {RESUME, 2}, {PREEMPTED, 5},
-                           {COMPLETE, 5}, {RESUME, 7}, {DEADLINE, 10}, {RELEASE, 10}, {PREEMPTED, 10},
-                           {START, 10}, {RESUME, 12}, {COMPLETE, 15}, {DEADLINE, 20}};
+    EventList expectedB = {{RELEASE, 0},  {START, 0},   {PREEMPTED, 0}, {RESUME, 2},   {PREEMPTED, 5},
+                           {COMPLETE, 5}, {RESUME, 7},  {DEADLINE, 10}, {RELEASE, 10}, {PREEMPTED, 10},
+                           {START, 10},   {RESUME, 12}, {COMPLETE, 15}, {DEADLINE, 20}};
     EXPECT_EQ(EventsOf(b), expectedB);
     EXPECT_TRUE(ui.messages.empty());
 }

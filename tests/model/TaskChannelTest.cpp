@@ -31,15 +31,16 @@ TEST_P(EventPrecedesAtEqualTime, FollowsTheTable)
     EXPECT_EQ(EventPrecedes({k.b, 5.0}, {k.a, 5.0}), k.precedes) << k.b << " before " << k.a;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, EventPrecedesAtEqualTime, ::testing::Values(
-    PrecedenceCase{COMPLETE, RELEASE, true}, PrecedenceCase{COMPLETE, START, true},
-    PrecedenceCase{RELEASE, START, true}, PrecedenceCase{RESUME, PREEMPTED, true},
-    PrecedenceCase{DEADLINE, COMPLETE, true}, PrecedenceCase{DEADLINE, RELEASE, true},
-    PrecedenceCase{DEADLINE, PREEMPTED, true}, PrecedenceCase{DEADLINE, DEADLINE, false},
-    PrecedenceCase{START, RELEASE, false}, PrecedenceCase{START, PREEMPTED, false},
-    PrecedenceCase{PREEMPTED, START, false}, PrecedenceCase{RELEASE, RESUME, false},
-    PrecedenceCase{RESUME, RELEASE, false}, PrecedenceCase{COMPLETE, PREEMPTED, false},
-    PrecedenceCase{PREEMPTED, COMPLETE, false}, PrecedenceCase{COMPLETE, DEADLINE, false}),
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, EventPrecedesAtEqualTime,
+    ::testing::Values(PrecedenceCase{COMPLETE, RELEASE, true}, PrecedenceCase{COMPLETE, START, true},
+                      PrecedenceCase{RELEASE, START, true}, PrecedenceCase{RESUME, PREEMPTED, true},
+                      PrecedenceCase{DEADLINE, COMPLETE, true}, PrecedenceCase{DEADLINE, RELEASE, true},
+                      PrecedenceCase{DEADLINE, PREEMPTED, true}, PrecedenceCase{DEADLINE, DEADLINE, false},
+                      PrecedenceCase{START, RELEASE, false}, PrecedenceCase{START, PREEMPTED, false},
+                      PrecedenceCase{PREEMPTED, START, false}, PrecedenceCase{RELEASE, RESUME, false},
+                      PrecedenceCase{RESUME, RELEASE, false}, PrecedenceCase{COMPLETE, PREEMPTED, false},
+                      PrecedenceCase{PREEMPTED, COMPLETE, false}, PrecedenceCase{COMPLETE, DEADLINE, false}),
     [](const auto& info) {
         return CaseName(info.index, std::to_string(info.param.b) + " before " + std::to_string(info.param.a));
     });
@@ -152,8 +153,8 @@ TEST(PeriodicPass, ReleasesStartsAndDeadlinesInThatOrderUnsorted)
 {
     CScheduleChart chart;
     CTaskChannel* c = PeriodicChannel(chart, 10, 10, 20);
-    EventList expected = {{RELEASE, 0}, {RELEASE, 10}, {RELEASE, 20}, {START, 0}, {START, 10},
-                          {START, 20}, {DEADLINE, 10}, {DEADLINE, 20}, {DEADLINE, 30}};
+    EventList expected = {{RELEASE, 0}, {RELEASE, 10},  {RELEASE, 20},  {START, 0},    {START, 10},
+                          {START, 20},  {DEADLINE, 10}, {DEADLINE, 20}, {DEADLINE, 30}};
     EXPECT_EQ(EventsOf(*c), expected);
 }
 
@@ -201,8 +202,8 @@ TEST(PeriodicPass, SortedStartFollowsReleaseOfTheSameTime)
     CScheduleChart chart;
     CTaskChannel* c = PeriodicChannel(chart, 5, 5, 10);
     c->SortEvents();
-    EventList expected = {{RELEASE, 0}, {START, 0}, {DEADLINE, 5}, {RELEASE, 5}, {START, 5},
-                          {DEADLINE, 10}, {RELEASE, 10}, {START, 10}, {DEADLINE, 15}};
+    EventList expected = {{RELEASE, 0},   {START, 0},    {DEADLINE, 5}, {RELEASE, 5},  {START, 5},
+                          {DEADLINE, 10}, {RELEASE, 10}, {START, 10},   {DEADLINE, 15}};
     EXPECT_EQ(EventsOf(*c), expected);
 }
 

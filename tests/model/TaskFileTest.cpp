@@ -108,7 +108,7 @@ TEST(TaskFile, NonNumericTokenEndsReadingEvenBeforeGoodRecords)
 }
 
 struct NumberCase {
-    const char* period;  // text in the period field
+    const char* period; // text in the period field
     bool converts;
     double value;
 };
@@ -128,15 +128,16 @@ TEST_P(PeriodField, DecimalFormsOnly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PeriodField, ::testing::Values(
-    NumberCase{"10", true, 10}, NumberCase{"+2.5", true, 2.5}, NumberCase{"-4", true, -4},
-    NumberCase{".5", true, 0.5}, NumberCase{"5.", true, 5}, NumberCase{"1e3", true, 1000},
-    NumberCase{"1.E-2", true, 0.01}, NumberCase{"1e308", true, 1e308},
-    NumberCase{"1e-308", true, 1e-308}, NumberCase{"1e-400", true, 0},
-    NumberCase{"inf", false, 0}, NumberCase{"-INF", false, 0}, NumberCase{"nan", false, 0},
-    NumberCase{"1e400", false, 0}, NumberCase{"-1e999", false, 0}, NumberCase{"1e", false, 0},
-    NumberCase{"1e+", false, 0}, NumberCase{".", false, 0}, NumberCase{"-", false, 0},
-    NumberCase{"+.", false, 0}, NumberCase{"e5", false, 0}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PeriodField,
+    ::testing::Values(NumberCase{"10", true, 10}, NumberCase{"+2.5", true, 2.5}, NumberCase{"-4", true, -4},
+                      NumberCase{".5", true, 0.5}, NumberCase{"5.", true, 5}, NumberCase{"1e3", true, 1000},
+                      NumberCase{"1.E-2", true, 0.01}, NumberCase{"1e308", true, 1e308},
+                      NumberCase{"1e-308", true, 1e-308}, NumberCase{"1e-400", true, 0}, NumberCase{"inf", false, 0},
+                      NumberCase{"-INF", false, 0}, NumberCase{"nan", false, 0}, NumberCase{"1e400", false, 0},
+                      NumberCase{"-1e999", false, 0}, NumberCase{"1e", false, 0}, NumberCase{"1e+", false, 0},
+                      NumberCase{".", false, 0}, NumberCase{"-", false, 0}, NumberCase{"+.", false, 0},
+                      NumberCase{"e5", false, 0}),
     [](const auto& info) { return CaseName(info.index, info.param.period); });
 
 TEST(TaskFile, HexadecimalReadsItsLeadingZeroOnly)
@@ -172,12 +173,14 @@ TEST_P(IdentifierField, ThirtyTwoBitsOnly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IdentifierField, ::testing::Values(
-    IntegerCase{"2147483647", true, 2147483647}, IntegerCase{"-2147483648", true, -2147483647 - 1},
-    IntegerCase{"+7", true, 7}, IntegerCase{"2147483648", false, 0},
-    IntegerCase{"-2147483649", false, 0}, IntegerCase{"99999999999999999999999", false, 0},
-    IntegerCase{"-", false, 0}, IntegerCase{"x1", false, 0}),
-    [](const auto& info) { return CaseName(info.index, info.param.text); });
+INSTANTIATE_TEST_SUITE_P(Cases, IdentifierField,
+                         ::testing::Values(IntegerCase{"2147483647", true, 2147483647},
+                                           IntegerCase{"-2147483648", true, -2147483647 - 1},
+                                           IntegerCase{"+7", true, 7}, IntegerCase{"2147483648", false, 0},
+                                           IntegerCase{"-2147483649", false, 0},
+                                           IntegerCase{"99999999999999999999999", false, 0},
+                                           IntegerCase{"-", false, 0}, IntegerCase{"x1", false, 0}),
+                         [](const auto& info) { return CaseName(info.index, info.param.text); });
 
 TEST(TaskFile, PriorityBeyondThirtyTwoBitsEndsReading)
 {

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 std::vector<std::string> CorpusFiles(const std::string& target)
 {
     std::vector<std::string> files;
-    for (const fs::directory_entry& e : fs::directory_iterator(std::string(CHRONALIS_SOURCE_DIR) + "/tests/corpus/" + target))
+    for (const fs::directory_entry& e :
+         fs::directory_iterator(std::string(CHRONALIS_SOURCE_DIR) + "/tests/corpus/" + target))
         if (e.is_regular_file())
             files.push_back(e.path().string());
     std::sort(files.begin(), files.end());

@@ -86,8 +86,8 @@ TEST(EventBudget, EventBudgetFollowsTheMemory)
         double bytes;
         double events;
     };
-    for (const Case& c : {Case{24 * GiB, 24 * GiB / 128}, Case{4 * GiB, 4 * GiB / 128}, Case{1 * GiB, 10e6}, Case{0, 10e6}, Case{-1, 10e6},
-                          Case{std::numeric_limits<double>::quiet_NaN(), 10e6},
+    for (const Case& c : {Case{24 * GiB, 24 * GiB / 128}, Case{4 * GiB, 4 * GiB / 128}, Case{1 * GiB, 10e6},
+                          Case{0, 10e6}, Case{-1, 10e6}, Case{std::numeric_limits<double>::quiet_NaN(), 10e6},
                           Case{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()}})
         EXPECT_EQ(EventBudgetForMemory(c.bytes), c.events) << c.bytes << " bytes";
     EXPECT_GE(EventBudgetForMemory(24 * GiB), 100e6) << "a 24 GB machine takes at least 100 million events";
@@ -312,22 +312,28 @@ std::vector<Task> ManyTasks(int n, double period)
     return std::vector<Task>(static_cast<size_t>(n), Task{period, 0.1, 1});
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RefusedTaskSet,
-                         ::testing::Values(
-                             Refused{"Period1em5Beside1e5", {{1e-5, 0, 1}, {1e5, 1, 2}}, 1, true, true, true, false},
-                             Refused{"Period1e300BesideOne", {{1, 0.5, 1}, {1e300, 1, 2}}, 1, true, true, true, false},
-                             Refused{"Period1e308BesideOne", {{1, 0.5, 1}, {1e308, 1, 2}}, 1, true, true, true, false},
-                             Refused{"ComputationSpanningTheHorizon", {{1, 1e6, 3}, {1, 0.5, 2}, {5000, 1, 1}}, 1,
-                                     true, true, false, true},
-                             Refused{"ThreeThousandTasks", ManyTasks(3000, 10), 1, true, false, false, false},
-                             // 600,001 jobs of the short task: 2.4 million events in its own list.
-                             Refused{"OneLongList", {{1, 0.5, 1}, {6e5, 1, 2}}, 1, false, true, false, false},
-                             Refused{"EndlessWalkFewEvents", kEndlessWalk, 0, false, false, true, false},
-                             // Found by the generated hostile files: jobs of 1e300 each span every
-                             // release of the lower tasks; two million events, minutes of ordering.
-                             Refused{"SpanningJobs", {{2, 1e300, 4}, {3, 1e300, 3}, {3, 1e6, 2}, {1000, 1e6, 1}}, 1,
-                                     false, false, false, true}),
-                         [](const ::testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedTaskSet,
+    ::testing::Values(
+        Refused{"Period1em5Beside1e5", {{1e-5, 0, 1}, {1e5, 1, 2}}, 1, true, true, true, false},
+        Refused{"Period1e300BesideOne", {{1, 0.5, 1}, {1e300, 1, 2}}, 1, true, true, true, false},
+        Refused{"Period1e308BesideOne", {{1, 0.5, 1}, {1e308, 1, 2}}, 1, true, true, true, false},
+        Refused{
+            "ComputationSpanningTheHorizon", {{1, 1e6, 3}, {1, 0.5, 2}, {5000, 1, 1}}, 1, true, true, false, true},
+        Refused{"ThreeThousandTasks", ManyTasks(3000, 10), 1, true, false, false, false},
+        // 600,001 jobs of the short task: 2.4 million events in its own list.
+        Refused{"OneLongList", {{1, 0.5, 1}, {6e5, 1, 2}}, 1, false, true, false, false},
+        Refused{"EndlessWalkFewEvents", kEndlessWalk, 0, false, false, true, false},
+        // Found by the generated hostile files: jobs of 1e300 each span every
+        // release of the lower tasks; two million events, minutes of ordering.
+        Refused{"SpanningJobs",
+                {{2, 1e300, 4}, {3, 1e300, 3}, {3, 1e6, 2}, {1000, 1e6, 1}},
+                1,
+                false,
+                false,
+                false,
+                true}),
+    [](const ::testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
 
 // The refusal names the figures: horizon, events and steps, the budgets and
 // the shortest period.

@@ -68,9 +68,9 @@ TEST_F(MessageStorm, ThousandsOfIdenticalBoxesAndTheScheduleStillEnds)
     for (const RecordingUi::Message& m : s_messages)
         ASSERT_EQ(m, kBufferFull);
     // All three passes ran to their end.
-    EXPECT_EQ(s_debugLines, (std::vector<std::string>{"SetPeriodicEvents() is done.\r\n",
-                                                      "SetPreemptionEvents() is done.\r\n",
-                                                      "SetCompleteEvent() is done. \r\n"}));
+    EXPECT_EQ(s_debugLines,
+              (std::vector<std::string>{"SetPeriodicEvents() is done.\r\n", "SetPreemptionEvents() is done.\r\n",
+                                        "SetCompleteEvent() is done. \r\n"}));
     // The jobs that did not overflow completed: the short task every time.
     const CTaskChannel* hi = s_run->chart->m_TaskScreens.GetAt(0, 0);
     int hiCompletions = 0;

@@ -56,8 +56,8 @@ inline std::string ReadFile(const std::string& path)
 }
 
 struct ToolRun {
-    int status = -1;      // exit status; -1 when the tool did not exit normally
-    int signal = 0;       // the signal that ended it, if one did
+    int status = -1; // exit status; -1 when the tool did not exit normally
+    int signal = 0;  // the signal that ended it, if one did
     std::string out;
     std::string err;
 };
@@ -68,8 +68,8 @@ inline ToolRun RunExportTool(const TempDir& dir, const std::string& args)
 {
     const std::string out = dir.File("tool.out");
     const std::string err = dir.File("tool.err");
-    const std::string command = "QT_QPA_PLATFORM=offscreen " + std::string(CHRONALIS_EXPORT_TOOL) + " " + args + " >'"
-        + out + "' 2>'" + err + "'";
+    const std::string command = "QT_QPA_PLATFORM=offscreen " + std::string(CHRONALIS_EXPORT_TOOL) + " " + args
+        + " >'" + out + "' 2>'" + err + "'";
     const int raw = std::system(command.c_str());
     ToolRun r;
     if (WIFEXITED(raw))

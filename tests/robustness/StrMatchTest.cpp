@@ -71,7 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StarCase{"MatchAtTheEnd", Repeat("*a", 8) + "b", std::string(40, 'a') + "b", true},
                       StarCase{"QuestionMarks", Repeat("*?a", 6) + "c", std::string(40, 'a'), false},
                       // The fuzzer's input, cut to what still shows it.
-                      StarCase{"FuzzerInput", "**\xff*\xff*\xff*\xff\xff**\xff*\xff" "b", std::string(48, '\xff'), false}),
+                      StarCase{"FuzzerInput",
+                               "**\xff*\xff*\xff*\xff\xff**\xff*\xff"
+                               "b",
+                               std::string(48, '\xff'), false}),
     [](const ::testing::TestParamInfo<StarCase>& info) { return std::string(info.param.name); });
 
 } // namespace

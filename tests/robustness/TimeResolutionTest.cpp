@@ -112,25 +112,38 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ResolutionCase{"HugeTimes", kHugeTimes, 1e20, 9e19, 16384.0, 1e-6, "a", false},
         // The same at small scale: 90 is where doubles lie 2^-46 apart.
-        ResolutionCase{"SmallTimes", {{"a", 30, 1e-6}, {"b", 50, 20}, {"c", 100, 1e-7}}, 100, 90, 0x1p-46, 1e-6, "a",
-                       true},
+        ResolutionCase{
+            "SmallTimes", {{"a", 30, 1e-6}, {"b", 50, 20}, {"c", 100, 1e-7}}, 100, 90, 0x1p-46, 1e-6, "a", true},
         // The shortest computation time names its task.
-        ResolutionCase{"ShortestNamed", {{"a", 3e19, 1}, {"b", 5e19, 2e-6}, {"c", 1e20, 3}}, 1e20, 9e19, 16384.0, 2e-6,
-                       "b", false},
+        ResolutionCase{"ShortestNamed",
+                       {{"a", 3e19, 1}, {"b", 5e19, 2e-6}, {"c", 1e20, 3}},
+                       1e20,
+                       9e19,
+                       16384.0,
+                       2e-6,
+                       "b",
+                       false},
         // One job before the horizon, at 0: a huge horizon alone is fine.
         ResolutionCase{"OneJobOfAHugePeriod", {{"big", 1e308, 1}}, 1e308, 0.0, 0x1p-1074, 1e-5, nullptr, true},
         // Whole computation times, but the tolerance of the comparisons is
         // below the spacing at 8e10 (2^-16).
-        ResolutionCase{"ToleranceBelowTheSpacing", {{"a", 4e10, 1}, {"b", 1e11, 1}}, 1e11, 8e10, 0x1p-16, 1e-5,
-                       nullptr, false},
+        ResolutionCase{
+            "ToleranceBelowTheSpacing", {{"a", 4e10, 1}, {"b", 1e11, 1}}, 1e11, 8e10, 0x1p-16, 1e-5, nullptr, false},
         // At 2^32 doubles lie 2^-20 apart, less than 1/8 of 1e-5; at 2^33
         // 2^-19, more.
-        ResolutionCase{"JustFine", {{"a", 0x1p32, 1}, {"b", 0x1p33, 1}}, 0x1p33, 0x1p32, 0x1p-20, 1e-5, nullptr, true},
-        ResolutionCase{"JustTooCoarse", {{"a", 0x1p33, 1}, {"b", 0x1p34, 1}}, 0x1p34, 0x1p33, 0x1p-19, 1e-5, nullptr,
-                       false},
+        ResolutionCase{
+            "JustFine", {{"a", 0x1p32, 1}, {"b", 0x1p33, 1}}, 0x1p33, 0x1p32, 0x1p-20, 1e-5, nullptr, true},
+        ResolutionCase{
+            "JustTooCoarse", {{"a", 0x1p33, 1}, {"b", 0x1p34, 1}}, 0x1p34, 0x1p33, 0x1p-19, 1e-5, nullptr, false},
         // A computation time of 0 is lengthened to 1e-6 by the passes.
         ResolutionCase{"ZeroComputation", {{"a", 1e6, 0}, {"b", 3e6, 1}}, 3e6, 2e6, 0x1p-32, 1e-6, "a", true},
         // A task whose period is below the smallest takes no part.
-        ResolutionCase{"UnusablePeriodIgnored", {{"tiny", 1e-308, 1e-300}, {"b", 10, 1}}, 10, 0.0, 0x1p-1074, 1e-5,
-                       nullptr, true}),
+        ResolutionCase{"UnusablePeriodIgnored",
+                       {{"tiny", 1e-308, 1e-300}, {"b", 10, 1}},
+                       10,
+                       0.0,
+                       0x1p-1074,
+                       1e-5,
+                       nullptr,
+                       true}),
     [](const ::testing::TestParamInfo<ResolutionCase>& info) { return std::string(info.param.name); });

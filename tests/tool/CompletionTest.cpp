@@ -34,13 +34,13 @@ protected:
     // `words` and the last of them is the one being completed, sorted.
     std::vector<std::string> Complete(const std::vector<std::string>& words)
     {
-        std::string line = "bash --norc --noprofile -c " +
-                           ShellQuote("source \"$0\" || exit 9; COMP_WORDS=(\"$@\"); "
-                                      "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
-                                      "_chronalis_export \"${COMP_WORDS[0]}\" \"${COMP_WORDS[COMP_CWORD]}\" "
-                                      "\"${COMP_WORDS[COMP_CWORD - 1]}\"; "
-                                      "printf '%s\\n' \"${COMPREPLY[@]}\"") +
-                           " " + ShellQuote(kScript) + " " + ShellQuote(CHRONALIS_EXPORT_TOOL);
+        std::string line = "bash --norc --noprofile -c "
+            + ShellQuote("source \"$0\" || exit 9; COMP_WORDS=(\"$@\"); "
+                         "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
+                         "_chronalis_export \"${COMP_WORDS[0]}\" \"${COMP_WORDS[COMP_CWORD]}\" "
+                         "\"${COMP_WORDS[COMP_CWORD - 1]}\"; "
+                         "printf '%s\\n' \"${COMPREPLY[@]}\"")
+            + " " + ShellQuote(kScript) + " " + ShellQuote(CHRONALIS_EXPORT_TOOL);
         for (const std::string& word : words)
             line += " " + ShellQuote(word);
         const CommandResult r = RunCommand(line);

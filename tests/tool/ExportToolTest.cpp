@@ -261,8 +261,8 @@ TEST_F(TaskFileFixture, FullStandardOutputFails)
     if (access("/dev/full", W_OK) != 0)
         GTEST_SKIP() << "no /dev/full";
     Write("CPU0\n1 A 5 0 2 0 2\n");
-    const int raw = std::system((std::string(CHRONALIS_EXPORT_TOOL) + " --events " + m_path +
-                                 " >/dev/full 2>/dev/null").c_str());
+    const int raw = std::system(
+        (std::string(CHRONALIS_EXPORT_TOOL) + " --events " + m_path + " >/dev/full 2>/dev/null").c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 1);
 }

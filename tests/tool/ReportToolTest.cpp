@@ -25,8 +25,8 @@ TEST(ReportTool, PolicyAppliesAsForEvents)
     // By explicit priority the file's order is kept (4, 3, 2, 1 is already
     // highest first); by deadline Telemetry (12) stays last.
     for (int policy : {0, 2}) {
-        const ToolRun r = RunExportTool("--report --format csv --policy " + std::to_string(policy) + " "
-                                        + ExampleTaskFile());
+        const ToolRun r =
+            RunExportTool("--report --format csv --policy " + std::to_string(policy) + " " + ExampleTaskFile());
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.out.find("\n3,Telemetry,20,12,5,1,0.25,2,2,1,9,25,28,no\n"), std::string::npos) << r.out;
     }
@@ -37,12 +37,13 @@ TEST(ReportTool, TextIsATableWithASummary)
     const ToolRun r = RunExportTool("--report " + ExampleTaskFile());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("rank  name       period", 0), 0u) << r.out;
-    for (const char* line : {"   3  Telemetry      20        12  5     1  0.25     2     2       1     9     25    28  no\n",
-                             "Total utilisation: 1\n",
-                             "Liu-Layland bound n(2^(1/n) - 1) for n = 4: 0.756828: not decided by this bound\n",
-                             "Hyperbolic bound, product of (U_i + 1) = 2.4375 against 2: not decided by this bound\n",
-                             "Missed deadlines in the chart (horizon 20): 1\n",
-                             "- Telemetry: the worst response in the chart, 25, is below the analysed worst case 28"})
+    for (const char* line :
+         {"   3  Telemetry      20        12  5     1  0.25     2     2       1     9     25    28  no\n",
+          "Total utilisation: 1\n",
+          "Liu-Layland bound n(2^(1/n) - 1) for n = 4: 0.756828: not decided by this bound\n",
+          "Hyperbolic bound, product of (U_i + 1) = 2.4375 against 2: not decided by this bound\n",
+          "Missed deadlines in the chart (horizon 20): 1\n",
+          "- Telemetry: the worst response in the chart, 25, is below the analysed worst case 28"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line;
 }
 
@@ -50,10 +51,11 @@ TEST(ReportTool, JsonCarriesTheSameFields)
 {
     const ToolRun r = RunExportTool("--report --format json " + ExampleTaskFile());
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("{\"rank\": 3, \"name\": \"Telemetry\", \"period\": 20, \"deadline\": 12, \"computation\": 5, "
-                         "\"priority\": 1, \"utilisation\": 0.25, \"jobs\": 2, \"completed\": 2, \"missed\": 1, "
-                         "\"best_response\": 9, \"worst_response\": 25, \"wcrt\": 28, \"schedulable\": \"no\"}"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("{\"rank\": 3, \"name\": \"Telemetry\", \"period\": 20, \"deadline\": 12, \"computation\": 5, "
+                   "\"priority\": 1, \"utilisation\": 0.25, \"jobs\": 2, \"completed\": 2, \"missed\": 1, "
+                   "\"best_response\": 9, \"worst_response\": 25, \"wcrt\": 28, \"schedulable\": \"no\"}"),
+        std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("\"missed_deadlines\": 1,"), std::string::npos);
 }
@@ -109,8 +111,8 @@ TEST(SnapshotTool, ZoomedSnapshotCentredInTelemetrysPreemption)
     std::remove(png.c_str());
     std::remove(pdf.c_str());
 
-    const ToolRun sized = RunExportTool("--png " + png + " --zoom 2000 --at 7.5 --task Telemetry --size 300x200 "
-                                        + ExampleTaskFile());
+    const ToolRun sized =
+        RunExportTool("--png " + png + " --zoom 2000 --at 7.5 --task Telemetry --size 300x200 " + ExampleTaskFile());
     EXPECT_EQ(sized.status, 0) << sized.err;
     const QImage small(QString::fromStdString(png));
     ASSERT_FALSE(small.isNull());
@@ -124,7 +126,10 @@ TEST(SnapshotTool, ZoomedSnapshotCentredInTelemetrysPreemption)
 TEST(SnapshotTool, BadSnapshotOptionsAreRefused)
 {
     const std::string example = " " + ExampleTaskFile();
-    const struct { const char* args; const char* message; } cases[] = {
+    const struct {
+        const char* args;
+        const char* message;
+    } cases[] = {
         {"--png /tmp/x.png --zoom 0", "--zoom needs a whole number from 1 to 1022611"},
         {"--png /tmp/x.png --zoom 1022612", "--zoom needs a whole number from 1 to 1022611"},
         {"--png /tmp/x.png --zoom 2000 --at soon", "--at needs a time"},
@@ -136,7 +141,8 @@ TEST(SnapshotTool, BadSnapshotOptionsAreRefused)
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
     }
-    const ToolRun unknown = RunExportTool("--png /tmp/chronalis-no-such-dir/x.png --zoom 2000 --task Nobody" + example);
+    const ToolRun unknown =
+        RunExportTool("--png /tmp/chronalis-no-such-dir/x.png --zoom 2000 --task Nobody" + example);
     EXPECT_EQ(unknown.status, 1);
     EXPECT_NE(unknown.err.find("no task named 'Nobody'"), std::string::npos);
 }

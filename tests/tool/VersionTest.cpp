@@ -38,8 +38,8 @@ std::string DeclaredVersion()
 // No display of any kind: an answer that needed one would fail here.
 CommandResult RunWithoutDisplay(const Program& program, const std::string& args)
 {
-    return RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 " +
-                      ShellQuote(program.path) + " " + args);
+    return RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 " + ShellQuote(program.path)
+                      + " " + args);
 }
 
 class ProgramInfo : public ::testing::TestWithParam<Program> {};

@@ -53,11 +53,35 @@ private:
 
 TEST(FormatG17, SpecialValuesAsPrintfWritesThem)
 {
-    const double cases[] = {0.0, -0.0, 1.0, -1.0, 0.1, 1.0 / 3.0, 1e-5, 12.5, 100, 1e16, 1e17, 123456789012345678.0,
-                            9007199254740993.0, 18014398509481985.0, 1e300, -1e-300, DBL_MAX, -DBL_MAX, DBL_MIN,
-                            DBL_TRUE_MIN, 4.9406564584124654e-320, std::numeric_limits<double>::infinity(),
-                            -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
-                            -std::numeric_limits<double>::quiet_NaN(), 5e-5, 0.0001, 1e-4 * 3, 99999999999999999.0};
+    const double cases[] = {0.0,
+                            -0.0,
+                            1.0,
+                            -1.0,
+                            0.1,
+                            1.0 / 3.0,
+                            1e-5,
+                            12.5,
+                            100,
+                            1e16,
+                            1e17,
+                            123456789012345678.0,
+                            9007199254740993.0,
+                            18014398509481985.0,
+                            1e300,
+                            -1e-300,
+                            DBL_MAX,
+                            -DBL_MAX,
+                            DBL_MIN,
+                            DBL_TRUE_MIN,
+                            4.9406564584124654e-320,
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN(),
+                            -std::numeric_limits<double>::quiet_NaN(),
+                            5e-5,
+                            0.0001,
+                            1e-4 * 3,
+                            99999999999999999.0};
     for (const double v : cases)
         EXPECT_EQ(Ours(v), Printf17(v)) << Printf17(v);
 }
@@ -85,8 +109,7 @@ TEST(FormatG17, RandomSampleAsPrintfWritesIt)
         case 2:
             v = std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 20)); // up to 2^73
             break;
-        default:
-            v = static_cast<double>(rng() % 100000) * 0.1 + static_cast<double>(rng() % 7) * 1e-5;
+        default: v = static_cast<double>(rng() % 100000) * 0.1 + static_cast<double>(rng() % 7) * 1e-5;
         }
         if (Ours(v) != Printf17(v)) {
             ++mismatches;

@@ -75,7 +75,8 @@ void ExpectMatchStarAgrees(const std::string& pattern, const std::string& text)
             const bool r1 = plain.MatchStar(&p1, &t1);
             const bool r2 = stepwise.MatchStar(&p2, &t2);
             ASSERT_EQ(r1, r2) << "pattern '" << pattern << "' from " << i << ", text '" << text << "' from " << j;
-            ASSERT_EQ(p1 - pattern.c_str(), p2 - pattern.c_str()) << "pattern '" << pattern << "' text '" << text << "'";
+            ASSERT_EQ(p1 - pattern.c_str(), p2 - pattern.c_str())
+                << "pattern '" << pattern << "' text '" << text << "'";
             ASSERT_EQ(t1 - text.c_str(), t2 - text.c_str()) << "pattern '" << pattern << "' text '" << text << "'";
         }
     }
@@ -88,15 +89,49 @@ struct Pair {
 
 // The cases of the string table, and a few whose stars must give up text.
 const Pair kTableCases[] = {
-    {"a*c", "abc"},     {"a*c", "ac"},      {"a*c", "abd"},     {"*", ""},          {"", ""},
-    {"?", ""},          {"a?", "a"},        {"*", "abc"},       {"**", ""},         {"?", "a"},
-    {"??", "a"},        {"", "a"},          {"abc", "abc"},     {"abc", "abd"},     {"abc", "ab"},
-    {"ab", "abc"},      {"ABC", "abc"},     {"a*", "a"},        {"a*", ""},         {"*a", "ba"},
-    {"*ab", "aab"},     {"*ab", "abb"},     {"a**c", "abc"},    {"a*?", "ab"},      {"a*?", "a"},
-    {"*?", ""},         {"?*", ""},         {"?*", "x"},        {"*?*?*", "xy"},    {"*?*?*", "x"},
-    {"a*b*c", "aXbYc"}, {"a*b*c", "aXcYb"}, {"*x*", "abc"},     {"*.txt", "task.txt"},
-    {"*.txt", "task.txs"}, {"*.txt", "a.txt.txt"}, {"T?sk*", "Task 12"}, {"*aab", "aaaab"},
-    {"*ab*ab", "abxabyab"}, {"*a*b", "abab"}, {"*?b*a", "bbab"}, {"*ba*", "bbba"}, {"*a?a*a", "aaaa"},
+    {"a*c", "abc"},
+    {"a*c", "ac"},
+    {"a*c", "abd"},
+    {"*", ""},
+    {"", ""},
+    {"?", ""},
+    {"a?", "a"},
+    {"*", "abc"},
+    {"**", ""},
+    {"?", "a"},
+    {"??", "a"},
+    {"", "a"},
+    {"abc", "abc"},
+    {"abc", "abd"},
+    {"abc", "ab"},
+    {"ab", "abc"},
+    {"ABC", "abc"},
+    {"a*", "a"},
+    {"a*", ""},
+    {"*a", "ba"},
+    {"*ab", "aab"},
+    {"*ab", "abb"},
+    {"a**c", "abc"},
+    {"a*?", "ab"},
+    {"a*?", "a"},
+    {"*?", ""},
+    {"?*", ""},
+    {"?*", "x"},
+    {"*?*?*", "xy"},
+    {"*?*?*", "x"},
+    {"a*b*c", "aXbYc"},
+    {"a*b*c", "aXcYb"},
+    {"*x*", "abc"},
+    {"*.txt", "task.txt"},
+    {"*.txt", "task.txs"},
+    {"*.txt", "a.txt.txt"},
+    {"T?sk*", "Task 12"},
+    {"*aab", "aaaab"},
+    {"*ab*ab", "abxabyab"},
+    {"*a*b", "abab"},
+    {"*?b*a", "bbab"},
+    {"*ba*", "bbba"},
+    {"*a?a*a", "aaaa"},
 };
 
 } // namespace

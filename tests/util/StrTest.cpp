@@ -308,48 +308,25 @@ TEST_P(StrMatchTable, Matches)
     EXPECT_STREQ(s.GetString(), "unrelated own text");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StrMatchTable, ::testing::Values(
-    // the edge cases of the matching rules
-    MatchCase{"a*c", "abc", true},
-    MatchCase{"a*c", "ac", true},
-    MatchCase{"a*c", "abd", false},
-    MatchCase{"*", "", true},
-    MatchCase{"", "", true},
-    MatchCase{"?", "", false},
-    MatchCase{"a?", "a", false},
-    // more
-    MatchCase{"*", "abc", true},
-    MatchCase{"**", "", true},
-    MatchCase{"?", "a", true},
-    MatchCase{"??", "a", false},
-    MatchCase{"", "a", false},
-    MatchCase{"abc", "abc", true},
-    MatchCase{"abc", "abd", false},
-    MatchCase{"abc", "ab", false},
-    MatchCase{"ab", "abc", false},
-    MatchCase{"ABC", "abc", false},
-    MatchCase{"a*", "a", true},
-    MatchCase{"a*", "", false},
-    MatchCase{"*a", "ba", true},
-    MatchCase{"*ab", "aab", true},
-    MatchCase{"*ab", "abb", false},
-    MatchCase{"a**c", "abc", true},
-    MatchCase{"a*?", "ab", true},
-    MatchCase{"a*?", "a", false},
-    MatchCase{"*?", "", false},
-    MatchCase{"?*", "", false},
-    MatchCase{"?*", "x", true},
-    MatchCase{"*?*?*", "xy", true},
-    MatchCase{"*?*?*", "x", false},
-    MatchCase{"a*b*c", "aXbYc", true},
-    MatchCase{"a*b*c", "aXcYb", false},
-    MatchCase{"*x*", "abc", false},
-    MatchCase{"*.txt", "task.txt", true},
-    MatchCase{"*.txt", "task.txs", false},
-    MatchCase{"*.txt", "a.txt.txt", true},
-    MatchCase{"T?sk*", "Task 12", true},
-    MatchCase{"*aab", "aaaab", true},
-    MatchCase{"*ab*ab", "abxabyab", true}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StrMatchTable,
+    ::testing::Values(
+        // the edge cases of the matching rules
+        MatchCase{"a*c", "abc", true}, MatchCase{"a*c", "ac", true}, MatchCase{"a*c", "abd", false},
+        MatchCase{"*", "", true}, MatchCase{"", "", true}, MatchCase{"?", "", false}, MatchCase{"a?", "a", false},
+        // more
+        MatchCase{"*", "abc", true}, MatchCase{"**", "", true}, MatchCase{"?", "a", true},
+        MatchCase{"??", "a", false}, MatchCase{"", "a", false}, MatchCase{"abc", "abc", true},
+        MatchCase{"abc", "abd", false}, MatchCase{"abc", "ab", false}, MatchCase{"ab", "abc", false},
+        MatchCase{"ABC", "abc", false}, MatchCase{"a*", "a", true}, MatchCase{"a*", "", false},
+        MatchCase{"*a", "ba", true}, MatchCase{"*ab", "aab", true}, MatchCase{"*ab", "abb", false},
+        MatchCase{"a**c", "abc", true}, MatchCase{"a*?", "ab", true}, MatchCase{"a*?", "a", false},
+        MatchCase{"*?", "", false}, MatchCase{"?*", "", false}, MatchCase{"?*", "x", true},
+        MatchCase{"*?*?*", "xy", true}, MatchCase{"*?*?*", "x", false}, MatchCase{"a*b*c", "aXbYc", true},
+        MatchCase{"a*b*c", "aXcYb", false}, MatchCase{"*x*", "abc", false}, MatchCase{"*.txt", "task.txt", true},
+        MatchCase{"*.txt", "task.txs", false}, MatchCase{"*.txt", "a.txt.txt", true},
+        MatchCase{"T?sk*", "Task 12", true}, MatchCase{"*aab", "aaaab", true},
+        MatchCase{"*ab*ab", "abxabyab", true}),
     [](const auto& info) {
         return CaseName(info.index, std::string(info.param.pattern) + " in " + info.param.text);
     });
@@ -446,36 +423,25 @@ TEST_P(StrSetNumberTable, WritesGcvtText)
     EXPECT_EQ(s.GetLength(), static_cast<int>(std::strlen(k.text)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StrSetNumberTable, ::testing::Values(
-    NumberCase{3.0, "3"},
-    NumberCase{0.5, "0.5"},
-    NumberCase{0.0, "0"},
-    NumberCase{-0.0, "-0"},
-    NumberCase{-2.5, "-2.5"},
-    NumberCase{100.0, "100"},
-    NumberCase{0.1, "0.1"},
-    NumberCase{0.1 + 0.2, "0.3"},
-    NumberCase{123.456, "123.456"},
-    NumberCase{1.0 / 3.0, "0.3333333333333333"},
-    NumberCase{2.0 / 3.0, "0.6666666666666666"},
-    NumberCase{1e15, "1000000000000000"},
-    NumberCase{1234567890123456.0, "1234567890123456"},
-    // exponent 16 and beyond, or below -1: exponent notation, the mantissa's
-    // trailing zeros removed but its point kept (as _gcvt writes it)
-    NumberCase{1e16, "1.e+16"},
-    NumberCase{12345678901234567.0, "1.234567890123457e+16"},
-    NumberCase{1e100, "1.e+100"},
-    NumberCase{0.05, "5.e-02"},
-    NumberCase{0.0123, "1.23e-02"},
-    NumberCase{-1e-5, "-1.e-05"},
-    NumberCase{1.5e-300, "1.5e-300"},
-    NumberCase{0.09999999999999999, "9.999999999999999e-02"},
-    NumberCase{DBL_MAX, "1.797693134862316e+308"},
-    // the runtime rounds the 17-digit text half up to 16 digits: this value
-    // is 1.00000000000006949..., 17 digits 1.0000000000000695
-    NumberCase{1.0000000000000695, "1.00000000000007"},
-    NumberCase{std::numeric_limits<double>::infinity(), "inf"},
-    NumberCase{-std::numeric_limits<double>::infinity(), "-inf"}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StrSetNumberTable,
+    ::testing::Values(NumberCase{3.0, "3"}, NumberCase{0.5, "0.5"}, NumberCase{0.0, "0"}, NumberCase{-0.0, "-0"},
+                      NumberCase{-2.5, "-2.5"}, NumberCase{100.0, "100"}, NumberCase{0.1, "0.1"},
+                      NumberCase{0.1 + 0.2, "0.3"}, NumberCase{123.456, "123.456"},
+                      NumberCase{1.0 / 3.0, "0.3333333333333333"}, NumberCase{2.0 / 3.0, "0.6666666666666666"},
+                      NumberCase{1e15, "1000000000000000"}, NumberCase{1234567890123456.0, "1234567890123456"},
+                      // exponent 16 and beyond, or below -1: exponent notation, the mantissa's
+                      // trailing zeros removed but its point kept (as _gcvt writes it)
+                      NumberCase{1e16, "1.e+16"}, NumberCase{12345678901234567.0, "1.234567890123457e+16"},
+                      NumberCase{1e100, "1.e+100"}, NumberCase{0.05, "5.e-02"}, NumberCase{0.0123, "1.23e-02"},
+                      NumberCase{-1e-5, "-1.e-05"}, NumberCase{1.5e-300, "1.5e-300"},
+                      NumberCase{0.09999999999999999, "9.999999999999999e-02"},
+                      NumberCase{DBL_MAX, "1.797693134862316e+308"},
+                      // the runtime rounds the 17-digit text half up to 16 digits: this value
+                      // is 1.00000000000006949..., 17 digits 1.0000000000000695
+                      NumberCase{1.0000000000000695, "1.00000000000007"},
+                      NumberCase{std::numeric_limits<double>::infinity(), "inf"},
+                      NumberCase{-std::numeric_limits<double>::infinity(), "-inf"}),
     [](const auto& info) { return CaseName(info.index, info.param.text); });
 
 TEST(StrSetNumber, ReplacesLargerBuffer)
@@ -563,7 +529,7 @@ TEST_P(StrFormatLengths, AnyLengthAroundTheWorkSizes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, StrFormatLengths,
-    ::testing::Values(1, 30, 31, 32, 33, 63, 64, 65, 127, 128, 1000, 100000));
+                         ::testing::Values(1, 30, 31, 32, 33, 63, 64, 65, 127, 128, 1000, 100000));
 
 TEST(StrFormat, EveryAttemptStartsFromTheFirstArgument)
 {
@@ -622,9 +588,16 @@ const unsigned char kSentinel = 0xAB;
 int SizeOfType(char type)
 {
     switch (type) {
-    case 'b': case 'c': case 'C': return 1;
-    case 's': case 'S': return 2;
-    case 'i': case 'I': case 'l': case 'L': case 'f': return 4;
+    case 'b':
+    case 'c':
+    case 'C': return 1;
+    case 's':
+    case 'S': return 2;
+    case 'i':
+    case 'I':
+    case 'l':
+    case 'L':
+    case 'f': return 4;
     case 'd': return 8;
     default: return 0;
     }
@@ -634,14 +607,49 @@ int SizeOfType(char type)
 double ReadBack(const unsigned char* bytes, char type)
 {
     switch (type) {
-    case 'b': case 'C': { uint8_t v; std::memcpy(&v, bytes, 1); return v; }
-    case 'c': { int8_t v; std::memcpy(&v, bytes, 1); return v; }
-    case 's': { int16_t v; std::memcpy(&v, bytes, 2); return v; }
-    case 'S': { uint16_t v; std::memcpy(&v, bytes, 2); return v; }
-    case 'i': case 'l': { int32_t v; std::memcpy(&v, bytes, 4); return v; }
-    case 'I': case 'L': { uint32_t v; std::memcpy(&v, bytes, 4); return v; }
-    case 'f': { float v; std::memcpy(&v, bytes, 4); return v; }
-    case 'd': { double v; std::memcpy(&v, bytes, 8); return v; }
+    case 'b':
+    case 'C': {
+        uint8_t v;
+        std::memcpy(&v, bytes, 1);
+        return v;
+    }
+    case 'c': {
+        int8_t v;
+        std::memcpy(&v, bytes, 1);
+        return v;
+    }
+    case 's': {
+        int16_t v;
+        std::memcpy(&v, bytes, 2);
+        return v;
+    }
+    case 'S': {
+        uint16_t v;
+        std::memcpy(&v, bytes, 2);
+        return v;
+    }
+    case 'i':
+    case 'l': {
+        int32_t v;
+        std::memcpy(&v, bytes, 4);
+        return v;
+    }
+    case 'I':
+    case 'L': {
+        uint32_t v;
+        std::memcpy(&v, bytes, 4);
+        return v;
+    }
+    case 'f': {
+        float v;
+        std::memcpy(&v, bytes, 4);
+        return v;
+    }
+    case 'd': {
+        double v;
+        std::memcpy(&v, bytes, 8);
+        return v;
+    }
     default: return 0;
     }
 }
@@ -688,144 +696,115 @@ TEST_P(StrConvertTable, ReadsWritesAndAnswers)
 
 const double kNone = 0;
 
-INSTANTIATE_TEST_SUITE_P(TypeI, StrConvertTable, ::testing::Values(
-    ConvertCase{"  42  ", 'i', true, true, 42},
-    ConvertCase{"42x", 'i', false, true, 42},
-    ConvertCase{"x", 'i', false, false, kNone},
-    ConvertCase{"0", 'i', true, true, 0},
-    ConvertCase{"-0", 'i', false, false, kNone},
-    ConvertCase{".0", 'i', false, false, kNone},
-    ConvertCase{"+0", 'i', false, false, kNone},
-    ConvertCase{"00", 'i', true, true, 0},
-    ConvertCase{"0.0", 'i', true, true, 0},
-    ConvertCase{"0e5", 'i', true, true, 0},
-    ConvertCase{"+5", 'i', true, true, 5},
-    ConvertCase{"5.", 'i', true, true, 5},
-    ConvertCase{"\t7\t", 'i', true, true, 7},
-    ConvertCase{"-7.9", 'i', true, true, -7},
-    ConvertCase{"-0.5", 'i', true, true, 0},
-    ConvertCase{"2147483647", 'i', true, true, 2147483647.0},
-    ConvertCase{"2147483648", 'i', false, false, kNone},
-    ConvertCase{"-2147483648", 'i', true, true, -2147483648.0},
-    ConvertCase{"-2147483649", 'i', false, false, kNone},
-    ConvertCase{"1e3", 'i', true, true, 1000},
-    ConvertCase{"1E+2", 'i', true, true, 100},
-    ConvertCase{"1d3", 'i', true, true, 1000},  // the old runtime's d exponent
-    ConvertCase{"25D-1", 'i', true, true, 2},
-    ConvertCase{"1e", 'i', false, true, 1},     // "e" without digits is not read
-    ConvertCase{"1e+", 'i', false, true, 1},
-    ConvertCase{"1f", 'i', false, true, 1},     // no suffix for integer types
-    ConvertCase{"0x10", 'i', false, true, 0},   // decimal only: reads "0"
-    ConvertCase{"inf", 'i', false, false, kNone},
-    ConvertCase{"nan", 'i', false, false, kNone},
-    ConvertCase{"1 2", 'i', false, true, 1},
-    ConvertCase{"\n5", 'i', true, true, 5},     // strtod skips the other white space
-    ConvertCase{"\n0", 'i', false, false, kNone}, // ...but a zero must start with "0"
-    ConvertCase{"", 'i', false, false, kNone},
-    ConvertCase{"   ", 'i', false, false, kNone},
-    ConvertCase{nullptr, 'i', false, false, kNone},
-    ConvertCase{"-", 'i', false, false, kNone},
-    ConvertCase{".", 'i', false, false, kNone}));
+INSTANTIATE_TEST_SUITE_P(
+    TypeI, StrConvertTable,
+    ::testing::Values(ConvertCase{"  42  ", 'i', true, true, 42}, ConvertCase{"42x", 'i', false, true, 42},
+                      ConvertCase{"x", 'i', false, false, kNone}, ConvertCase{"0", 'i', true, true, 0},
+                      ConvertCase{"-0", 'i', false, false, kNone}, ConvertCase{".0", 'i', false, false, kNone},
+                      ConvertCase{"+0", 'i', false, false, kNone}, ConvertCase{"00", 'i', true, true, 0},
+                      ConvertCase{"0.0", 'i', true, true, 0}, ConvertCase{"0e5", 'i', true, true, 0},
+                      ConvertCase{"+5", 'i', true, true, 5}, ConvertCase{"5.", 'i', true, true, 5},
+                      ConvertCase{"\t7\t", 'i', true, true, 7}, ConvertCase{"-7.9", 'i', true, true, -7},
+                      ConvertCase{"-0.5", 'i', true, true, 0},
+                      ConvertCase{"2147483647", 'i', true, true, 2147483647.0},
+                      ConvertCase{"2147483648", 'i', false, false, kNone},
+                      ConvertCase{"-2147483648", 'i', true, true, -2147483648.0},
+                      ConvertCase{"-2147483649", 'i', false, false, kNone},
+                      ConvertCase{"1e3", 'i', true, true, 1000}, ConvertCase{"1E+2", 'i', true, true, 100},
+                      ConvertCase{"1d3", 'i', true, true, 1000}, // the old runtime's d exponent
+                      ConvertCase{"25D-1", 'i', true, true, 2},
+                      ConvertCase{"1e", 'i', false, true, 1}, // "e" without digits is not read
+                      ConvertCase{"1e+", 'i', false, true, 1},
+                      ConvertCase{"1f", 'i', false, true, 1},   // no suffix for integer types
+                      ConvertCase{"0x10", 'i', false, true, 0}, // decimal only: reads "0"
+                      ConvertCase{"inf", 'i', false, false, kNone}, ConvertCase{"nan", 'i', false, false, kNone},
+                      ConvertCase{"1 2", 'i', false, true, 1},
+                      ConvertCase{"\n5", 'i', true, true, 5},       // strtod skips the other white space
+                      ConvertCase{"\n0", 'i', false, false, kNone}, // ...but a zero must start with "0"
+                      ConvertCase{"", 'i', false, false, kNone}, ConvertCase{"   ", 'i', false, false, kNone},
+                      ConvertCase{nullptr, 'i', false, false, kNone}, ConvertCase{"-", 'i', false, false, kNone},
+                      ConvertCase{".", 'i', false, false, kNone}));
 
-INSTANTIATE_TEST_SUITE_P(TypeUpperC, StrConvertTable, ::testing::Values(
-    ConvertCase{"255", 'C', true, true, 255},
-    ConvertCase{"256", 'C', false, false, kNone},
-    ConvertCase{"-1", 'C', false, false, kNone},
-    ConvertCase{"3.9", 'C', true, true, 3},
-    ConvertCase{"0", 'C', true, true, 0},
-    ConvertCase{"255.5", 'C', false, false, kNone},
-    ConvertCase{" -0", 'C', false, false, kNone}));
+INSTANTIATE_TEST_SUITE_P(
+    TypeUpperC, StrConvertTable,
+    ::testing::Values(ConvertCase{"255", 'C', true, true, 255}, ConvertCase{"256", 'C', false, false, kNone},
+                      ConvertCase{"-1", 'C', false, false, kNone}, ConvertCase{"3.9", 'C', true, true, 3},
+                      ConvertCase{"0", 'C', true, true, 0}, ConvertCase{"255.5", 'C', false, false, kNone},
+                      ConvertCase{" -0", 'C', false, false, kNone}));
 
-INSTANTIATE_TEST_SUITE_P(TypeLowerC, StrConvertTable, ::testing::Values(
-    ConvertCase{"-129", 'c', false, false, kNone},
-    ConvertCase{"-128", 'c', true, true, -128},
-    ConvertCase{"127", 'c', true, true, 127},
-    ConvertCase{"128", 'c', false, false, kNone},
-    ConvertCase{"-128.5", 'c', false, false, kNone}));
+INSTANTIATE_TEST_SUITE_P(TypeLowerC, StrConvertTable,
+                         ::testing::Values(ConvertCase{"-129", 'c', false, false, kNone},
+                                           ConvertCase{"-128", 'c', true, true, -128},
+                                           ConvertCase{"127", 'c', true, true, 127},
+                                           ConvertCase{"128", 'c', false, false, kNone},
+                                           ConvertCase{"-128.5", 'c', false, false, kNone}));
 
-INSTANTIATE_TEST_SUITE_P(TypeLowerS, StrConvertTable, ::testing::Values(
-    ConvertCase{"32767", 's', true, true, 32767},
-    ConvertCase{"32768", 's', false, false, kNone},
-    ConvertCase{"-32768", 's', true, true, -32768},
-    ConvertCase{"-32769", 's', false, false, kNone}));
+INSTANTIATE_TEST_SUITE_P(TypeLowerS, StrConvertTable,
+                         ::testing::Values(ConvertCase{"32767", 's', true, true, 32767},
+                                           ConvertCase{"32768", 's', false, false, kNone},
+                                           ConvertCase{"-32768", 's', true, true, -32768},
+                                           ConvertCase{"-32769", 's', false, false, kNone}));
 
-INSTANTIATE_TEST_SUITE_P(TypeUpperS, StrConvertTable, ::testing::Values(
-    ConvertCase{"65535", 'S', true, true, 65535},
-    ConvertCase{"65536", 'S', false, false, kNone},
-    ConvertCase{"-1", 'S', false, false, kNone},
-    ConvertCase{"1.5e3", 'S', true, true, 1500}));
+INSTANTIATE_TEST_SUITE_P(TypeUpperS, StrConvertTable,
+                         ::testing::Values(ConvertCase{"65535", 'S', true, true, 65535},
+                                           ConvertCase{"65536", 'S', false, false, kNone},
+                                           ConvertCase{"-1", 'S', false, false, kNone},
+                                           ConvertCase{"1.5e3", 'S', true, true, 1500}));
 
-INSTANTIATE_TEST_SUITE_P(TypeUpperI, StrConvertTable, ::testing::Values(
-    ConvertCase{"4294967295", 'I', true, true, 4294967295.0},
-    ConvertCase{"4294967296", 'I', false, false, kNone},
-    ConvertCase{"-0", 'I', false, false, kNone},
-    ConvertCase{"3000000000", 'I', true, true, 3000000000.0}));
+INSTANTIATE_TEST_SUITE_P(TypeUpperI, StrConvertTable,
+                         ::testing::Values(ConvertCase{"4294967295", 'I', true, true, 4294967295.0},
+                                           ConvertCase{"4294967296", 'I', false, false, kNone},
+                                           ConvertCase{"-0", 'I', false, false, kNone},
+                                           ConvertCase{"3000000000", 'I', true, true, 3000000000.0}));
 
-INSTANTIATE_TEST_SUITE_P(TypeL, StrConvertTable, ::testing::Values(
-    ConvertCase{"7L", 'L', true, true, 7},
-    ConvertCase{"7l", 'L', true, true, 7},
-    ConvertCase{"7LL", 'L', false, true, 7},
-    ConvertCase{"-7L", 'L', false, false, kNone},
-    ConvertCase{"4294967295", 'L', true, true, 4294967295.0},
-    ConvertCase{"4294967296", 'L', false, false, kNone},
-    ConvertCase{"-5l", 'l', true, true, -5},
-    ConvertCase{"5L", 'l', true, true, 5},
-    ConvertCase{"5f", 'l', false, true, 5},
-    ConvertCase{"2147483648", 'l', false, false, kNone},
-    ConvertCase{"-2147483648l", 'l', true, true, -2147483648.0}));
+INSTANTIATE_TEST_SUITE_P(
+    TypeL, StrConvertTable,
+    ::testing::Values(ConvertCase{"7L", 'L', true, true, 7}, ConvertCase{"7l", 'L', true, true, 7},
+                      ConvertCase{"7LL", 'L', false, true, 7}, ConvertCase{"-7L", 'L', false, false, kNone},
+                      ConvertCase{"4294967295", 'L', true, true, 4294967295.0},
+                      ConvertCase{"4294967296", 'L', false, false, kNone}, ConvertCase{"-5l", 'l', true, true, -5},
+                      ConvertCase{"5L", 'l', true, true, 5}, ConvertCase{"5f", 'l', false, true, 5},
+                      ConvertCase{"2147483648", 'l', false, false, kNone},
+                      ConvertCase{"-2147483648l", 'l', true, true, -2147483648.0}));
 
-INSTANTIATE_TEST_SUITE_P(TypeF, StrConvertTable, ::testing::Values(
-    ConvertCase{"1.5f", 'f', true, true, 1.5},
-    ConvertCase{"1.5F", 'f', true, true, 1.5},
-    ConvertCase{"1.5ff", 'f', false, true, 1.5},
-    ConvertCase{"1.5l", 'f', false, true, 1.5},
-    ConvertCase{"1.5 f", 'f', false, true, 1.5},
-    ConvertCase{"-2.25", 'f', true, true, -2.25},
-    ConvertCase{"0.1", 'f', true, true, static_cast<double>(0.1f)},
-    ConvertCase{"3.4028234663852886e38", 'f', true, true, static_cast<double>(FLT_MAX)},
-    ConvertCase{"-3.4028234663852886e38", 'f', true, true, -static_cast<double>(FLT_MAX)},
-    ConvertCase{"3.5e38", 'f', false, false, kNone},
-    ConvertCase{"1e400", 'f', false, false, kNone},
-    ConvertCase{"-1", 'f', true, true, -1}));
+INSTANTIATE_TEST_SUITE_P(
+    TypeF, StrConvertTable,
+    ::testing::Values(ConvertCase{"1.5f", 'f', true, true, 1.5}, ConvertCase{"1.5F", 'f', true, true, 1.5},
+                      ConvertCase{"1.5ff", 'f', false, true, 1.5}, ConvertCase{"1.5l", 'f', false, true, 1.5},
+                      ConvertCase{"1.5 f", 'f', false, true, 1.5}, ConvertCase{"-2.25", 'f', true, true, -2.25},
+                      ConvertCase{"0.1", 'f', true, true, static_cast<double>(0.1f)},
+                      ConvertCase{"3.4028234663852886e38", 'f', true, true, static_cast<double>(FLT_MAX)},
+                      ConvertCase{"-3.4028234663852886e38", 'f', true, true, -static_cast<double>(FLT_MAX)},
+                      ConvertCase{"3.5e38", 'f', false, false, kNone},
+                      ConvertCase{"1e400", 'f', false, false, kNone}, ConvertCase{"-1", 'f', true, true, -1}));
 
-INSTANTIATE_TEST_SUITE_P(TypeD, StrConvertTable, ::testing::Values(
-    ConvertCase{"2.5", 'd', true, true, 2.5},
-    ConvertCase{"2.5l", 'd', false, true, 2.5},
-    ConvertCase{"2.5f", 'd', true, true, 2.5},
-    ConvertCase{"2.5F  ", 'd', true, true, 2.5},
-    ConvertCase{"-1e-3", 'd', true, true, -1e-3},
-    ConvertCase{"1e400", 'd', true, true, std::numeric_limits<double>::infinity()},
-    ConvertCase{"-1e400", 'd', true, true, -std::numeric_limits<double>::infinity()},
-    ConvertCase{"0.1", 'd', true, true, 0.1},
-    ConvertCase{"1e-400", 'd', false, false, kNone}, // underflow to 0, not starting with "0"
-    ConvertCase{"0x1p3", 'd', false, true, 0},
-    ConvertCase{"infinity", 'd', false, false, kNone},
-    ConvertCase{"-nan", 'd', false, false, kNone}));
+INSTANTIATE_TEST_SUITE_P(
+    TypeD, StrConvertTable,
+    ::testing::Values(ConvertCase{"2.5", 'd', true, true, 2.5}, ConvertCase{"2.5l", 'd', false, true, 2.5},
+                      ConvertCase{"2.5f", 'd', true, true, 2.5}, ConvertCase{"2.5F  ", 'd', true, true, 2.5},
+                      ConvertCase{"-1e-3", 'd', true, true, -1e-3},
+                      ConvertCase{"1e400", 'd', true, true, std::numeric_limits<double>::infinity()},
+                      ConvertCase{"-1e400", 'd', true, true, -std::numeric_limits<double>::infinity()},
+                      ConvertCase{"0.1", 'd', true, true, 0.1},
+                      ConvertCase{"1e-400", 'd', false, false, kNone}, // underflow to 0, not starting with "0"
+                      ConvertCase{"0x1p3", 'd', false, true, 0}, ConvertCase{"infinity", 'd', false, false, kNone},
+                      ConvertCase{"-nan", 'd', false, false, kNone}));
 
-INSTANTIATE_TEST_SUITE_P(TypeB, StrConvertTable, ::testing::Values(
-    ConvertCase{"TRUE", 'b', true, true, 1},
-    ConvertCase{"true", 'b', true, true, 1},
-    ConvertCase{"1", 'b', true, true, 1},
-    ConvertCase{"FALSE", 'b', true, true, 0},
-    ConvertCase{"false", 'b', true, true, 0},
-    ConvertCase{"0", 'b', true, true, 0},
-    ConvertCase{"False", 'b', false, false, kNone},
-    ConvertCase{"True", 'b', false, false, kNone},
-    ConvertCase{" true", 'b', true, true, 1},
-    ConvertCase{"\ttrue", 'b', true, true, 1},
-    ConvertCase{"true ", 'b', false, false, kNone},
-    ConvertCase{"2", 'b', false, false, kNone},
-    ConvertCase{"1.0", 'b', false, false, kNone},
-    ConvertCase{"-1", 'b', false, false, kNone},
-    ConvertCase{"", 'b', false, false, kNone},
-    ConvertCase{nullptr, 'b', false, false, kNone}));
+INSTANTIATE_TEST_SUITE_P(
+    TypeB, StrConvertTable,
+    ::testing::Values(ConvertCase{"TRUE", 'b', true, true, 1}, ConvertCase{"true", 'b', true, true, 1},
+                      ConvertCase{"1", 'b', true, true, 1}, ConvertCase{"FALSE", 'b', true, true, 0},
+                      ConvertCase{"false", 'b', true, true, 0}, ConvertCase{"0", 'b', true, true, 0},
+                      ConvertCase{"False", 'b', false, false, kNone}, ConvertCase{"True", 'b', false, false, kNone},
+                      ConvertCase{" true", 'b', true, true, 1}, ConvertCase{"\ttrue", 'b', true, true, 1},
+                      ConvertCase{"true ", 'b', false, false, kNone}, ConvertCase{"2", 'b', false, false, kNone},
+                      ConvertCase{"1.0", 'b', false, false, kNone}, ConvertCase{"-1", 'b', false, false, kNone},
+                      ConvertCase{"", 'b', false, false, kNone}, ConvertCase{nullptr, 'b', false, false, kNone}));
 
 // A letter outside the table writes nothing and answers whether the text is
 // a number followed by blanks.
-INSTANTIATE_TEST_SUITE_P(TypeOther, StrConvertTable, ::testing::Values(
-    ConvertCase{"12", 'x', true, false, kNone},
-    ConvertCase{"12 ", 'x', true, false, kNone},
-    ConvertCase{"12z", 'x', false, false, kNone},
-    ConvertCase{"12f", 'x', false, false, kNone},
-    ConvertCase{"abc", 'x', false, false, kNone},
-    ConvertCase{"-3", 'u', true, false, kNone}));
+INSTANTIATE_TEST_SUITE_P(
+    TypeOther, StrConvertTable,
+    ::testing::Values(ConvertCase{"12", 'x', true, false, kNone}, ConvertCase{"12 ", 'x', true, false, kNone},
+                      ConvertCase{"12z", 'x', false, false, kNone}, ConvertCase{"12f", 'x', false, false, kNone},
+                      ConvertCase{"abc", 'x', false, false, kNone}, ConvertCase{"-3", 'u', true, false, kNone}));

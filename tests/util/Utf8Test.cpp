@@ -22,21 +22,22 @@ TEST_P(Utf8Validity, Classifies)
     EXPECT_EQ(IsValidUtf8(c.bytes.data(), c.bytes.size()), c.valid);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Utf8Validity,
-    ::testing::Values(ValidityCase{"Empty", "", true}, ValidityCase{"Ascii", "Sensor_1", true},
-                      ValidityCase{"TwoByte", "Capteur_\xC3\xA9t\xC3\xA9", true},
-                      ValidityCase{"ThreeByte", "\xE6\x8E\xA7\xE5\x88\xB6", true},
-                      ValidityCase{"FourByte", "\xF0\x9F\x98\x80", true},
-                      ValidityCase{"Latin1", "Capteur_\xE9t\xE9", false},
-                      ValidityCase{"LoneContinuation", "a\x80", false},
-                      ValidityCase{"TruncatedAtEnd", "a\xC3", false},
-                      ValidityCase{"OverlongSlash", "\xC0\xAF", false},
-                      ValidityCase{"OverlongThree", "\xE0\x80\xAF", false},
-                      ValidityCase{"Surrogate", "\xED\xA0\x80", false},
-                      ValidityCase{"AboveUnicode", "\xF4\x90\x80\x80", false},
-                      ValidityCase{"F5Lead", "\xF5\x80\x80\x80", false}),
-    [](const ::testing::TestParamInfo<ValidityCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Utf8Validity,
+                         ::testing::Values(ValidityCase{"Empty", "", true}, ValidityCase{"Ascii", "Sensor_1", true},
+                                           ValidityCase{"TwoByte", "Capteur_\xC3\xA9t\xC3\xA9", true},
+                                           ValidityCase{"ThreeByte", "\xE6\x8E\xA7\xE5\x88\xB6", true},
+                                           ValidityCase{"FourByte", "\xF0\x9F\x98\x80", true},
+                                           ValidityCase{"Latin1", "Capteur_\xE9t\xE9", false},
+                                           ValidityCase{"LoneContinuation", "a\x80", false},
+                                           ValidityCase{"TruncatedAtEnd", "a\xC3", false},
+                                           ValidityCase{"OverlongSlash", "\xC0\xAF", false},
+                                           ValidityCase{"OverlongThree", "\xE0\x80\xAF", false},
+                                           ValidityCase{"Surrogate", "\xED\xA0\x80", false},
+                                           ValidityCase{"AboveUnicode", "\xF4\x90\x80\x80", false},
+                                           ValidityCase{"F5Lead", "\xF5\x80\x80\x80", false}),
+                         [](const ::testing::TestParamInfo<ValidityCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(Utf8, CharactersOfAValidTextAreWholeSequences)
 {
@@ -61,7 +62,7 @@ TEST(Utf8, CharactersOfOtherTextAreSingleBytes)
 
 struct CutCase {
     const char* name;
-    std::string kept;  // the bytes before the cut
+    std::string kept;   // the bytes before the cut
     unsigned char next; // the byte after it
     size_t expected;
 };
@@ -74,16 +75,15 @@ TEST_P(Utf8Cut, NeverSplitsACharacter)
     EXPECT_EQ(Utf8SafeCut(c.kept.data(), c.kept.size(), c.next), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Utf8Cut,
-    ::testing::Values(CutCase{"AsciiThenAscii", "abc", 'd', 3},
-                      CutCase{"CompleteThenLead", "ab\xC3\xA9", 0xC3, 4},
-                      CutCase{"TwoByteSplit", "ab\xC3", 0xA9, 2},
-                      CutCase{"ThreeByteAfterOne", "ab\xE6", 0x8E, 2},
-                      CutCase{"ThreeByteAfterTwo", "ab\xE6\x8E", 0xA7, 2},
-                      CutCase{"FourByteAfterThree", "a\xF0\x9F\x98", 0x80, 1},
-                      CutCase{"Latin1BeforeKeepsAll", "\xE9t\xC3", 0xA9, 3},
-                      CutCase{"OverlongLeadKeepsAll", "ab\xE0", 0x80, 3}),
-    [](const ::testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Utf8Cut,
+                         ::testing::Values(CutCase{"AsciiThenAscii", "abc", 'd', 3},
+                                           CutCase{"CompleteThenLead", "ab\xC3\xA9", 0xC3, 4},
+                                           CutCase{"TwoByteSplit", "ab\xC3", 0xA9, 2},
+                                           CutCase{"ThreeByteAfterOne", "ab\xE6", 0x8E, 2},
+                                           CutCase{"ThreeByteAfterTwo", "ab\xE6\x8E", 0xA7, 2},
+                                           CutCase{"FourByteAfterThree", "a\xF0\x9F\x98", 0x80, 1},
+                                           CutCase{"Latin1BeforeKeepsAll", "\xE9t\xC3", 0xA9, 3},
+                                           CutCase{"OverlongLeadKeepsAll", "ab\xE0", 0x80, 3}),
+                         [](const ::testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -103,8 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FirstCentreCase{MM_LOMETRIC, CSize(5000, 100000), CPoint(2500, -16383), 3}),
     [](const auto& info) {
         const FirstCentreCase& k = info.param;
-        return CaseName(info.index, "mode" + std::to_string(k.mapMode) + " " + std::to_string(k.total.cx) + " by " +
-                                        std::to_string(k.total.cy));
+        return CaseName(info.index,
+                        "mode" + std::to_string(k.mapMode) + " " + std::to_string(k.total.cx) + " by "
+                            + std::to_string(k.total.cy));
     });
 
 // CenterOnLogicalPoint's table, horizontally and (MM_TEXT) vertically, with a
@@ -113,7 +114,7 @@ struct CentreCase {
     const char* name;
     int total;
     int x;
-    int expectedPos;    // base scroll position after clamping
+    int expectedPos; // base scroll position after clamping
     int expectedOffset;
 };
 
@@ -141,23 +142,24 @@ TEST_P(BigScrollViewCentreTable, VerticalAxisInPixels)
     EXPECT_EQ(s.view.GetScrollPosition().y, c.expectedPos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BigScrollViewCentreTable,
-    ::testing::Values(
-        // Not big: the offset stays 0 whatever the point.
-        CentreCase{"small", 32767, 30000, 29800, 0},
-        // Big, before the first half client: the start of the range.
-        CentreCase{"nearStart", 100000, 150, 0, 0},
-        // Big, before the middle of the range: no offset.
-        CentreCase{"beforeMiddle", 100000, 10000, 9800, 0},
-        // Big, in the middle of the drawing: the centre goes to 16384.
-        CentreCase{"middle", 100000, 50000, 16184, 33616},
-        // Big, within 16384 of the end: the offset is pinned to the end.
-        CentreCase{"nearEnd", 100000, 90000, 32768 - 200 - 100000 + 90000, 100000 - 32768},
-        // Big, the last point: the end of the drawing at the right edge
-        // (pos 32368 clamped to the limit 32767 - 400).
-        CentreCase{"end", 100000, 100000, 32367, 100000 - 32768}),
-    [](const ::testing::TestParamInfo<CentreCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BigScrollViewCentreTable,
+                         ::testing::Values(
+                             // Not big: the offset stays 0 whatever the point.
+                             CentreCase{"small", 32767, 30000, 29800, 0},
+                             // Big, before the first half client: the start of the range.
+                             CentreCase{"nearStart", 100000, 150, 0, 0},
+                             // Big, before the middle of the range: no offset.
+                             CentreCase{"beforeMiddle", 100000, 10000, 9800, 0},
+                             // Big, in the middle of the drawing: the centre goes to 16384.
+                             CentreCase{"middle", 100000, 50000, 16184, 33616},
+                             // Big, within 16384 of the end: the offset is pinned to the end.
+                             CentreCase{"nearEnd", 100000, 90000, 32768 - 200 - 100000 + 90000, 100000 - 32768},
+                             // Big, the last point: the end of the drawing at the right edge
+                             // (pos 32368 clamped to the limit 32767 - 400).
+                             CentreCase{"end", 100000, 100000, 32367, 100000 - 32768}),
+                         [](const ::testing::TestParamInfo<CentreCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(BigScrollView, CentringOnTheEndOfABigAxisShowsTheEndAtTheEdge)
 {
@@ -184,8 +186,8 @@ TEST(BigScrollView, OffsetChangeMovesTheVisibleCentreWithTheDrawing)
 {
     ShownView s(400, 300);
     s.view.SetScrollSizes(MM_LOMETRIC, CSize(300000, 200000));
-    for (const CPoint target : {CPoint(5000, -5000), CPoint(150000, -100000), CPoint(299000, -199000),
-                                CPoint(20000, -180000)}) {
+    for (const CPoint target :
+         {CPoint(5000, -5000), CPoint(150000, -100000), CPoint(299000, -199000), CPoint(20000, -180000)}) {
         s.view.CenterOnLogicalPoint(target);
         EXPECT_LE(Distance(s.view.GetLogicalCenter(), target), 3) << target.x << ", " << target.y;
         EXPECT_EQ(s.view.m_ptCenter, s.view.GetLogicalCenter());
@@ -442,10 +444,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, BigScrollViewFit,
                              // Scaled it would be 500 high: rescaled with 1 % slack.
                              FitCase{CSize(800, 1000), CSize(400, MulDiv(1000, 400, 808))},
                              FitCase{CSize(400, 301), CSize(400, MulDiv(301, 400, 404))}),
-    [](const auto& info) {
-        const FitCase& k = info.param;
-        return CaseName(info.index, std::to_string(k.drawing.cx) + " by " + std::to_string(k.drawing.cy));
-    });
+                         [](const auto& info) {
+                             const FitCase& k = info.param;
+                             return CaseName(info.index,
+                                             std::to_string(k.drawing.cx) + " by " + std::to_string(k.drawing.cy));
+                         });
 
 TEST(BigScrollView, FitToClientUsesTheClientWithoutScrollBars)
 {
@@ -466,8 +469,8 @@ TEST(BigScrollView, ConversionsAddTheScrollPositionAndTheOffset)
     EXPECT_EQ(s.view.DeviceToLogical(CPoint(10, 20)), CPoint(10 + scroll.x + offset.x, 20 + scroll.y + offset.y));
     const CRect rc = s.view.GetLogicalClientRect();
     const CRect client = s.view.GetClientRect();
-    EXPECT_EQ(rc, CRect(scroll.x + offset.x, scroll.y, scroll.x + offset.x + client.Width(),
-                        scroll.y + client.Height()));
+    EXPECT_EQ(
+        rc, CRect(scroll.x + offset.x, scroll.y, scroll.x + offset.x + client.Width(), scroll.y + client.Height()));
 }
 
 TEST(BigScrollView, LogicalClientRectIsYUpInMetricMode)

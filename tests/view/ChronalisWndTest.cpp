@@ -77,15 +77,17 @@ TEST_P(ChronalisWndZoomSteps, TruncatedProducts)
     EXPECT_EQ(ui.warningSounds, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ChronalisWndZoomSteps,
-    ::testing::Values(ZoomSequence{"InFrom1000", 1000, +1, {1250, 1562, 1952, 2440}},
-                      ZoomSequence{"OutFrom1000", 1000, -1, {800, 640, 512, 409, 327}},
-                      // Where the product truncates back to the same factor,
-                      // one per mille more: Zoom In always zooms in.
-                      ZoomSequence{"InAt1", 1, +1, {2, 3, 4, 5, 6}}, ZoomSequence{"InAt2", 2, +1, {3}},
-                      ZoomSequence{"InAt3", 3, +1, {4}}, ZoomSequence{"InAt4", 4, +1, {5, 6, 7, 8, 10}}),
-    [](const ::testing::TestParamInfo<ZoomSequence>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ChronalisWndZoomSteps,
+                         ::testing::Values(ZoomSequence{"InFrom1000", 1000, +1, {1250, 1562, 1952, 2440}},
+                                           ZoomSequence{"OutFrom1000", 1000, -1, {800, 640, 512, 409, 327}},
+                                           // Where the product truncates back to the same factor,
+                                           // one per mille more: Zoom In always zooms in.
+                                           ZoomSequence{"InAt1", 1, +1, {2, 3, 4, 5, 6}},
+                                           ZoomSequence{"InAt2", 2, +1, {3}}, ZoomSequence{"InAt3", 3, +1, {4}},
+                                           ZoomSequence{"InAt4", 4, +1, {5, 6, 7, 8, 10}}),
+                         [](const ::testing::TestParamInfo<ZoomSequence>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(ChronalisWnd, ZoomOutAtTheMinimumIsClampedWithTheWarning)
 {
@@ -259,7 +261,8 @@ TEST(ChronalisWnd, FlatBandZoomsByItsWidth)
 {
     auto wnd = MakeWindow(800, 600, true);
     RightClick(*wnd);
-    const int selWidth = std::abs(wnd->DeviceToLogical(CPoint(400, 100)).x - wnd->DeviceToLogical(CPoint(100, 100)).x);
+    const int selWidth =
+        std::abs(wnd->DeviceToLogical(CPoint(400, 100)).x - wnd->DeviceToLogical(CPoint(100, 100)).x);
     const int viewWidth = wnd->GetLogicalClientRect().Width();
     Press(*wnd, QPoint(100, 100));
     MoveTo(*wnd, QPoint(400, 100));

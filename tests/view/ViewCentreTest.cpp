@@ -23,7 +23,10 @@ struct CentreCase {
     QRgb colour;
 };
 
-void PrintTo(const CentreCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CentreCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CentredWindow : public ::testing::TestWithParam<CentreCase> {};
 

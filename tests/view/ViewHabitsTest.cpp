@@ -54,14 +54,15 @@ TEST_P(ZoomKeys, StepAsTheButtons)
     EXPECT_EQ(ui.warningSounds, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, ZoomKeys,
-    ::testing::Values(ZoomKeyCase{"Plus", Qt::Key_Plus, Qt::NoModifier, +1},
-                      ZoomKeyCase{"Equal", Qt::Key_Equal, Qt::NoModifier, +1},
-                      ZoomKeyCase{"KeypadPlus", Qt::Key_Plus, Qt::KeypadModifier, +1},
-                      ZoomKeyCase{"Minus", Qt::Key_Minus, Qt::NoModifier, -1},
-                      ZoomKeyCase{"KeypadMinus", Qt::Key_Minus, Qt::KeypadModifier, -1}),
-    [](const ::testing::TestParamInfo<ZoomKeyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, ZoomKeys,
+                         ::testing::Values(ZoomKeyCase{"Plus", Qt::Key_Plus, Qt::NoModifier, +1},
+                                           ZoomKeyCase{"Equal", Qt::Key_Equal, Qt::NoModifier, +1},
+                                           ZoomKeyCase{"KeypadPlus", Qt::Key_Plus, Qt::KeypadModifier, +1},
+                                           ZoomKeyCase{"Minus", Qt::Key_Minus, Qt::NoModifier, -1},
+                                           ZoomKeyCase{"KeypadMinus", Qt::Key_Minus, Qt::KeypadModifier, -1}),
+                         [](const ::testing::TestParamInfo<ZoomKeyCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(ViewHabits, ZoomKeysAtTheLimitsSoundTheWarning)
 {
@@ -82,7 +83,8 @@ TEST(ViewHabits, ZoomKeysAtTheLimitsSoundTheWarning)
 
 TEST(ViewHabits, ZeroAndCtrlZeroFitThePage)
 {
-    for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+    for (Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
         auto wnd = MakeWindow(800, 600, true);
         wnd->SetZoom(5000);
         PressKey(*wnd, Qt::Key_0, modifiers);

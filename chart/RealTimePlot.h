@@ -302,3 +302,6 @@ bool RunSchedulePasses(CTaskChannel* const* c, int n, double H, CancelToken* can
 
 // The message shown when a computation was stopped.
 const char* ScheduleStoppedText();
+// The stage the progress of the passes names while pass 0 (periodic), 1
+// (preemption) or 2 (completion) runs.
+const char* SchedulePassStage(int pass);

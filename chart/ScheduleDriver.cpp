@@ -6,7 +6,10 @@
 #include "model/EventBudget.h"
 #include "platform/PlatformUi.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -80,48 +83,173 @@ double LcmOfPeriods(const int* periods, int n)
 
 namespace {
 
+// Tells the platform UI how far the passes have come: the stage and the
+// events the lists hold beyond those they held at the start, of the events
+// the estimate expects. Between stages only every REPORT_INTERVAL, so the
+// passes lose no time to it; a request to stop from the user reaches the
+// passes through the cancel token.
+class PassProgress : public ScheduleProgress {
+public:
+    static constexpr std::chrono::milliseconds REPORT_INTERVAL{25};
+    static constexpr std::chrono::milliseconds CHECK_INTERVAL_MIN{2};
+    static constexpr std::chrono::milliseconds CHECK_INTERVAL_MAX{8};
+    static constexpr int MAX_JOBS_PER_REPORT = 1 << 14;
+
+    PassProgress(CTaskChannel* const* c, int n, double H, CancelToken* cancel)
+        : m_channels(c), m_count(n), m_cancel(cancel)
+    {
+        m_total = EstimateScheduleWork(c, n, H).events;
+        m_eventsBefore = EventsInLists();
+    }
+
+    // A new stage begins: reported at once.
+    void BeginStage(const char* stage)
+    {
+        m_stage = stage;
+        Tell();
+    }
+
+    // Between two steps of a stage (the sort of one list, say): reported
+    // like the end of a job.
+    void Step() { Report(); }
+
+    // Every list is complete: the bar is full, also where the estimate
+    // counted preemptions that did not happen.
+    void Finish()
+    {
+        m_finished = true;
+        Tell();
+    }
+
+protected:
+    void Report() override
+    {
+        const auto now = std::chrono::steady_clock::now();
+        // Jobs late in the preemption pass cost a thousand times the early
+        // ones: the reports are kept a few milliseconds apart, so that the
+        // clock is read seldom and the user still waits for no answer.
+        const auto sinceLastCheck = now - m_lastCheck;
+        m_lastCheck = now;
+        if (sinceLastCheck < CHECK_INTERVAL_MIN && JobsPerReport() < MAX_JOBS_PER_REPORT)
+            SetJobsPerReport(JobsPerReport() * 2);
+        else if (sinceLastCheck > CHECK_INTERVAL_MAX)
+            SetJobsPerReport(JobsPerReport() / 2);
+        if (now - m_lastReport < REPORT_INTERVAL)
+            return;
+        Tell();
+    }
+
+private:
+    double EventsInLists() const
+    {
+        double events = 0.0;
+        for (int i = 0; i < m_count; ++i)
+            events += m_channels[i]->GetEventCount();
+        return events;
+    }
+
+    void Tell()
+    {
+        m_lastReport = std::chrono::steady_clock::now();
+        if (m_cancel && m_cancel->StopRequested())
+            return;
+        // The estimate may count more events than come; the bar never runs
+        // past it.
+        const double done =
+            m_finished ? m_total : std::min(std::max(EventsInLists() - m_eventsBefore, 0.0), m_total);
+        if (PlatformUi().ComputationProgress(m_stage, done, m_total) && m_cancel)
+            m_cancel->RequestStop();
+    }
+
+    CTaskChannel* const* m_channels;
+    int m_count;
+    CancelToken* m_cancel;
+    double m_total = 0.0;
+    double m_eventsBefore = 0.0;
+    std::string m_stage;
+    bool m_finished = false;
+    std::chrono::steady_clock::time_point m_lastReport{};
+    std::chrono::steady_clock::time_point m_lastCheck = std::chrono::steady_clock::now();
+};
+
 // The three passes; false as soon as a stop was asked for.
-bool RunPasses(CTaskChannel* const* c, int n, double H, const CancelToken* cancel)
+bool RunPasses(CTaskChannel* const* c, int n, double H, const CancelToken* cancel, PassProgress& progress)
 {
     auto stopped = [cancel] { return cancel && cancel->StopRequested(); };
+    progress.BeginStage(SchedulePassStage(0));
+    if (stopped())
+        return false;
     for (int i = 0; i < n; ++i) {
         c[i]->m_horizon = H;
         c[i]->SetPeriodicEvents();
+        progress.Step();
     }
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         c[i]->SortEvents();
+        progress.Step();
+        if (stopped())
+            return false;
+    }
     OutputDebugString("SetPeriodicEvents() is done.\r\n");
 
+    progress.BeginStage(SchedulePassStage(1));
+    if (stopped())
+        return false;
     for (int i = 0; i < n - 1; ++i)
         for (int j = i + 1; j < n; ++j) {
             c[j]->SetPreemptionEvents(*c[i]);
             if (stopped())
                 return false;
         }
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         c[i]->SortEvents();
+        progress.Step();
+        if (stopped())
+            return false;
+    }
     OutputDebugString("SetPreemptionEvents() is done.\r\n");
 
+    progress.BeginStage(SchedulePassStage(2));
+    if (stopped())
+        return false;
     for (int i = 0; i < n; ++i) {
         c[i]->SetCompleteEvent();
         if (stopped())
             return false;
     }
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         c[i]->SortEvents();
+        progress.Step();
+        if (stopped())
+            return false;
+    }
+    progress.Finish();
     OutputDebugString("SetCompleteEvent() is done. \r\n");
     return true;
 }
 
 } // namespace
 
+const char* SchedulePassStage(int pass)
+{
+    switch (pass) {
+    case 0: return "Computing the releases, starts and deadlines";
+    case 1: return "Computing the preemptions";
+    default: return "Computing the completions";
+    }
+}
+
 bool RunSchedulePasses(CTaskChannel* const* c, int n, double H, CancelToken* cancel)
 {
-    for (int i = 0; i < n; ++i)
+    PassProgress progress(c, n, H, cancel);
+    for (int i = 0; i < n; ++i) {
         c[i]->SetCancelToken(cancel);
-    const bool finished = RunPasses(c, n, H, cancel);
+        c[i]->SetProgress(&progress);
+    }
+    const bool finished = RunPasses(c, n, H, cancel, progress);
     for (int i = 0; i < n; ++i) {
         c[i]->SetCancelToken(nullptr);
+        c[i]->SetProgress(nullptr);
         // Half a schedule would be a wrong one.
         if (!finished)
             c[i]->ClearEvents();

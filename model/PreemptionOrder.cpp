@@ -126,7 +126,7 @@ void CTaskChannel::SetPreemptionEvents(const CTaskChannel& higher)
     FreeTimeCache& kept = HigherTaskIntervals();
     size_t job = 0;
     for (double t = higher.m_start; IsLessEqual(t, H); t = t + higher.m_period, ++job) {
-        if (StopRequested())
+        if (BetweenJobs())
             return;
         // The higher task's intervals are the same for every lower task.
         int n = 0;

@@ -384,7 +384,7 @@ void CTaskChannel::SetCompleteEvent()
     std::vector<TimeInterval> buffer(FREE_TIME_BUFFER);
     m_jobCompletions.clear();
     for (double t = m_start; t <= m_horizon; t = t + m_period) {
-        if (StopRequested())
+        if (BetweenJobs())
             return;
         const int n = GetFreeTimeBound(t, m_computation, buffer.data(), FREE_TIME_BUFFER);
         if (n > 0)

@@ -5,6 +5,7 @@
 #include "model/CancelToken.h"
 #include "model/EventSearch.h"
 #include "model/PendingPreemptions.h"
+#include "model/ScheduleProgress.h"
 #include "model/SchedulingPolicy.h"
 #include "model/TaskEvent.h"
 #include "platform/GdiTypes.h"
@@ -72,6 +73,8 @@ public:
     // message box of the passes may make; null: none (the default).
     void SetCancelToken(CancelToken* token) { m_cancel = token; }
     bool StopRequested() const { return m_cancel && m_cancel->StopRequested(); }
+    // Who is told of every job the passes finish; null: nobody (the default).
+    void SetProgress(ScheduleProgress* progress) { m_progress = progress; }
     // Empties the event list, as after a computation that was stopped.
     void ClearEvents();
 
@@ -96,6 +99,14 @@ private:
     // A message box of the passes; the user may answer it by stopping the
     // computation. Once stopped, no more boxes are shown.
     void ShowPassMessage(const char* text, const char* caption) const;
+    // Between two jobs of a pass: tells the listener, if any, and answers
+    // whether the pass is to stop.
+    bool BetweenJobs() const
+    {
+        if (m_progress)
+            m_progress->JobDone();
+        return StopRequested();
+    }
 
     unsigned m_allocated = 0; // entries the block under m_events holds, at least m_capacity
     // Appends without settling pending preemption events first.
@@ -150,6 +161,7 @@ private:
 
     std::vector<double> m_jobCompletions;
     CancelToken* m_cancel = nullptr;
+    ScheduleProgress* m_progress = nullptr;
 };
 
 // The channels of one processor, in the order added until sorted.

@@ -28,6 +28,18 @@ public:
     // A computation begins and ends; the boxes in between belong to it.
     virtual void ComputationStarted() {}
     virtual void ComputationEnded() {}
+    // How far the computation in hand has come: what it is doing and the
+    // events done of the events expected. Called every few tens of
+    // milliseconds while the schedule passes run, and at each change of
+    // stage. True when the user asked to stop the computation. By default
+    // nothing is shown.
+    virtual bool ComputationProgress(const std::string& stage, double done, double total)
+    {
+        (void)stage;
+        (void)done;
+        (void)total;
+        return false;
+    }
     // One line of debug output; the text carries its own line break.
     virtual void DebugOutput(const std::string& text) = 0;
     // The platform's exclamation warning sound.

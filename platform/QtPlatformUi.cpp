@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLocale>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QString>
 
@@ -44,11 +46,47 @@ MessageAnswer QtPlatformUi::ComputationMessageBox(const std::string& text, const
 void QtPlatformUi::ComputationStarted()
 {
     m_repeats.ComputationStarted();
+    m_computationClock.start();
+    m_progressCancelled = false;
 }
 
 void QtPlatformUi::ComputationEnded()
 {
     m_repeats.ComputationEnded();
+    m_computationClock.invalidate();
+    delete m_progress;
+}
+
+bool QtPlatformUi::ComputationProgress(const std::string& stage, double done, double total)
+{
+    if (m_progressCancelled)
+        return true;
+    // A computation that ends soon shows nothing.
+    if (!m_computationClock.isValid() || m_computationClock.elapsed() < m_progressDelay)
+        return false;
+    // The bar counts in thousandths: the events may exceed an int.
+    constexpr int BAR_STEPS = 1000;
+    if (!m_progress) {
+        m_progress = new QProgressDialog(QApplication::activeWindow());
+        m_progress->setObjectName(QStringLiteral("computationProgress"));
+        m_progress->setWindowTitle(QString::fromLatin1(AppTitle()));
+        m_progress->setWindowModality(Qt::ApplicationModal);
+        m_progress->setAutoClose(false);
+        m_progress->setAutoReset(false);
+        m_progress->setMinimumDuration(0);
+        m_progress->setRange(0, BAR_STEPS);
+        m_progress->setMinimumWidth(360);
+        QObject::connect(m_progress, &QProgressDialog::canceled, [this] { m_progressCancelled = true; });
+        m_progress->show();
+    }
+    const QLocale locale(QLocale::English);
+    m_progress->setLabelText(
+        QStringLiteral("%1\n%2 of %3 events")
+            .arg(QString::fromLatin1(stage.c_str()), locale.toString(done, 'f', 0), locale.toString(total, 'f', 0)));
+    m_progress->setValue(total > 0 ? static_cast<int>(BAR_STEPS * (done / total)) : 0);
+    // Paints the bar and lets Cancel be clicked.
+    QApplication::processEvents();
+    return m_progressCancelled;
 }
 
 MessageAnswer QtPlatformUi::ShowBox(const std::string& text, const std::string& caption, bool mayStop)

@@ -5,6 +5,10 @@
 #include "platform/MessageRepeats.h"
 #include "platform/PlatformUi.h"
 
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QProgressDialog>
+
 class QtPlatformUi : public IPlatformUi {
 public:
     QtPlatformUi();
@@ -21,6 +25,12 @@ public:
     MessageAnswer ComputationMessageBox(const std::string& text, const std::string& caption) override;
     void ComputationStarted() override;
     void ComputationEnded() override;
+    // A computation that has run for ProgressDelay() milliseconds shows a
+    // modal progress dialog with the stage, a bar and a Cancel button; it
+    // lets the user-interface events through at every report, so the bar
+    // moves and Cancel answers while the passes go on. Cancel (or closing
+    // the dialog) asks the computation to stop.
+    bool ComputationProgress(const std::string& stage, double done, double total) override;
     void DebugOutput(const std::string& text) override;
     void WarningSound() override;
     void AssertionFailed(const std::string& condition, const std::string& module, int line) override;
@@ -29,10 +39,19 @@ public:
     static const char* SilenceText();
     // The text of the button that stops the computation.
     static const char* StopText();
+    // How long a computation runs before its progress is shown; tests set 0.
+    int ProgressDelay() const { return m_progressDelay; }
+    void SetProgressDelay(int milliseconds) { m_progressDelay = milliseconds; }
+    // The progress dialog of the computation in hand; null while none is shown.
+    QProgressDialog* ProgressDialog() const { return m_progress; }
 
 private:
     MessageAnswer ShowBox(const std::string& text, const std::string& caption, bool mayStop);
 
     IPlatformUi* m_previous = nullptr;
     MessageRepeats m_repeats;
+    int m_progressDelay = 300;
+    QElapsedTimer m_computationClock; // since the computation began
+    QPointer<QProgressDialog> m_progress;
+    bool m_progressCancelled = false;
 };

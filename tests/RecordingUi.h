@@ -32,6 +32,12 @@ public:
     }
     void ComputationStarted() override { ++computationsStarted; }
     void ComputationEnded() override { ++computationsEnded; }
+    // Recorded; the report numbered stopAtProgress (from 1) asks to stop.
+    bool ComputationProgress(const std::string& stage, double done, double total) override
+    {
+        progress.push_back({stage, done, total});
+        return progress.size() == stopAtProgress;
+    }
     void DebugOutput(const std::string& text) override { debugLines.push_back(text); }
     void WarningSound() override { ++warningSounds; }
     void AssertionFailed(const std::string& condition, const std::string& module, int line) override
@@ -40,7 +46,15 @@ public:
         assertionConditions.push_back(condition);
     }
 
+    struct Progress {
+        std::string stage;
+        double done;
+        double total;
+    };
+
     std::vector<Message> messages;
+    std::vector<Progress> progress;
+    size_t stopAtProgress = 0; // 0: never stop
     std::vector<std::string> debugLines;
     std::vector<std::string> assertions;
     std::vector<std::string> assertionConditions;

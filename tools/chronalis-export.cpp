@@ -15,6 +15,7 @@
 #include "tools/Snapshot.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,8 @@
 
 #include <QApplication>
 
+#include <unistd.h>
+
 namespace {
 
 // Message boxes and debug lines become lines on stderr: a run never blocks.
@@ -31,10 +34,12 @@ class ToolUi : public IPlatformUi {
 public:
     void MessageBox(const std::string& text, const std::string& caption) override
     {
+        EraseProgressLine();
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     }
     void DebugOutput(const std::string& text) override
     {
+        EraseProgressLine();
         std::string line = text;
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.pop_back();
@@ -45,6 +50,41 @@ public:
     {
         std::fprintf(stderr, "Assertion failed: %s, %s, line %d\n", condition.c_str(), module.c_str(), line);
     }
+
+    // On a terminal, a computation that runs for more than PROGRESS_DELAY
+    // shows one line of progress, rewritten in place and erased at its end.
+    // Nothing is written when stderr is a file or a pipe, so that what
+    // scripts capture stays the same.
+    void ComputationStarted() override
+    {
+        m_started = std::chrono::steady_clock::now();
+        m_lineShown = false;
+    }
+    void ComputationEnded() override { EraseProgressLine(); }
+    bool ComputationProgress(const std::string& stage, double done, double total) override
+    {
+        if (!m_onTerminal || std::chrono::steady_clock::now() - m_started < PROGRESS_DELAY)
+            return false;
+        const double percent = total > 0 ? 100.0 * done / total : 0.0;
+        std::fprintf(stderr, "\r\033[K%s: %.0f of %.0f events (%.0f%%)", stage.c_str(), done, total,
+                     std::floor(percent));
+        std::fflush(stderr);
+        m_lineShown = true;
+        return false;
+    }
+
+private:
+    static constexpr std::chrono::milliseconds PROGRESS_DELAY{300};
+    // Other lines on stderr begin where the progress line began.
+    void EraseProgressLine()
+    {
+        if (m_lineShown)
+            std::fputs("\r\033[K", stderr);
+        m_lineShown = false;
+    }
+    const bool m_onTerminal = isatty(STDERR_FILENO) == 1;
+    std::chrono::steady_clock::time_point m_started{};
+    bool m_lineShown = false;
 };
 
 void PrintUsage(FILE* out)

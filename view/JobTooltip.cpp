@@ -45,7 +45,9 @@ std::string CJobTooltip::TextAt(const QPoint& pixel) const
 
 bool CJobTooltip::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_pWnd->viewport() || event->type() != QEvent::ToolTip)
+    // The type first: the viewport's last events come while the window is
+    // being destroyed, when it can no longer be asked for its viewport.
+    if (event->type() != QEvent::ToolTip || watched != m_pWnd->viewport())
         return false;
     auto* help = static_cast<QHelpEvent*>(event);
     // In zoom mode and while a drag goes on, the window stays as it is.

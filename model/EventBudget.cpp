@@ -84,46 +84,51 @@ bool ScheduleWorkEstimate::FitsBudget() const
 ScheduleWorkEstimate EstimateScheduleWork(const CTaskChannel* const* channels, int n, double horizon)
 {
     ScheduleWorkEstimate work;
-    std::vector<const CTaskChannel*> active;
-    for (int i = 0; i < n; ++i)
-        if (channels[i]->HasUsablePeriod())
-            active.push_back(channels[i]);
+    // The pair loops below run some fifty million times for ten thousand
+    // tasks, so each channel's figures are read into flat arrays once. The
+    // sums are taken in the same order as a loop over the channels would.
+    std::vector<double> period;
+    std::vector<double> computation;
+    std::vector<double> jobs;
+    std::vector<double> regions;
+    for (int i = 0; i < n; ++i) {
+        const CTaskChannel& c = *channels[i];
+        if (!c.HasUsablePeriod())
+            continue;
+        period.push_back(c.m_period);
+        computation.push_back(c.m_computation > 0.0 ? c.m_computation : 0.0);
+        jobs.push_back(JobsOf(c, horizon));
+        regions.push_back(RegionsOf(c, horizon));
+    }
+    const size_t count = period.size();
 
     // Events in each channel's list: release, start, deadline and completion
     // of every job, then the preemptions by every higher channel.
-    std::vector<double> channelEvents(active.size());
-    for (size_t i = 0; i < active.size(); ++i) {
-        const CTaskChannel* c = active[i];
-        const double jobs = JobsOf(*c, horizon);
-        work.jobs += jobs;
-        channelEvents[i] = 4.0 * jobs;
-        if (work.shortestPeriod == 0.0 || c->m_period < work.shortestPeriod)
-            work.shortestPeriod = c->m_period;
+    std::vector<double> channelEvents(count);
+    for (size_t i = 0; i < count; ++i) {
+        work.jobs += jobs[i];
+        channelEvents[i] = 4.0 * jobs[i];
+        if (work.shortestPeriod == 0.0 || period[i] < work.shortestPeriod)
+            work.shortestPeriod = period[i];
     }
 
     // Releases of lower channel j that a job of higher channel i spans.
-    auto spannedReleases = [&](size_t i, size_t j) {
-        const double computation = active[i]->m_computation > 0.0 ? active[i]->m_computation : 0.0;
-        return std::min(computation / active[j]->m_period, RegionsOf(*active[j], horizon));
-    };
+    auto spannedReleases = [&](size_t i, size_t j) { return std::min(computation[i] / period[j], regions[j]); };
 
-    for (size_t i = 0; i + 1 < active.size(); ++i) {
-        const double jobs = JobsOf(*active[i], horizon);
-        for (size_t j = i + 1; j < active.size(); ++j) {
+    for (size_t i = 0; i + 1 < count; ++i) {
+        for (size_t j = i + 1; j < count; ++j) {
             // One pair per busy interval, two more for every release of the
             // lower task that the interval spans (it is split there).
-            channelEvents[j] += jobs * 2.0 * (1.0 + 2.0 * spannedReleases(i, j));
-            work.walkSteps += jobs * RegionsOf(*active[j], horizon);
+            channelEvents[j] += jobs[i] * 2.0 * (1.0 + 2.0 * spannedReleases(i, j));
+            work.walkSteps += jobs[i] * regions[j];
         }
     }
 
     // Each whole release a job spans adds a piece that is put in order over
     // the lower channel's list.
-    for (size_t i = 0; i + 1 < active.size(); ++i) {
-        const double jobs = JobsOf(*active[i], horizon);
-        for (size_t j = i + 1; j < active.size(); ++j)
-            work.reorderSteps += jobs * std::floor(spannedReleases(i, j)) * channelEvents[j];
-    }
+    for (size_t i = 0; i + 1 < count; ++i)
+        for (size_t j = i + 1; j < count; ++j)
+            work.reorderSteps += jobs[i] * std::floor(spannedReleases(i, j)) * channelEvents[j];
 
     for (const double e : channelEvents) {
         work.events += e;

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // CTaskChannel: event list
@@ -503,35 +505,37 @@ bool CTaskScreenArray::Sort(int pindex, int scheduling_policy)
         if (std::fabs(channel->m_deadline) < 1e-6)
             channel->m_deadline = channel->m_period;
     }
-    // An exchange sort, not stable: equal keys may change places.
+    if (n < 2)
+        return true;
+    // The key of each channel, smallest first: a higher priority number
+    // comes first, so the priority is negated (exactly, as a double).
+    double (*key)(const CTaskChannel&) = nullptr;
+    switch (scheduling_policy) {
+    case SCHEDULE_BY_PERIOD: key = [](const CTaskChannel& c) { return c.m_period; }; break;
+    case SCHEDULE_BY_DEADLINE: key = [](const CTaskChannel& c) { return c.m_deadline; }; break;
+    case SCHEDULE_BY_PRIORITY: key = [](const CTaskChannel& c) { return -static_cast<double>(c.m_priority); }; break;
+    default:
+        AfxMessageBox("CTaskScreenArray::Sort(int pindex, int scheduling_policy) is wrong.", AppTitle());
+        return false;
+    }
+    // An exchange sort, not stable: equal keys may change places, and later
+    // searches depend on that exact order, so it is kept. It runs on a copy
+    // of the keys, since ten thousand tasks take fifty million comparisons.
+    std::vector<CTaskChannel*> order(n);
+    std::vector<double> keys(n);
+    for (int i = 0; i < n; ++i) {
+        order[i] = GetAt(pindex, i);
+        keys[i] = key(*order[i]);
+    }
     for (int i = 0; i < n - 1; ++i) {
         for (int j = i + 1; j < n; ++j) {
-            CTaskChannel* p = GetAt(pindex, i);
-            CTaskChannel* q = GetAt(pindex, j);
-            double a = 0.0;
-            double b = 0.0;
-            switch (scheduling_policy) {
-            case SCHEDULE_BY_PERIOD:
-                a = p->m_period;
-                b = q->m_period;
-                break;
-            case SCHEDULE_BY_DEADLINE:
-                a = p->m_deadline;
-                b = q->m_deadline;
-                break;
-            case SCHEDULE_BY_PRIORITY:
-                a = q->m_priority;
-                b = p->m_priority;
-                break;
-            default:
-                AfxMessageBox("CTaskScreenArray::Sort(int pindex, int scheduling_policy) is wrong.", AppTitle());
-                return false;
-            }
-            if (a > b) {
-                SetAt(pindex, i, q);
-                SetAt(pindex, j, p);
+            if (keys[i] > keys[j]) {
+                std::swap(keys[i], keys[j]);
+                std::swap(order[i], order[j]);
             }
         }
     }
+    for (int i = 0; i < n; ++i)
+        SetAt(pindex, i, order[i]);
     return true;
 }

@@ -277,4 +277,42 @@ void SchedulePasses(std::vector<Channel>& c, double H)
     OutputDebugString("SetCompleteEvent() is done. \r\n");
 }
 
+bool SortChannels(std::vector<CTaskChannel*>& channels, int scheduling_policy)
+{
+    const int n = static_cast<int>(channels.size());
+    for (int i = 0; i < n; ++i)
+        if (std::fabs(channels[i]->m_deadline) < 1e-6)
+            channels[i]->m_deadline = channels[i]->m_period;
+    for (int i = 0; i < n - 1; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            CTaskChannel* p = channels[i];
+            CTaskChannel* q = channels[j];
+            double a = 0.0;
+            double b = 0.0;
+            switch (scheduling_policy) {
+            case SCHEDULE_BY_PERIOD:
+                a = p->m_period;
+                b = q->m_period;
+                break;
+            case SCHEDULE_BY_DEADLINE:
+                a = p->m_deadline;
+                b = q->m_deadline;
+                break;
+            case SCHEDULE_BY_PRIORITY:
+                a = q->m_priority;
+                b = p->m_priority;
+                break;
+            default:
+                AfxMessageBox("CTaskScreenArray::Sort(int pindex, int scheduling_policy) is wrong.", AppTitle());
+                return false;
+            }
+            if (a > b) {
+                channels[i] = q;
+                channels[j] = p;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace literal

@@ -45,6 +45,11 @@ public:
     unsigned m_growBy;
 };
 
+// The exchange sort of one processor's channels by a scheduling policy, as
+// first written: every comparison reads both channels and switches on the
+// policy. Deadlines of zero become the period first.
+bool SortChannels(std::vector<CTaskChannel*>& channels, int scheduling_policy);
+
 // Steps 7 to 9 of the schedule driver on channels in priority order (index 0
 // highest) with horizon H: the three passes, the sorts after each and the
 // three progress lines.

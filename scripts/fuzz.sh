@@ -11,6 +11,7 @@
 #   FUZZ_BUILD_DIR      build folder (default build-fuzz)
 #   FUZZ_WORK_DIR       corpus and findings (default <build>/work)
 #   FUZZ_INPUT_TIMEOUT  seconds one input may take (default 10)
+#   FUZZ_JOBS           targets fuzzed at the same time (default: the cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
@@ -18,6 +19,7 @@ WORK=${FUZZ_WORK_DIR:-$BUILD/work}
 SECONDS_PER_TARGET=${FUZZ_SECONDS:-60}
 INPUT_TIMEOUT=${FUZZ_INPUT_TIMEOUT:-10}
 TARGETS=${FUZZ_TARGETS:-"taskfile str_convert str_match str_format"}
+JOBS=${FUZZ_JOBS:-$(nproc)}
 
 bash scripts/setup.sh
 # libFuzzer and clang's sanitizer runtimes are only recommended by clang, so a
@@ -33,22 +35,40 @@ bash scripts/setup.sh "libclang-rt-$clang_major-dev"
 cmake -S fuzz -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD" -j"$(nproc)"
 
+# Runs one target for its time; its log is <work>/<target>.log.
+fuzz_target() {
+  local target=$1
+  local corpus="$WORK/corpus/$target"
+  local findings="$WORK/findings/$target"
+  mkdir -p "$corpus" "$findings"
+  local dict=()
+  [ -f "fuzz/$target.dict" ] && dict=(-dict="fuzz/$target.dict")
+  # The first folder receives new inputs; the seeds are only read.
+  "$BUILD/fuzz_$target" -max_total_time="$SECONDS_PER_TARGET" -timeout="$INPUT_TIMEOUT" \
+    -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 "${dict[@]}" \
+    -artifact_prefix="$findings/" "$corpus" "tests/corpus/$target" > "$WORK/$target.log" 2>&1
+}
+
+# The targets share nothing, so they run side by side, JOBS at a time, each
+# for its full time.
+declare -A pids=()
+for target in $TARGETS; do
+  while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do
+    wait -n || true
+  done
+  echo "== fuzz_$target for ${SECONDS_PER_TARGET} s"
+  fuzz_target "$target" &
+  pids[$target]=$!
+done
+
 failed=()
 for target in $TARGETS; do
-  corpus="$WORK/corpus/$target"
-  findings="$WORK/findings/$target"
-  mkdir -p "$corpus" "$findings"
-  dict=()
-  [ -f "fuzz/$target.dict" ] && dict=(-dict="fuzz/$target.dict")
-  echo "== fuzz_$target for ${SECONDS_PER_TARGET} s"
-  # The first folder receives new inputs; the seeds are only read.
-  if ! "$BUILD/fuzz_$target" -max_total_time="$SECONDS_PER_TARGET" -timeout="$INPUT_TIMEOUT" \
-       -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 "${dict[@]}" \
-       -artifact_prefix="$findings/" "$corpus" "tests/corpus/$target" > "$WORK/$target.log" 2>&1; then
+  if ! wait "${pids[$target]}"; then
     failed+=("$target")
-    echo "fuzz_$target found a problem; input kept in $findings/, log in $WORK/$target.log:"
+    echo "fuzz_$target found a problem; input kept in $WORK/findings/$target/, log in $WORK/$target.log:"
     grep -E "ERROR|SUMMARY|runtime error|Test unit written" "$WORK/$target.log" | head -20 || true
   else
+    echo "fuzz_$target:"
     grep -E "^stat::number_of_executed_units|^Done" "$WORK/$target.log" || true
   fi
 done

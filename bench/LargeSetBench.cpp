@@ -167,24 +167,52 @@ void ListWithLineWriter(benchmark::State& state, const Workload& w)
         state.counters["x_printf"] = seconds / printed->second;
 }
 
-// One paint on a QImage of the window's size; the view is laid out before
-// the measured paint.
+// One paint on a QImage of the window's size.
+double PaintOnce(CScheduleChart& chart, const ChartViewport& view, QImage& image)
+{
+    const auto start = std::chrono::steady_clock::now();
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    {
+        CQtPainterDC dc(&painter, false);
+        Paint(chart, dc, view);
+    }
+    painter.end();
+    return SecondsSince(start);
+}
+
+// A repaint on a QImage of the window's size, as after an expose or a pan
+// at an unchanged zoom; the first paint at the zoom, which may make the
+// glyph summary, runs before and is reported apart (first_paint_ms).
 void PaintImage(benchmark::State& state, const Workload& w, bool fit)
 {
     CScheduleChart& chart = ScheduledChart(w);
     const ChartViewport view = fit ? FitView(chart) : ViewAt(chart, kHundredfold);
     QImage image(kWindowWidth, kWindowHeight, QImage::Format_RGB32);
-    for (auto _ : state) {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        {
-            CQtPainterDC dc(&painter, false);
-            Paint(chart, dc, view);
-        }
-        painter.end();
-    }
+    chart.InvalidateGlyphs(); // as after a new schedule: nothing kept
+    const double first = PaintOnce(chart, view, image);
+    const bool built = chart.LastGlyphPaint().builtLayer;
+    for (auto _ : state)
+        state.SetIterationTime(PaintOnce(chart, view, image));
     state.counters["events"] = EventCount(chart);
     state.counters["zoom_permille"] = view.zoom;
+    state.counters["first_paint_ms"] = first * 1000.0;
+    state.counters["summary_built"] = built;
+    state.counters["events_walked"] = static_cast<double>(chart.LastGlyphPaint().eventsWalked);
+}
+
+// The first paint at the fit zoom with the glyph summary turned off: the
+// walk over every event, as each paint made it before.
+void PaintImageFullWalk(benchmark::State& state, const Workload& w)
+{
+    CScheduleChart& chart = ScheduledChart(w);
+    const ChartViewport view = FitView(chart);
+    QImage image(kWindowWidth, kWindowHeight, QImage::Format_RGB32);
+    chart.m_bFastGlyphs = false;
+    for (auto _ : state)
+        state.SetIterationTime(PaintOnce(chart, view, image));
+    chart.m_bFastGlyphs = true;
+    state.counters["events"] = EventCount(chart);
 }
 
 } // namespace
@@ -217,9 +245,15 @@ void RegisterLargeSetBenchmarks()
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Large paint QImage fit" + tag).c_str(), PaintImage, w, true)
-            ->Iterations(1)
+            ->UseManualTime()
+            ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Large paint QImage 100x" + tag).c_str(), PaintImage, w, false)
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Large paint QImage fit, every event" + tag).c_str(), PaintImageFullWalk, w)
+            ->UseManualTime()
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }

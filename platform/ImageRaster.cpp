@@ -182,3 +182,22 @@ bool CImageRaster::DrawLine(int x0, int y0, int x1, int y1, QRgb colour)
         reinterpret_cast<QRgb*>(m_bits + (y0 + p.y()) * m_stride)[x0 + p.x()] = pixel;
     return true;
 }
+
+void CImageRaster::PutIndexed(const uint8_t* indices, int width, int height, const uint32_t* palette,
+                              const QPoint& at, const QRect& limit)
+{
+    const QRect target = m_clip.intersected(limit).intersected(QRect(at.x(), at.y(), width, height));
+    if (target.isEmpty())
+        return;
+    const int left = target.left();
+    const int right = target.left() + target.width(); // excluded
+    for (int y = target.top(); y < target.top() + target.height(); ++y) {
+        const uint8_t* source = indices + static_cast<size_t>(y - at.y()) * width - at.x();
+        QRgb* row = reinterpret_cast<QRgb*>(m_bits + y * m_stride);
+        for (int x = left; x < right; ++x) {
+            const uint8_t index = source[x];
+            if (index)
+                row[x] = palette[index] | 0xFF000000u;
+        }
+    }
+}

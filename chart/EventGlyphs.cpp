@@ -128,6 +128,21 @@ bool SameShift(int before, int now, int period)
     return (static_cast<int64_t>(now) - before) % period == 0;
 }
 
+// Where a fast paint must draw, in chart units: what may show (seen), less
+// what the glyph layer gives (given). A drawing is needed when its extent
+// meets the first and does not lie wholly inside the second.
+struct GlyphBoxes {
+    Box seen;
+    Box given; // empty: the layer gives nothing
+
+    bool Needed(int64_t x0, int64_t x1, int64_t y0, int64_t y1) const
+    {
+        if (x1 < seen.xlo || x0 > seen.xhi || y1 < seen.ylo || y0 > seen.yhi)
+            return false;
+        return !(x0 >= given.xlo && x1 <= given.xhi && y0 >= given.ylo && y1 <= given.yhi);
+    }
+};
+
 } // namespace
 
 // What one paint's glyphs are drawn with, fixed for the paint.
@@ -143,6 +158,9 @@ struct CScheduleChart::GlyphPaint {
     int64_t reach; // how far a marker reaches from its point, in chart units
     AxisCut cutX;
     AxisCut cutY;
+    // Set for the walks of a fast paint on a device that keeps only pixels:
+    // each drawing is then made only where it is needed.
+    const GlyphBoxes* boxes = nullptr;
 
     // Every glyph of the row whose baseline is Y lies between these chart y.
     int64_t RowLow(int Y) const { return static_cast<int64_t>(Y) + std::min(0, std::min(L, D)) - 2 * reach; }
@@ -226,38 +244,48 @@ int CScheduleChart::WalkGlyphs(const GlyphPaint& g, const CTaskChannel& channel,
             break; // the positions only grow: nothing later reaches the range
         const bool inRange = hi >= xFirst;
         const bool shown = !rowHidden && inRange && !g.cutX.Outside(lo, hi);
+        // With boxes, each drawing is tested by its own extent: a bar, a
+        // marker at the baseline or at the bar's top, a deadline.
+        const GlyphBoxes* boxes = g.boxes;
+        const int64_t barY0 = Y, barY1 = static_cast<int64_t>(Y) + L;
+        auto needBar = [&](int from) {
+            return boxes ? inRange && boxes->Needed(std::min(from, X), std::max(from, X), barY0, barY1) : shown;
+        };
+        auto needMarker = [&](int64_t y0, int64_t y1) {
+            return boxes ? inRange && boxes->Needed(X - reach, X + reach, y0, y1) : shown;
+        };
         const EventStyle& st = s_EventStyle[event.kind];
         switch (event.kind) {
         case RELEASE:
-            if (shown) {
+            if (needMarker(barY0 - 2 * reach, barY0 + reach))
                 DrawMarker(X, Y, st.shape, S, st.colour);
-                // The previous job still ran when this one was released.
-                if (!w.completed && w.preemptDepth < 1 && event.time > 0)
-                    FillArea(w.lastX, Y, X, Y + L, kExecutionBlue);
-            }
+            // The previous job still ran when this one was released.
+            if (!w.completed && w.preemptDepth < 1 && event.time > 0 && needBar(w.lastX))
+                FillArea(w.lastX, Y, X, Y + L, kExecutionBlue);
             break;
         case START:
-            if (shown)
+            if (needBar(w.lastX))
                 DrawRect(CRect(w.lastX, Y, X, Y + L), st.colour); // the wait since the release
             break;
         case COMPLETE:
-            if (shown) {
+            if (needBar(w.lastX))
                 FillArea(w.lastX, Y, X, Y + L, st.colour);
+            if (needMarker(barY1 - reach, barY1 + 2 * reach))
                 DrawMarker(X, Y + L, st.shape, S, st.colour);
-            }
             break;
         case PREEMPTED:
-            if (shown && w.started && !w.completed)
+            if (w.started && !w.completed && needBar(w.lastX))
                 FillArea(w.lastX, Y, X, Y + L, st.colour);
             break;
         case RESUME:
             // From the outermost open preemption: nested ones share one bar.
-            if (shown)
+            if (needBar(w.preemptX))
                 FillArea(w.preemptX, Y, X, Y + L, st.colour);
             break;
         case DEADLINE: {
-            if (!inRange && !every)
-                break; // out of sight on a device that keeps only pixels
+            const int64_t top = static_cast<int64_t>(Y) + D;
+            if (!every && !(inRange && (!boxes || needMarker(std::min(barY0, top - reach), std::max(barY0, top + reach)))))
+                break; // out of sight, or given by the layer, on a device that keeps only pixels
             // The rule is shared with the schedule report's count of misses.
             const DeadlineMark mark = JudgeDeadline(channel, event.time, w.completed);
             if (mark == DeadlineMark::Met) {
@@ -544,6 +572,13 @@ bool CScheduleChart::DrawChannelsFast(const GlyphPaint& g)
     chartX(inner.xhi, shown.xhi, rightFirst, rightLast);
     // Two bands, when the walk can leap over the events between them.
     const bool twoBands = useInner && leftLast + 2 * g.reach < rightFirst;
+    GlyphBoxes boxes;
+    boxes.seen = {allFirst, allLast, mapY.LastAtMost(shown.ylo), mapY.FirstAtLeast(shown.yhi)};
+    boxes.given = useInner ? Box{mapX.FirstAtLeast(inner.xlo), mapX.LastAtMost(inner.xhi),
+                                 mapY.FirstAtLeast(inner.ylo), mapY.LastAtMost(inner.yhi)}
+                           : Box{1, 0, 1, 0};
+    GlyphPaint fast = g;
+    fast.boxes = &boxes;
 
     for (int i = 0; i < g.n; ++i) {
         const CTaskChannel* channel = m_TaskScreens.GetAt(g.p, i);
@@ -554,7 +589,7 @@ bool CScheduleChart::DrawChannelsFast(const GlyphPaint& g)
         int at = 0;
         ChannelWalk w(g.time.left);
         if (rowLo < spanY.first || rowHi > spanY.last) {
-            WalkGlyphsFrom(g, i, Y, allFirst, allLast, at, w);
+            WalkGlyphsFrom(fast, i, Y, allFirst, allLast, at, w);
             continue;
         }
         const int64_t logicalLo = mapY.ToDeviceWide(rowLo), logicalHi = mapY.ToDeviceWide(rowHi);
@@ -565,10 +600,10 @@ bool CScheduleChart::DrawChannelsFast(const GlyphPaint& g)
             // of its band: every event before it that reaches the right band
             // reaches the left one too and is drawn, in list order; the right
             // walk goes on from there, or from a later saved state.
-            WalkGlyphsFrom(g, i, Y, leftFirst, leftLast, at, w);
-            WalkGlyphsFrom(g, i, Y, rightFirst, rightLast, at, w);
+            WalkGlyphsFrom(fast, i, Y, leftFirst, leftLast, at, w);
+            WalkGlyphsFrom(fast, i, Y, rightFirst, rightLast, at, w);
         } else {
-            WalkGlyphsFrom(g, i, Y, allFirst, allLast, at, w);
+            WalkGlyphsFrom(fast, i, Y, allFirst, allLast, at, w);
         }
     }
     if (layered) {

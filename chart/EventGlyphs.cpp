@@ -454,11 +454,13 @@ bool CScheduleChart::BuildGlyphLayer(const GlyphPaint& g, const GlyphLayerKey& k
     m_paint.m_pDC = device;
     m_paint.m_ClipRegion = clip;
     m_glyphReport = report;
+    // Kept also when the device could not make the layer, so that repaints
+    // at this zoom do not walk every event again to try once more.
+    m_glyphLayerKey = key;
     if (!captured) {
         m_glyphLayer.Clear();
         return false;
     }
-    m_glyphLayerKey = key;
     m_glyphReport.builtLayer = true;
     return true;
 }

@@ -50,9 +50,9 @@ public:
 
     // Writes the pixels of an indexed picture whose top-left pixel goes to
     // at, cut to the clip and to limit: index 0 leaves a pixel as it is, any
-    // other sets it to palette[index].
-    void PutIndexed(const uint8_t* indices, int width, int height, const uint32_t* palette, const QPoint& at,
-                    const QRect& limit);
+    // other sets it to palette[index] (paletteSize entries).
+    void PutIndexed(const uint8_t* indices, int width, int height, const uint32_t* palette, int paletteSize,
+                    const QPoint& at, const QRect& limit);
 
 private:
     explicit CImageRaster(QImage* image);

@@ -430,5 +430,6 @@ void CQtPainterDC::PutPixels(const CPixelLayer& layer, const CPoint& offset, con
     const QRect limit = QRect(clip.left, clip.top, clip.Width(), clip.Height())
                             .intersected(QRect(device.left, device.top, device.Width(), device.Height()));
     m_pRaster->PutIndexed(layer.indices.data(), layer.area.Width(), layer.area.Height(), layer.palette.data(),
+                          static_cast<int>(layer.palette.size()),
                           QPoint(layer.area.left + offset.x, layer.area.top + offset.y), limit);
 }

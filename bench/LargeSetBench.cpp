@@ -10,11 +10,16 @@
 #include "Workloads.h"
 
 #include "chart/RealTimePlot.h"
+#include "platform/MulDiv.h"
 #include "platform/QtPainterDC.h"
 #include "util/LineWriter.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -52,6 +57,13 @@ double EventCount(const CScheduleChart& chart)
 
 // Seconds of the program's passes per workload, for the baseline's ratio.
 std::map<std::string, double>& PassSeconds()
+{
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
+// Seconds of the baseline simulator per workload, for the export's ratio.
+std::map<std::string, double>& BaselineSeconds()
 {
     static std::map<std::string, double> seconds;
     return seconds;
@@ -108,6 +120,7 @@ void Baseline(benchmark::State& state, const Workload& w)
         for (const std::vector<TaskEvent>& list : lists)
             events += static_cast<double>(list.size());
     }
+    BaselineSeconds()[w.name] = seconds;
     state.counters["events"] = events;
     state.counters["program_events"] = EventCount(chart);
     state.counters["events/s"] = events / seconds;
@@ -167,24 +180,119 @@ void ListWithLineWriter(benchmark::State& state, const Workload& w)
         state.counters["x_printf"] = seconds / printed->second;
 }
 
-// One paint on a QImage of the window's size; the view is laid out before
-// the measured paint.
-void PaintImage(benchmark::State& state, const Workload& w, bool fit)
+// chronalis-export --png on the workload's task file, as a user runs it:
+// reading, ordering, scheduling, the paint at actual size and the PNG file,
+// against the baseline simulator's schedule alone (x_baseline).
+void ExportPng(benchmark::State& state, const Workload& w)
+{
+    QTemporaryDir dir;
+    const QString tasks = dir.filePath("tasks.txt");
+    QFile file(tasks);
+    if (!file.open(QIODevice::WriteOnly)) {
+        state.SkipWithError("cannot write the task file");
+        return;
+    }
+    file.write(TaskFileText(w).c_str());
+    file.close();
+    double seconds = 0;
+    for (auto _ : state) {
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const auto start = std::chrono::steady_clock::now();
+        tool.start(CHRONALIS_EXPORT_TOOL, {tasks, "--png", dir.filePath("chart.png")});
+        const bool done = tool.waitForFinished(600000);
+        seconds = SecondsSince(start);
+        state.SetIterationTime(seconds);
+        if (!done || tool.exitCode() != 0) {
+            state.SkipWithError("chronalis-export --png failed");
+            return;
+        }
+    }
+    state.counters["png_bytes"] = static_cast<double>(QFileInfo(dir.filePath("chart.png")).size());
+    const auto baseline = BaselineSeconds().find(w.name);
+    if (baseline != BaselineSeconds().end())
+        state.counters["x_baseline"] = seconds / baseline->second;
+}
+
+// One paint on a QImage of the window's size.
+double PaintOnce(CScheduleChart& chart, const ChartViewport& view, QImage& image)
+{
+    const auto start = std::chrono::steady_clock::now();
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    {
+        CQtPainterDC dc(&painter, false);
+        Paint(chart, dc, view);
+    }
+    painter.end();
+    return SecondsSince(start);
+}
+
+// A repaint on a QImage of the window's size, as after an expose or a pan
+// at an unchanged zoom; the first paint at the zoom, which may make the
+// glyph summary, runs before and is reported apart (first_paint_ms).
+// The view at the zoom moved down so that the window's top edge cuts the
+// bars of the first row, the busiest: the walk along that edge is longest.
+ChartViewport ViewCuttingFirstRow(CScheduleChart& chart, int zoom)
+{
+    ChartViewport view = ViewAt(chart, zoom);
+    const int h = view.visible.top - view.visible.bottom;
+    view.visible.OffsetRect(0, -(h / 2));
+    return view;
+}
+
+// The fit view of a window of the usual width, lower than the page at that
+// zoom (16:9), scrolled so that its top edge cuts the first rows.
+void PaintImageLowWindow(benchmark::State& state, const Workload& w)
 {
     CScheduleChart& chart = ScheduledChart(w);
-    const ChartViewport view = fit ? FitView(chart) : ViewAt(chart, kHundredfold);
+    ChartViewport view = FitView(chart);
+    const int height = kWindowWidth * 9 / 16;
+    view.visible.bottom = view.visible.top - MulDiv(height, kUnitsPerInch, kDpi);
+    // The first row's bars lie some 17 % of the page below its top.
+    view.visible.OffsetRect(0, -MulDiv(chart.m_sizePage.cy, view.zoom, 1000) * 17 / 100);
+    QImage image(kWindowWidth, height, QImage::Format_RGB32);
+    chart.InvalidateGlyphs();
+    const double first = PaintOnce(chart, view, image);
+    for (auto _ : state)
+        state.SetIterationTime(PaintOnce(chart, view, image));
+    state.counters["first_paint_ms"] = first * 1000.0;
+    state.counters["events_walked"] = static_cast<double>(chart.LastGlyphPaint().eventsWalked);
+}
+
+// zoom 0: the fit zoom; a negative zoom: its magnitude, the window's top
+// edge through the first row.
+void PaintImage(benchmark::State& state, const Workload& w, int zoom)
+{
+    CScheduleChart& chart = ScheduledChart(w);
+    const ChartViewport view = zoom == 0 ? FitView(chart)
+        : zoom < 0                       ? ViewCuttingFirstRow(chart, -zoom)
+                                         : ViewAt(chart, zoom);
     QImage image(kWindowWidth, kWindowHeight, QImage::Format_RGB32);
-    for (auto _ : state) {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        {
-            CQtPainterDC dc(&painter, false);
-            Paint(chart, dc, view);
-        }
-        painter.end();
-    }
+    chart.InvalidateGlyphs(); // as after a new schedule: nothing kept
+    const double first = PaintOnce(chart, view, image);
+    const bool built = chart.LastGlyphPaint().builtLayer;
+    for (auto _ : state)
+        state.SetIterationTime(PaintOnce(chart, view, image));
     state.counters["events"] = EventCount(chart);
     state.counters["zoom_permille"] = view.zoom;
+    state.counters["first_paint_ms"] = first * 1000.0;
+    state.counters["summary_built"] = built;
+    state.counters["events_walked"] = static_cast<double>(chart.LastGlyphPaint().eventsWalked);
+}
+
+// The first paint at the fit zoom with the glyph summary turned off: the
+// walk over every event, as each paint made it before.
+void PaintImageFullWalk(benchmark::State& state, const Workload& w)
+{
+    CScheduleChart& chart = ScheduledChart(w);
+    const ChartViewport view = FitView(chart);
+    QImage image(kWindowWidth, kWindowHeight, QImage::Format_RGB32);
+    chart.m_bFastGlyphs = false;
+    for (auto _ : state)
+        state.SetIterationTime(PaintOnce(chart, view, image));
+    chart.m_bFastGlyphs = true;
+    state.counters["events"] = EventCount(chart);
 }
 
 } // namespace
@@ -208,6 +316,10 @@ void RegisterLargeSetBenchmarks()
             ->UseManualTime()
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Large export --png" + tag).c_str(), ExportPng, w)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Large listing fprintf" + tag).c_str(), ListWithPrintf, w)
             ->UseManualTime()
             ->Iterations(1)
@@ -216,11 +328,38 @@ void RegisterLargeSetBenchmarks()
             ->UseManualTime()
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Large paint QImage fit" + tag).c_str(), PaintImage, w, true)
-            ->Iterations(1)
+        benchmark::RegisterBenchmark(("Large paint QImage fit" + tag).c_str(), PaintImage, w, 0)
+            ->UseManualTime()
+            ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Large paint QImage 100x" + tag).c_str(), PaintImage, w, false)
+        benchmark::RegisterBenchmark(("Large paint QImage 100x" + tag).c_str(), PaintImage, w, kHundredfold)
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Large paint QImage fit, 16:9 window cutting the first rows" + tag).c_str(),
+                                     PaintImageLowWindow, w)
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Large paint QImage fit, every event" + tag).c_str(), PaintImageFullWalk, w)
+            ->UseManualTime()
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }
+    // (e) at the zooms between: the glyph layer grows with the zoom until
+    // it passes its budget, from where on the shortened walks alone serve.
+    const Workload& e = workloads[1];
+    for (int zoom : {2000, 4000, 6000, 8000, 12000, 20000, 50000, kLargestZoom})
+        benchmark::RegisterBenchmark(("Large paint QImage (e), zoom " + std::to_string(zoom / 10) + " %").c_str(),
+                                     PaintImage, e, zoom)
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+    for (int zoom : {1500, 2000, 3000, 4000, 6000, 8000, 12000})
+        benchmark::RegisterBenchmark(
+            ("Large paint QImage (e), zoom " + std::to_string(zoom / 10) + " %, top edge through row 0").c_str(),
+            PaintImage, e, -zoom)
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
 }

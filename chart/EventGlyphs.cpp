@@ -8,9 +8,13 @@
 #include "platform/PlatformUi.h"
 #include "platform/ScopedDrawingState.h"
 
+#include "util/Utf8.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 EventStyle CScheduleChart::s_EventStyle[EVENT_STYLE_COUNT] = {};
 
@@ -24,21 +28,6 @@ void CScheduleChart::InitEventStyles()
 }
 
 namespace {
-
-// Drawing state of the channel being walked. The model's lists begin with a
-// release at time 0, which sets the positions; a list that begins otherwise
-// starts from the plot's left edge on the channel's baseline.
-struct ChannelWalk {
-    int lastX;
-    int lastY;
-    int preemptX;
-    int preemptY;
-    bool started = false;
-    bool completed = false;
-    int preemptDepth = 0;
-
-    ChannelWalk(int left, int baseline) : lastX(left), lastY(baseline), preemptX(left), preemptY(baseline) {}
-};
 
 constexpr COLORREF kExecutionBlue = RGB(0, 0, 255);
 constexpr COLORREF kDeadlineMet = RGB(0, 200, 0);
@@ -81,7 +70,102 @@ private:
     int64_t m_aboveMax = 0;
 };
 
+constexpr int64_t kNoLimit = int64_t{1} << 40; // beyond any chart x
+
+// A rectangle in one coordinate system, as closed ranges per axis.
+struct Box {
+    int64_t xlo, xhi, ylo, yhi;
+    bool IsEmpty() const { return xlo > xhi || ylo > yhi; }
+};
+
+// The device rectangle's logical image, normalised and grown (or shrunk,
+// with a negative by) by the given logical units on every side.
+Box LogicalBox(const CDC& dc, const CRect& device, int by)
+{
+    CRect r = device;
+    dc.DPtoLP(&r);
+    return {std::min<int64_t>(r.left, r.right) - by, std::max<int64_t>(r.left, r.right) + by,
+            std::min<int64_t>(r.top, r.bottom) - by, std::max<int64_t>(r.top, r.bottom) + by};
+}
+
+CRect Intersect(const CRect& a, const CRect& b)
+{
+    return CRect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                 std::min(a.bottom, b.bottom));
+}
+
+int Gcd(int a, int b)
+{
+    while (b) {
+        const int t = a % b;
+        a = b;
+        b = t;
+    }
+    return a < 0 ? -a : a;
+}
+
+// Logical units after which the logical-to-device rounding repeats itself
+// exactly (a shift by it moves every point by the same whole number of
+// pixels); 0 when only the same origin maps alike.
+int RoundingPeriod(int unitsPerInch, int dpi)
+{
+    if (unitsPerInch <= 0)
+        return 1; // one unit per pixel
+    if (dpi <= 0)
+        return 0;
+    const int g = Gcd(unitsPerInch, dpi);
+    // Halves, which MulDiv rounds away from zero, break the repetition
+    // where the sign changes; they occur only when g divides upi / 2.
+    if (unitsPerInch % 2 == 0 && (unitsPerInch / 2) % g == 0)
+        return 0;
+    return unitsPerInch / g;
+}
+
+bool SameShift(int before, int now, int period)
+{
+    if (period == 0)
+        return before == now;
+    return (static_cast<int64_t>(now) - before) % period == 0;
+}
+
+// Where a fast paint must draw, in chart units: what may show (seen), less
+// what the glyph layer gives (given). A drawing is needed when its extent
+// meets the first and does not lie wholly inside the second.
+struct GlyphBoxes {
+    Box seen;
+    Box given; // empty: the layer gives nothing
+
+    bool Needed(int64_t x0, int64_t x1, int64_t y0, int64_t y1) const
+    {
+        if (x1 < seen.xlo || x0 > seen.xhi || y1 < seen.ylo || y0 > seen.yhi)
+            return false;
+        return !(x0 >= given.xlo && x1 <= given.xhi && y0 >= given.ylo && y1 <= given.yhi);
+    }
+};
+
 } // namespace
+
+// What one paint's glyphs are drawn with, fixed for the paint.
+struct CScheduleChart::GlyphPaint {
+    int p;
+    int n;
+    int pitch;
+    int L; // bar height
+    int S; // marker size
+    int D; // deadline line length
+    double xmax;
+    TimeScale time;
+    int64_t reach; // how far a marker reaches from its point, in chart units
+    AxisCut cutX;
+    AxisCut cutY;
+    // Set for the walks of a fast paint on a device that keeps only pixels:
+    // each drawing is then made only where it is needed.
+    const GlyphBoxes* boxes = nullptr;
+
+    // Every glyph of the row whose baseline is Y lies between these chart y.
+    int64_t RowLow(int Y) const { return static_cast<int64_t>(Y) + std::min(0, std::min(L, D)) - 2 * reach; }
+    int64_t RowHigh(int Y) const { return static_cast<int64_t>(Y) + std::max(0, std::max(L, D)) + 2 * reach; }
+};
 
 void CScheduleChart::DrawChannels()
 {
@@ -91,12 +175,11 @@ void CScheduleChart::DrawChannels()
         return;
     SetYGrid(n);
     m_nameSpacing.Reset();
+    m_glyphReport = GlyphPaintReport();
 
     const int pitch = m_PlotHeight[p] / n;       // row height
     const int L = static_cast<int>(pitch * 0.5); // bar height
     const int S = L / 10 > 6 ? L / 10 : 6;       // marker size
-    const int D = static_cast<int>(pitch * 0.7); // deadline line length
-    const double xmax = m_DataScale[p].xmax;
 
     // Glyphs that lie wholly beyond one edge of the visible area are clipped
     // away entirely; their events only move the walk along. A marker reaches
@@ -106,107 +189,430 @@ void CScheduleChart::DrawChannels()
     // An empty visible interval makes a cut that skips nothing.
     const bool skip = m_bSkipHiddenGlyphs;
     const CClipRegion& visible = m_paint.m_ClipRegion;
-    const AxisCut cutX(m_paint.MapX(), skip ? visible.xmin : 0, skip ? visible.xmax : 0);
-    const AxisCut cutY(m_paint.MapY(), skip ? visible.ymin : 0, skip ? visible.ymax : 0);
-    const int64_t reach =
-        std::abs(static_cast<int64_t>(m_bPrinting ? S * static_cast<int64_t>(m_nPrintScale) : S)) + 2;
+    const GlyphPaint g{p,
+                       n,
+                       pitch,
+                       L,
+                       S,
+                       static_cast<int>(pitch * 0.7), // deadline line length
+                       m_DataScale[p].xmax,
+                       // TimeToX(p, t), with the scale read once: the drawing
+                       // calls in the walk are virtual, so the compiler would
+                       // read it again for every event.
+                       TimeScaleOf(p),
+                       std::abs(static_cast<int64_t>(m_bPrinting ? S * static_cast<int64_t>(m_nPrintScale) : S)) + 2,
+                       AxisCut(m_paint.MapX(), skip ? visible.xmin : 0, skip ? visible.xmax : 0),
+                       AxisCut(m_paint.MapY(), skip ? visible.ymin : 0, skip ? visible.ymax : 0)};
 
-    // TimeToX(p, t), with the scale read once: the drawing calls in the walk
-    // are virtual, so the compiler would read it again for every event.
-    const TimeScale time = TimeScaleOf(p);
-
+    if (DrawChannelsFast(g))
+        return;
     for (int i = 0; i < n; ++i) {
         const CTaskChannel* channel = m_TaskScreens.GetAt(p, i);
         const char* name = channel->m_name.GetString();
         DrawChannelLabel(name ? name : "", i);
-
         const int Y = ChannelY(p, i + 1); // the channel's baseline
-        // Every glyph of the row lies between these chart y.
-        const int64_t rowLow = static_cast<int64_t>(Y) + std::min(0, std::min(L, D)) - 2 * reach;
-        const int64_t rowHigh = static_cast<int64_t>(Y) + std::max(0, std::max(L, D)) + 2 * reach;
-        const bool rowHidden = cutY.Outside(rowLow, rowHigh);
-        ChannelWalk w(m_PlotLeft[p], Y);
-        const int count = channel->GetEventCount();
-        for (int e = 0; e < count; ++e) {
-            const TaskEvent& event = channel->GetEvent(e);
-            if (event.time > xmax)
-                break; // the list is in time order
-            const int X = static_cast<int>(time.ToX(event.time));
-            if (event.kind < 1 || event.kind >= EVENT_STYLE_COUNT) {
-                AfxMessageBox("Something Wrong", AppTitle());
-                continue;
-            }
-            // What this event draws spans from the leftmost to the rightmost
-            // of X and the walk's open positions.
-            const bool shown = !rowHidden
-                && !cutX.Outside(static_cast<int64_t>(std::min(X, std::min(w.lastX, w.preemptX))) - reach,
-                                 static_cast<int64_t>(std::max(X, std::max(w.lastX, w.preemptX))) + reach);
-            const EventStyle& st = s_EventStyle[event.kind];
-            switch (event.kind) {
-            case RELEASE:
-                if (shown) {
-                    DrawMarker(X, Y, st.shape, S, st.colour);
-                    // The previous job still ran when this one was released.
-                    if (!w.completed && w.preemptDepth < 1 && event.time > 0)
-                        FillArea(w.lastX, w.lastY, X, Y + L, kExecutionBlue);
-                }
-                w.lastX = X;
-                w.lastY = Y;
-                w.completed = false;
-                w.started = false;
-                break;
-            case START:
+        const bool rowHidden = g.cutY.Outside(g.RowLow(Y), g.RowHigh(Y));
+        ChannelWalk w(m_PlotLeft[p]);
+        WalkGlyphs(g, *channel, Y, rowHidden, 0, w, -kNoLimit, kNoLimit, true);
+    }
+}
+
+int CScheduleChart::WalkGlyphs(const GlyphPaint& g, const CTaskChannel& channel, int Y, bool rowHidden, int first,
+                               ChannelWalk& w, int64_t xFirst, int64_t xLast, bool every)
+{
+    const int L = g.L;
+    const int S = g.S;
+    const int D = g.D;
+    const int64_t reach = g.reach;
+    const int count = channel.GetEventCount();
+    const TaskEvent* events = count > 0 ? channel.GetEvents() : nullptr;
+    int e = first;
+    for (; e < count; ++e) {
+        const TaskEvent& event = events[e];
+        if (event.time > g.xmax)
+            break; // the list is in time order
+        const int X = static_cast<int>(g.time.ToX(event.time));
+        if (event.kind < 1 || event.kind >= EVENT_STYLE_COUNT) {
+            AfxMessageBox("Something Wrong", AppTitle());
+            continue;
+        }
+        // What this event draws spans from the leftmost to the rightmost
+        // of X and the walk's open positions.
+        const int64_t lo = static_cast<int64_t>(std::min(X, std::min(w.lastX, w.preemptX))) - reach;
+        const int64_t hi = static_cast<int64_t>(std::max(X, std::max(w.lastX, w.preemptX))) + reach;
+        if (lo > xLast)
+            break; // the positions only grow: nothing later reaches the range
+        const bool inRange = hi >= xFirst;
+        const bool shown = !rowHidden && inRange && !g.cutX.Outside(lo, hi);
+        // With boxes, each drawing is tested by its own extent: a bar, a
+        // marker at the baseline or at the bar's top, a deadline.
+        const GlyphBoxes* boxes = g.boxes;
+        const int64_t barY0 = Y, barY1 = static_cast<int64_t>(Y) + L;
+        auto needBar = [&](int from) {
+            return boxes ? inRange && boxes->Needed(std::min(from, X), std::max(from, X), barY0, barY1) : shown;
+        };
+        auto needMarker = [&](int64_t y0, int64_t y1) {
+            return boxes ? inRange && boxes->Needed(X - reach, X + reach, y0, y1) : shown;
+        };
+        const EventStyle& st = s_EventStyle[event.kind];
+        switch (event.kind) {
+        case RELEASE:
+            if (needMarker(barY0 - 2 * reach, barY0 + reach))
+                DrawMarker(X, Y, st.shape, S, st.colour);
+            // The previous job still ran when this one was released.
+            if (!w.completed && w.preemptDepth < 1 && event.time > 0 && needBar(w.lastX))
+                FillArea(w.lastX, Y, X, Y + L, kExecutionBlue);
+            break;
+        case START:
+            if (needBar(w.lastX))
+                DrawRect(CRect(w.lastX, Y, X, Y + L), st.colour); // the wait since the release
+            break;
+        case COMPLETE:
+            if (needBar(w.lastX))
+                FillArea(w.lastX, Y, X, Y + L, st.colour);
+            if (needMarker(barY1 - reach, barY1 + 2 * reach))
+                DrawMarker(X, Y + L, st.shape, S, st.colour);
+            break;
+        case PREEMPTED:
+            if (w.started && !w.completed && needBar(w.lastX))
+                FillArea(w.lastX, Y, X, Y + L, st.colour);
+            break;
+        case RESUME:
+            // From the outermost open preemption: nested ones share one bar.
+            if (needBar(w.preemptX))
+                FillArea(w.preemptX, Y, X, Y + L, st.colour);
+            break;
+        case DEADLINE: {
+            const int64_t top = static_cast<int64_t>(Y) + D;
+            if (!every && !(inRange && (!boxes || needMarker(std::min(barY0, top - reach), std::max(barY0, top + reach)))))
+                break; // out of sight, or given by the layer, on a device that keeps only pixels
+            // The rule is shared with the schedule report's count of misses.
+            const DeadlineMark mark = JudgeDeadline(channel, event.time, w.completed);
+            if (mark == DeadlineMark::Met) {
                 if (shown)
-                    DrawRect(CRect(w.lastX, w.lastY, X, Y + L), st.colour); // the wait since the release
-                w.lastX = X;
-                w.lastY = Y;
-                w.started = true;
-                break;
-            case COMPLETE:
-                if (shown) {
-                    FillArea(w.lastX, w.lastY, X, Y + L, st.colour);
-                    DrawMarker(X, Y + L, st.shape, S, st.colour);
-                }
-                w.lastX = X;
-                w.lastY = Y;
-                w.completed = true;
-                break;
-            case PREEMPTED:
-                if (shown && w.started && !w.completed)
-                    FillArea(w.lastX, w.lastY, X, Y + L, st.colour);
-                if (w.preemptDepth == 0) {
-                    w.preemptX = X;
-                    w.preemptY = Y;
-                }
-                ++w.preemptDepth;
-                break;
-            case RESUME:
-                // From the outermost open preemption: nested ones share one bar.
-                if (shown)
-                    FillArea(w.preemptX, w.preemptY, X, Y + L, st.colour);
-                --w.preemptDepth;
-                w.lastX = X;
-                w.lastY = Y;
-                break;
-            case DEADLINE: {
-                // The rule is shared with the schedule report's count of misses.
-                const DeadlineMark mark = JudgeDeadline(*channel, event.time, w.completed);
-                if (mark == DeadlineMark::Met) {
-                    if (shown)
-                        DrawLine(X, Y, X, Y + D, kDeadlineMet);
-                } else if (mark == DeadlineMark::Missed) {
-                    // Drawn even out of sight: the marker's polygon is not clipped.
-                    DrawLine(X, Y, X, Y + D, kDeadlineMissed);
-                    DrawLine(X + 1, Y, X + 1, Y + D, kDeadlineMissed);
-                    DrawMarker(X, Y + D, FILLED_DIAMOND, S, kDeadlineMissed);
-                }
-                break;
+                    DrawLine(X, Y, X, Y + D, kDeadlineMet);
+            } else if (mark == DeadlineMark::Missed) {
+                // Drawn even out of sight: the marker's polygon is not clipped.
+                DrawLine(X, Y, X, Y + D, kDeadlineMissed);
+                DrawLine(X + 1, Y, X + 1, Y + D, kDeadlineMissed);
+                DrawMarker(X, Y + D, FILLED_DIAMOND, S, kDeadlineMissed);
             }
-            default: // BLOCK, 7 and 8 draw nothing
-                break;
-            }
+            break;
+        }
+        default: // BLOCK, 7 and 8 draw nothing
+            break;
+        }
+        w.Advance(event.kind, X);
+    }
+    m_glyphReport.eventsWalked += e - first;
+    return e;
+}
+
+void CScheduleChart::WalkGlyphsFrom(const GlyphPaint& g, int i, int Y, int64_t xFirst, int64_t xLast, int& at,
+                                    ChannelWalk& w)
+{
+    const int walked = m_glyphIndex.WalkedCount(i);
+    if (at >= walked)
+        return;
+    // Events before the first one at xFirst - reach only move the walk on,
+    // unless the walk's starting position itself lies in reach.
+    if (xFirst - g.reach > g.time.left) {
+        const int first = m_glyphIndex.FirstEventFrom(i, xFirst - g.reach);
+        if (first >= walked)
+            return; // every event lies before the range
+        const int k = first / CGlyphIndex::kStride;
+        if (k * CGlyphIndex::kStride > at) {
+            at = k * CGlyphIndex::kStride;
+            w = m_glyphIndex.StateAt(i, k);
         }
     }
+    at = WalkGlyphs(g, *m_TaskScreens.GetAt(g.p, i), Y, false, at, w, xFirst, xLast, false);
+}
+
+bool CScheduleChart::PrepareGlyphIndex(const GlyphPaint& g)
+{
+    if (!m_bListsFromSchedule || !(g.time.xunit > 0))
+        return false;
+    CGlyphIndex::Source source;
+    source.generation = m_nScheduleGeneration;
+    source.pindex = g.p;
+    source.time = g.time;
+    source.xmax = g.xmax;
+    std::vector<const CTaskChannel*> channels(g.n);
+    for (int i = 0; i < g.n; ++i) {
+        const CTaskChannel* c = m_TaskScreens.GetAt(g.p, i);
+        channels[i] = c;
+        source.channels.push_back(c);
+        source.lists.push_back(c->GetEventCount() > 0 ? c->GetEvents() : nullptr);
+        source.counts.push_back(c->GetEventCount());
+    }
+    if (!(m_glyphIndex.GetSource() == source)) {
+        m_glyphIndex.Build(source, channels.data());
+        ++m_nIndexBuilds;
+    }
+    return m_glyphIndex.IsUsable();
+}
+
+bool CScheduleChart::GlyphLayerKey::SameDrawing(const GlyphLayerKey& o) const
+{
+    if (!valid || !o.valid || indexBuild != o.indexBuild || zoom != o.zoom || shift != o.shift
+        || mapMode != o.mapMode || dpiX != o.dpiX || dpiY != o.dpiY || plotBottom != o.plotBottom
+        || plotHeight != o.plotHeight || rows != o.rows || L != o.L || S != o.S || D != o.D)
+        return false;
+    for (int k = 0; k < EVENT_STYLE_COUNT; ++k)
+        if (styles[k].shape != o.styles[k].shape || styles[k].colour != o.styles[k].colour)
+            return false;
+    const int upi = LogicalUnitsPerInch(mapMode);
+    return SameShift(logicalAnchor.x, o.logicalAnchor.x, RoundingPeriod(upi, dpiX))
+        && SameShift(logicalAnchor.y, o.logicalAnchor.y, RoundingPeriod(upi, dpiY));
+}
+
+CScheduleChart::GlyphLayerKey CScheduleChart::CurrentLayerKey(const GlyphPaint& g) const
+{
+    const CDC& dc = *m_paint.m_pDC;
+    GlyphLayerKey key;
+    key.valid = true;
+    key.indexBuild = m_nIndexBuilds;
+    key.zoom = m_paint.m_nDrawZoom;
+    key.shift = m_paint.m_ptDrawShift;
+    key.mapMode = dc.GetMapMode();
+    key.dpiX = dc.GetDeviceCaps(LOGPIXELSX);
+    key.dpiY = dc.GetDeviceCaps(LOGPIXELSY);
+    key.plotBottom = m_PlotBottom[g.p];
+    key.plotHeight = m_PlotHeight[g.p];
+    key.rows = g.n;
+    key.L = g.L;
+    key.S = g.S;
+    key.D = g.D;
+    for (int k = 0; k < EVENT_STYLE_COUNT; ++k)
+        key.styles[k] = s_EventStyle[k];
+    const CPoint logical(ToDeviceX(0), ToDeviceY(0));
+    key.logicalAnchor = CPoint(logical.x - dc.GetWindowOrg().x, logical.y - dc.GetWindowOrg().y);
+    key.deviceAnchor = logical;
+    dc.LPtoDP(&key.deviceAnchor);
+    return key;
+}
+
+bool CScheduleChart::BuildGlyphLayer(const GlyphPaint& g, const GlyphLayerKey& key)
+{
+    m_glyphLayer.Clear();
+    m_glyphLayerKey = GlyphLayerKey();
+    CDC& dc = *m_paint.m_pDC;
+    // Every glyph lies within the events' x and the rows' y, marker reach
+    // included; the layer covers that with a margin.
+    const AxisMap mapX = m_paint.MapX();
+    const AxisMap mapY = m_paint.MapY();
+    const ChartSpan spanX = mapX.ExactSpan();
+    const ChartSpan spanY = mapY.ExactSpan();
+    const int64_t xlo = std::min(m_glyphIndex.MinX(), g.time.left) - 2 * g.reach;
+    const int64_t xhi = std::max(m_glyphIndex.MaxX(), g.time.left) + 2 * g.reach;
+    const int64_t ylo = std::min(g.RowLow(ChannelY(g.p, g.n)), g.RowLow(ChannelY(g.p, 1)));
+    const int64_t yhi = std::max(g.RowHigh(ChannelY(g.p, g.n)), g.RowHigh(ChannelY(g.p, 1)));
+    if (xlo < spanX.first || xhi > spanX.last || ylo < spanY.first || yhi > spanY.last)
+        return false;
+    // Logical coordinates within 16 bits, so that no fill is left out by its
+    // left edge, in the layer as in a paint.
+    constexpr int64_t kLogicalLimit = 30000;
+    const int64_t lx0 = mapX.ToDeviceWide(xlo), lx1 = mapX.ToDeviceWide(xhi);
+    const int64_t ly0 = mapY.ToDeviceWide(ylo), ly1 = mapY.ToDeviceWide(yhi);
+    if (std::max({std::abs(lx0), std::abs(lx1), std::abs(ly0), std::abs(ly1)}) > kLogicalLimit)
+        return false;
+    CRect area(static_cast<int>(lx0), static_cast<int>(ly1), static_cast<int>(lx1), static_cast<int>(ly0));
+    dc.LPtoDP(&area);
+    area = CRect(std::min(area.left, area.right) - 4, std::min(area.top, area.bottom) - 4,
+                 std::max(area.left, area.right) + 5, std::max(area.top, area.bottom) + 5);
+    if (static_cast<double>(area.Width()) * area.Height() > static_cast<double>(m_nGlyphLayerBudget))
+        return false;
+
+    // A background no glyph is drawn in.
+    COLORREF blank = RGB(1, 2, 3);
+    for (COLORREF candidate = RGB(1, 2, 3);; candidate += RGB(2, 1, 1)) {
+        bool used = candidate == kExecutionBlue || candidate == kDeadlineMet || candidate == kDeadlineMissed;
+        for (int k = 0; k < EVENT_STYLE_COUNT; ++k)
+            used = used || s_EventStyle[k].colour == candidate;
+        if (!used) {
+            blank = candidate;
+            break;
+        }
+    }
+
+    CDC* const device = m_paint.m_pDC;
+    const CClipRegion clip = m_paint.m_ClipRegion;
+    const GlyphPaintReport report = m_glyphReport;
+    const bool captured = dc.CapturePixels(area, blank, [&](CDC& layerDC) {
+        // Nothing of a glyph is cut: the region holds the whole layer.
+        m_paint.m_pDC = &layerDC;
+        m_paint.m_ClipRegion = CClipRegion(CRect(-32000, 32000, 32000, -32000));
+        const GlyphPaint whole{g.p, g.n, g.pitch, g.L, g.S, g.D, g.xmax, g.time, g.reach, AxisCut(mapX, 0, 0),
+                               AxisCut(mapY, 0, 0)};
+        for (int i = 0; i < g.n; ++i) {
+            const int Y = ChannelY(g.p, i + 1);
+            ChannelWalk w(g.time.left);
+            WalkGlyphs(whole, *m_TaskScreens.GetAt(g.p, i), Y, false, 0, w, -kNoLimit, kNoLimit, false);
+        }
+    }, m_glyphLayer);
+    m_paint.m_pDC = device;
+    m_paint.m_ClipRegion = clip;
+    m_glyphReport = report;
+    // Kept also when the device could not make the layer, so that repaints
+    // at this zoom do not walk every event again to try once more.
+    m_glyphLayerKey = key;
+    if (!captured) {
+        m_glyphLayer.Clear();
+        return false;
+    }
+    m_glyphReport.builtLayer = true;
+    return true;
+}
+
+int CScheduleChart::LabelsRight()
+{
+    // As DrawChannelLabel and DrawString place the characters.
+    if (!m_paint.m_TextFont.GetSafeHandle())
+        return std::numeric_limits<int>::min() / 2;
+    CDC& dc = *m_paint.m_pDC;
+    ScopedDrawingState state(dc);
+    state.Select(m_paint.m_TextFont.GetSafeHandle());
+    const int p = m_nCurPlot;
+    const int g = (m_PlotLeft[p] - m_ChartRect.left) / 10;
+    const int xlimit = m_PlotArea.left - g;
+    const int limit = xlimit > 1 ? ToDeviceX(xlimit) : 0;
+    int right = std::numeric_limits<int>::min() / 2;
+    for (int i = 0; i < GetTaskCount(p); ++i) {
+        const char* text = m_TaskScreens.GetAt(p, i)->m_name.GetString();
+        if (!text)
+            continue;
+        int left = ToDeviceX(m_ChartRect.left + g);
+        const size_t len = std::strlen(text);
+        const bool utf8 = IsValidUtf8(text, len);
+        for (size_t k = 0, count = 0; k < len; k += count) {
+            count = CharLengthAt(text + k, len - k, utf8);
+            const int next = left + dc.GetTextExtent(text + k, static_cast<int>(count)).cx;
+            if (!(xlimit > 1 && left >= limit))
+                right = std::max(right, next);
+            left = next;
+            if (left > 32767)
+                break;
+        }
+    }
+    // A character's ink may pass its advance by a little.
+    CSize overhang(4, 0);
+    dc.DPtoLP(&overhang);
+    return right + overhang.cx;
+}
+
+bool CScheduleChart::DrawChannelsFast(const GlyphPaint& g)
+{
+    CDC& dc = *m_paint.m_pDC;
+    if (!m_bFastGlyphs || !m_bSkipHiddenGlyphs || m_bPrinting || dc.IsPrinting() || !dc.CanCapturePixels())
+        return false;
+    if (!PrepareGlyphIndex(g))
+        return false;
+    const AxisMap mapX = m_paint.MapX();
+    const AxisMap mapY = m_paint.MapY();
+    const ChartSpan spanX = mapX.ExactSpan();
+    const ChartSpan spanY = mapY.ExactSpan();
+    if (spanX.first > spanX.last || spanY.first > spanY.last)
+        return false;
+    const CRect V = dc.DeviceClipBox(); // the pixels this paint may set
+    if (V.IsRectEmpty())
+        return false;
+    m_glyphReport.usedIndex = true;
+
+    // Logical units of a pixel and one more: device rectangles become
+    // logical ones that hold (or, shrunk, lie within) them.
+    CSize pixel(1, 1);
+    dc.DPtoLP(&pixel);
+    const int slack = std::max(pixel.cx, pixel.cy) + 1;
+
+    // The layer, and the part of V it gives: away from the labels, and by
+    // the reach of a slanted marker line from every edge where clipping may
+    // cut a line or the painter draws it otherwise.
+    CRect interior;
+    CPoint offset;
+    if (m_bGlyphLayer) {
+        const GlyphLayerKey key = CurrentLayerKey(g);
+        if (!key.SameDrawing(m_glyphLayerKey))
+            BuildGlyphLayer(g, key);
+        if (key.SameDrawing(m_glyphLayerKey) && !m_glyphLayer.IsEmpty()) {
+            offset = CPoint(key.deviceAnchor.x - m_glyphLayerKey.deviceAnchor.x,
+                            key.deviceAnchor.y - m_glyphLayerKey.deviceAnchor.y);
+            CSize reach(static_cast<int>(std::min<int64_t>(ScalePerMille(static_cast<int>(2 * g.reach + 2),
+                                                                         m_paint.m_nDrawZoom),
+                                                           1 << 20)),
+                        0);
+            dc.LPtoDP(&reach);
+            const int band = reach.cx + 4;
+            const CClipRegion& clip = m_paint.m_ClipRegion;
+            CRect cut(clip.xmin, clip.ymax, clip.xmax, clip.ymin);
+            dc.LPtoDP(&cut);
+            cut = CRect(std::min(cut.left, cut.right), std::min(cut.top, cut.bottom), std::max(cut.left, cut.right),
+                        std::max(cut.top, cut.bottom));
+            CRect layerArea = m_glyphLayer.area;
+            layerArea.OffsetRect(offset.x, offset.y);
+            // No glyph sets a pixel outside the layer: its edges need no band.
+            interior = Intersect(V, cut);
+            interior = CRect(interior.left + band, interior.top + band, interior.right - band, interior.bottom - band);
+            interior = Intersect(interior, layerArea);
+            // Left of the labels' last pixel, names and glyphs interleave.
+            CPoint labels(LabelsRight(), 0);
+            dc.LPtoDP(&labels);
+            interior.left = std::max(interior.left, labels.x + 3);
+        }
+    }
+    const bool layered = !interior.IsRectEmpty();
+    const Box shown = LogicalBox(dc, V, slack);
+    const Box inner = layered ? LogicalBox(dc, interior, -slack) : Box{1, 0, 1, 0};
+    const bool useInner = !inner.IsEmpty();
+    auto chartX = [&](int64_t logicalLo, int64_t logicalHi, int64_t& first, int64_t& last) {
+        first = mapX.LastAtMost(logicalLo);
+        last = mapX.FirstAtLeast(logicalHi);
+    };
+    int64_t allFirst, allLast, leftFirst, leftLast, rightFirst, rightLast;
+    chartX(shown.xlo, shown.xhi, allFirst, allLast);
+    chartX(shown.xlo, inner.xlo, leftFirst, leftLast);
+    chartX(inner.xhi, shown.xhi, rightFirst, rightLast);
+    // Two bands, when the walk can leap over the events between them.
+    const bool twoBands = useInner && leftLast + 2 * g.reach < rightFirst;
+    GlyphBoxes boxes;
+    boxes.seen = {allFirst, allLast, mapY.LastAtMost(shown.ylo), mapY.FirstAtLeast(shown.yhi)};
+    boxes.given = useInner ? Box{mapX.FirstAtLeast(inner.xlo), mapX.LastAtMost(inner.xhi),
+                                 mapY.FirstAtLeast(inner.ylo), mapY.LastAtMost(inner.yhi)}
+                           : Box{1, 0, 1, 0};
+    GlyphPaint fast = g;
+    fast.boxes = &boxes;
+
+    for (int i = 0; i < g.n; ++i) {
+        const CTaskChannel* channel = m_TaskScreens.GetAt(g.p, i);
+        const char* name = channel->m_name.GetString();
+        DrawChannelLabel(name ? name : "", i);
+        const int Y = ChannelY(g.p, i + 1);
+        const int64_t rowLo = g.RowLow(Y), rowHi = g.RowHigh(Y);
+        int at = 0;
+        ChannelWalk w(g.time.left);
+        if (rowLo < spanY.first || rowHi > spanY.last) {
+            WalkGlyphsFrom(fast, i, Y, allFirst, allLast, at, w);
+            continue;
+        }
+        const int64_t logicalLo = mapY.ToDeviceWide(rowLo), logicalHi = mapY.ToDeviceWide(rowHi);
+        if (logicalHi < shown.ylo || logicalLo > shown.yhi)
+            continue; // nothing of the row can show
+        if (twoBands && logicalLo >= inner.ylo && logicalHi <= inner.yhi) {
+            // The left walk stops at the first event that lies wholly right
+            // of its band: every event before it that reaches the right band
+            // reaches the left one too and is drawn, in list order; the right
+            // walk goes on from there, or from a later saved state.
+            WalkGlyphsFrom(fast, i, Y, leftFirst, leftLast, at, w);
+            WalkGlyphsFrom(fast, i, Y, rightFirst, rightLast, at, w);
+        } else {
+            WalkGlyphsFrom(fast, i, Y, allFirst, allLast, at, w);
+        }
+    }
+    if (layered) {
+        dc.PutPixels(m_glyphLayer, offset, interior);
+        m_glyphReport.usedLayer = true;
+    }
+    return true;
 }
 
 void CScheduleChart::DrawMarker(int x, int y, int shape, int size, COLORREF color)

@@ -4,10 +4,12 @@
 
 #include "chart/ChartMap.h"
 #include "chart/ClipRegion.h"
+#include "chart/GlyphIndex.h"
 #include "chart/LabelSpacing.h"
 #include "chart/NumberFormat.h"
 #include "model/TaskChannel.h"
 #include "platform/GdiTypes.h"
+#include "platform/PixelLayer.h"
 
 class CDC;
 
@@ -271,8 +273,80 @@ public:
     // clipping would drop everything they draw. Turned off only to check
     // that the calls that reach the device stay the same.
     bool m_bSkipHiddenGlyphs = true;
+    // On a device whose picture is only its pixels (an image on screen),
+    // the walk starts each row just before the part in sight, from states
+    // saved once per schedule; and, where the whole plot at the zoom fits a
+    // pixel budget, the glyphs are drawn once into a layer that later paints
+    // at that zoom lay again, walking only a band along the edges of what
+    // they show. The pixels are those of the walk over every event. Turned
+    // off only to compare.
+    bool m_bFastGlyphs = true;
+    bool m_bGlyphLayer = true;
+    // Pixels the glyph layer may hold.
+    long m_nGlyphLayerBudget = 16L * 1024 * 1024;
+    // Lists changed by hand, not by Schedule: saved states and layers are
+    // made again.
+    void InvalidateGlyphs() { ++m_nScheduleGeneration; }
+    // What the last paint did, for benchmarks and tests: whether it built
+    // the layer, used it, and how many events the walks went over.
+    struct GlyphPaintReport {
+        bool builtLayer = false;
+        bool usedLayer = false;
+        bool usedIndex = false;
+        long eventsWalked = 0;
+    };
+    const GlyphPaintReport& LastGlyphPaint() const { return m_glyphReport; }
 
 private:
+    struct GlyphPaint;
+    struct GlyphLayerKey {
+        bool valid = false;
+        uint64_t indexBuild = 0;
+        int zoom = 0;
+        CPoint shift;
+        int mapMode = 0;
+        int dpiX = 0;
+        int dpiY = 0;
+        int plotBottom = 0;
+        int plotHeight = 0;
+        int rows = 0;
+        int L = 0;
+        int S = 0;
+        int D = 0;
+        EventStyle styles[EVENT_STYLE_COUNT] = {};
+        CPoint logicalAnchor; // chart (0, 0) in logical units, less the window origin
+        CPoint deviceAnchor;  // chart (0, 0) in device pixels
+        bool SameDrawing(const GlyphLayerKey& o) const;
+    };
+    // Walks events from first on with state w, drawing the glyphs that reach
+    // chart x xFirst to xLast, up to the first event wholly beyond xLast;
+    // returns where it stopped, w the state there. every: the walk over all
+    // events, which also draws missed deadlines out of sight.
+    int WalkGlyphs(const GlyphPaint& g, const CTaskChannel& channel, int Y, bool rowHidden, int first, ChannelWalk& w,
+                   int64_t xFirst, int64_t xLast, bool every);
+    // The same for channel i from event at (state w), or from the saved state
+    // before the first event that may reach xFirst when that lies further on.
+    void WalkGlyphsFrom(const GlyphPaint& g, int i, int Y, int64_t xFirst, int64_t xLast, int& at, ChannelWalk& w);
+    // Makes the index current; false when it cannot be used.
+    bool PrepareGlyphIndex(const GlyphPaint& g);
+    // The key of a layer drawn now.
+    GlyphLayerKey CurrentLayerKey(const GlyphPaint& g) const;
+    // Draws the layer of every glyph for the paint in progress.
+    bool BuildGlyphLayer(const GlyphPaint& g, const GlyphLayerKey& key);
+    // Logical x right of every pixel the row names may set.
+    int LabelsRight();
+    // Draws the glyphs through the index and the layer; false when the
+    // paint must walk every event.
+    bool DrawChannelsFast(const GlyphPaint& g);
+
+    uint64_t m_nScheduleGeneration = 0;
+    bool m_bListsFromSchedule = false; // no task added since the last schedule
+    uint64_t m_nIndexBuilds = 0;
+    CGlyphIndex m_glyphIndex;
+    CPixelLayer m_glyphLayer;
+    GlyphLayerKey m_glyphLayerKey;
+    GlyphPaintReport m_glyphReport;
+
     // The device box DrawString(x, y, text, 0) would cover, measured with the
     // font selected in the device context.
     CRect TextBoxOnDevice(int x, int y, const char* text) const;

@@ -9,6 +9,7 @@ CScheduleChart::CScheduleChart()
 int CScheduleChart::AddTask(int pindex, const char* name, int priority, double period, double deadline,
                             double computation, double start)
 {
+    m_bListsFromSchedule = false; // until the next schedule
     CTaskChannel* channel = m_TaskScreens.AddChannel(pindex);
     if (!channel)
         return -1;

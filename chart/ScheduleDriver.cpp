@@ -270,6 +270,9 @@ bool CScheduleChart::Schedule(int pindex, double horizonHint)
 
 bool CScheduleChart::Schedule(int pindex, double horizonHint, CancelToken& cancel)
 {
+    // The glyph walk's saved states are made again, from these lists only.
+    ++m_nScheduleGeneration;
+    m_bListsFromSchedule = true;
     const int n = GetTaskCount(pindex);
     SetYGrid(n);
     if (n < 1)

@@ -1,6 +1,7 @@
 #include "platform/DeviceContext.h"
 
 #include "platform/MulDiv.h"
+#include "platform/PixelLayer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -131,6 +132,14 @@ CDC::CDC(const CSize& deviceSize, int dpiX, int dpiY, const CSize& sizeMM, bool 
 }
 
 CDC::~CDC() = default;
+
+bool CDC::CapturePixels(const CRect&, COLORREF, const std::function<void(CDC&)>&, CPixelLayer& layer)
+{
+    layer.Clear();
+    return false;
+}
+
+void CDC::PutPixels(const CPixelLayer&, const CPoint&, const CRect&) {}
 
 HGDIOBJ CDC::SelectObject(HGDIOBJ obj)
 {

@@ -12,7 +12,10 @@
 
 #include "platform/GdiTypes.h"
 
+#include <functional>
 #include <vector>
+
+struct CPixelLayer;
 
 // ---------------------------------------------------------------------------
 // Constants
@@ -156,6 +159,23 @@ public:
     int GetDeviceCaps(int index) const;
     // True for printer (and print preview / export) contexts.
     bool IsPrinting() const { return m_bPrinting; }
+
+    // --- Pixel layers -------------------------------------------------------
+    // Back ends whose picture is only its pixels (an image written pixel by
+    // pixel) can draw into a layer and lay it again later; the others, whose
+    // calls themselves are the result (recording, printer, PDF, SVG), cannot.
+    virtual bool CanCapturePixels() const { return false; }
+    // Runs draw on a context that maps like this one onto a blank image
+    // covering area (device pixels) and keeps the pixels it set in layer.
+    // background: a colour draw never uses. False, layer empty, when not
+    // possible.
+    virtual bool CapturePixels(const CRect& area, COLORREF background, const std::function<void(CDC&)>& draw,
+                               CPixelLayer& layer);
+    // Writes the drawn pixels of layer, moved by offset (device pixels), where
+    // they fall inside clip and the device clip.
+    virtual void PutPixels(const CPixelLayer& layer, const CPoint& offset, const CRect& clip);
+    // The clip area in device pixels, normalised; empty when nothing is visible.
+    const CRect& DeviceClipBox() const { return m_state.deviceClip; }
 
     // --- Clipping -----------------------------------------------------------
     // The bounding box of the clip area in logical units, corners converted as

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -181,4 +182,40 @@ bool CImageRaster::DrawLine(int x0, int y0, int x1, int y1, QRgb colour)
     for (const QPoint& p : mask->pixels)
         reinterpret_cast<QRgb*>(m_bits + (y0 + p.y()) * m_stride)[x0 + p.x()] = pixel;
     return true;
+}
+
+void CImageRaster::PutIndexed(const uint8_t* indices, int width, int height, const uint32_t* palette,
+                              int paletteSize, const QPoint& at, const QRect& limit)
+{
+    const QRect target = m_clip.intersected(limit).intersected(QRect(at.x(), at.y(), width, height));
+    if (target.isEmpty())
+        return;
+    // Indices beyond the palette are not expected; they draw black.
+    QRgb colours[256];
+    for (int k = 0; k < 256; ++k)
+        colours[k] = (k < paletteSize ? palette[k] : 0u) | 0xFF000000u;
+    // Row by row, a run of one index at a time: the layer is mostly long
+    // bars of one colour and long stretches left as they are.
+    const int left = target.left() - at.x();
+    const int right = left + target.width(); // excluded
+    for (int y = target.top(); y < target.top() + target.height(); ++y) {
+        const uint8_t* source = indices + static_cast<size_t>(y - at.y()) * width;
+        QRgb* row = reinterpret_cast<QRgb*>(m_bits + y * m_stride) + at.x();
+        int x = left;
+        while (x < right) {
+            const uint8_t index = source[x];
+            if (!index) {
+                ++x;
+                uint64_t eight;
+                while (x + 8 <= right && (std::memcpy(&eight, source + x, 8), eight == 0))
+                    x += 8;
+                continue;
+            }
+            int end = x + 1;
+            while (end < right && source[end] == index)
+                ++end;
+            std::fill(row + x, row + end, colours[index]);
+            x = end;
+        }
+    }
 }

@@ -48,6 +48,12 @@ public:
     // long or not wholly inside the clip; the caller then uses the painter.
     bool DrawLine(int x0, int y0, int x1, int y1, QRgb colour);
 
+    // Writes the pixels of an indexed picture whose top-left pixel goes to
+    // at, cut to the clip and to limit: index 0 leaves a pixel as it is, any
+    // other sets it to palette[index] (paletteSize entries).
+    void PutIndexed(const uint8_t* indices, int width, int height, const uint32_t* palette, int paletteSize,
+                    const QPoint& at, const QRect& limit);
+
 private:
     explicit CImageRaster(QImage* image);
 

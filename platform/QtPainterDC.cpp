@@ -1,6 +1,7 @@
 #include "platform/QtPainterDC.h"
 
 #include "platform/ImageRaster.h"
+#include "platform/PixelLayer.h"
 #include "platform/TextCodec.h"
 
 #include <QFontMetricsF>
@@ -8,8 +9,11 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <QImage>
+
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -353,4 +357,79 @@ void CQtPainterDC::OnDeviceClipChanged()
     m_pPainter->setClipRegion(clip);
     if (m_pRaster)
         m_pRaster->SetClip(clip.boundingRect());
+}
+
+bool CQtPainterDC::CanCapturePixels() const
+{
+    return m_pRaster && m_dHairline == 0.0;
+}
+
+bool CQtPainterDC::CapturePixels(const CRect& area, COLORREF background, const std::function<void(CDC&)>& draw,
+                                 CPixelLayer& layer)
+{
+    layer.Clear();
+    if (!CanCapturePixels() || area.IsRectEmpty())
+        return false;
+    // The same resolution as the device, so that the layer maps alike.
+    const QImage* device = static_cast<const QImage*>(m_pPainter->device());
+    QImage image(area.Width(), area.Height(), QImage::Format_RGB32);
+    if (image.isNull())
+        return false;
+    image.setDotsPerMeterX(device->dotsPerMeterX());
+    image.setDotsPerMeterY(device->dotsPerMeterY());
+    const QRgb blank = ToQRgb(background) | 0xFF000000u;
+    image.fill(blank);
+    {
+        QPainter painter(&image);
+        CQtPainterDC dc(&painter, IsPrinting(), true);
+        dc.SetMapMode(GetMapMode());
+        dc.SetWindowOrg(GetWindowOrg());
+        dc.SetViewportOrg(GetViewportOrg().x - area.left, GetViewportOrg().y - area.top);
+        if (!dc.CanCapturePixels())
+            return false;
+        draw(dc);
+    }
+    // Few colours are drawn: one byte per pixel holds the picture.
+    std::unordered_map<QRgb, uint8_t> indexOf;
+    layer.palette.assign(1, 0u);
+    layer.indices.assign(static_cast<size_t>(area.Width()) * area.Height(), 0);
+    uint8_t* out = layer.indices.data();
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        QRgb lastColour = blank;
+        uint8_t lastIndex = 0;
+        for (int x = 0; x < image.width(); ++x, ++out) {
+            const QRgb pixel = row[x];
+            if (pixel == blank)
+                continue;
+            if (pixel != lastColour) {
+                auto found = indexOf.find(pixel);
+                if (found == indexOf.end()) {
+                    if (layer.palette.size() > 255) {
+                        layer.Clear();
+                        return false;
+                    }
+                    found = indexOf.emplace(pixel, static_cast<uint8_t>(layer.palette.size())).first;
+                    layer.palette.push_back(pixel & 0xFFFFFFu);
+                }
+                lastColour = pixel;
+                lastIndex = found->second;
+            }
+            *out = lastIndex;
+        }
+    }
+    layer.area = area;
+    return true;
+}
+
+void CQtPainterDC::PutPixels(const CPixelLayer& layer, const CPoint& offset, const CRect& clip)
+{
+    if (!m_pRaster || layer.IsEmpty())
+        return;
+    const CRect& device = DeviceClip();
+    const QRect limit = QRect(clip.left, clip.top, clip.Width(), clip.Height())
+                            .intersected(QRect(device.left, device.top, device.Width(), device.Height()));
+    m_pRaster->PutIndexed(layer.indices.data(), layer.area.Width(), layer.area.Height(), layer.palette.data(),
+                          static_cast<int>(layer.palette.size()),
+                          QPoint(layer.area.left + offset.x, layer.area.top + offset.y), limit);
 }

@@ -47,6 +47,13 @@ public:
     // The Qt font a logical font is drawn with in the current mapping mode.
     QFont MakeFont(const LOGFONT& lf) const;
 
+    // Layers on an image whose pixels are written one to one (one-pixel
+    // pens, no device transform).
+    bool CanCapturePixels() const override;
+    bool CapturePixels(const CRect& area, COLORREF background, const std::function<void(CDC&)>& draw,
+                       CPixelLayer& layer) override;
+    void PutPixels(const CPixelLayer& layer, const CPoint& offset, const CRect& clip) override;
+
 protected:
     void DoLine(const CPoint& from, const CPoint& to) override;
     void DoPolygon(const CPoint* points, int count) override;

@@ -1,0 +1,246 @@
+// Repaints through the saved walk states and the glyph layer set the very
+// pixels of the walk over every event: at many zooms, scroll positions,
+// window sizes and exposed parts, on sets whose pixel columns hold many
+// glyphs, few, or both.
+#include "chart/ChartPainter.h"
+#include "chart/RealTimePlot.h"
+#include "platform/MulDiv.h"
+#include "platform/QtPainterDC.h"
+
+#include "ChartTestSupport.h"
+#include "RecordingUi.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr int kPixelSize = 3; // 0.1 mm units per pixel at 96 dpi, rounded
+
+struct Window {
+    int width;
+    int height;
+};
+
+// What one paint shows: the window's top-left corner on the scaled chart
+// point (chartX, chartY), moved further by scroll pixels through the
+// viewport origin as the scroll view does, and the part of it exposed.
+struct Shot {
+    int zoom;
+    int chartX;
+    int chartY;
+    CPoint scroll;
+    Window window;
+    QRect exposed; // empty: the whole window
+};
+
+std::string Describe(const Shot& s)
+{
+    return "zoom " + std::to_string(s.zoom) + " at " + std::to_string(s.chartX) + "," + std::to_string(s.chartY)
+        + " scroll " + std::to_string(s.scroll.x) + "," + std::to_string(s.scroll.y) + " window "
+        + std::to_string(s.window.width) + "x" + std::to_string(s.window.height)
+        + (s.exposed.isEmpty() ? std::string() : " part " + std::to_string(s.exposed.x()) + ","
+                                                    + std::to_string(s.exposed.y()) + " "
+                                                    + std::to_string(s.exposed.width()) + "x"
+                                                    + std::to_string(s.exposed.height()));
+}
+
+QImage Paint(CScheduleChart& chart, const Shot& s, bool fast)
+{
+    chart.m_bFastGlyphs = fast;
+    QImage image(s.window.width, s.window.height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    if (!s.exposed.isEmpty())
+        painter.setClipRect(s.exposed);
+    {
+        CQtPainterDC dc(&painter, false, true);
+        dc.SetMapMode(MM_LOMETRIC);
+        dc.SetViewportOrg(-s.scroll.x, -s.scroll.y);
+        CRect visible(0, 0, s.window.width, s.window.height);
+        dc.DPtoLP(&visible);
+        ChartViewport view;
+        view.zoom = s.zoom;
+        view.drawOrigin = CPoint(MulDiv(s.chartX, s.zoom, 1000), MulDiv(s.chartY, s.zoom, 1000));
+        view.visible = visible;
+        view.pixelSize = kPixelSize;
+        PrepareChartDC(chart, dc, view, false, true);
+        DrawChart(chart, dc, true);
+    }
+    painter.end();
+    chart.m_bFastGlyphs = true;
+    return image;
+}
+
+// The first pixel where the images differ, as text.
+std::string FirstDifference(const QImage& a, const QImage& b)
+{
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return "pixel " + std::to_string(x) + "," + std::to_string(y) + ": "
+                    + std::to_string(a.pixel(x, y) & 0xFFFFFF) + " instead of "
+                    + std::to_string(b.pixel(x, y) & 0xFFFFFF);
+    return "none";
+}
+
+// Counts of what the fast paints did, so that the comparisons are known to
+// cover the layer and the shortened walks.
+struct Coverage {
+    int layered = 0;
+    int built = 0;
+    int shortened = 0;
+};
+
+// Paints every shot fast (twice: the second lays the layer again) and with
+// the walk over every event, and compares the images.
+void ExpectSamePixels(CScheduleChart& chart, const std::vector<Shot>& shots, Coverage& coverage, long allEvents)
+{
+    for (const Shot& s : shots) {
+        const QImage reference = Paint(chart, s, false);
+        for (int round = 0; round < 2; ++round) {
+            const QImage fast = Paint(chart, s, true);
+            const CScheduleChart::GlyphPaintReport& report = chart.LastGlyphPaint();
+            coverage.layered += report.usedLayer;
+            coverage.built += report.builtLayer;
+            coverage.shortened += report.usedIndex && report.eventsWalked < allEvents;
+            ASSERT_TRUE(fast == reference) << Describe(s) << ", paint " << round + 1 << ": "
+                                           << FirstDifference(fast, reference);
+        }
+    }
+}
+
+long EventCount(const CScheduleChart& chart)
+{
+    long events = 0;
+    for (int i = 0; i < chart.GetTaskCount(0); ++i)
+        events += chart.m_TaskScreens.GetAt(0, i)->GetEventCount();
+    return events;
+}
+
+// Shots over the page at each zoom: windows of three sizes whose corners
+// lie on a grid of chart points, each also scrolled by a few pixels (the
+// layer is laid again, moved) and partly exposed.
+std::vector<Shot> ShotsAt(int zoom)
+{
+    std::vector<Shot> shots;
+    const Window windows[] = {{640, 480}, {1280, 1024}, {300, 700}};
+    for (const Window& w : windows) {
+        for (int chartX : {0, 350, 1500, 2300}) {
+            for (int chartY : {2100, 1700, 900}) {
+                shots.push_back({zoom, chartX, chartY, CPoint(0, 0), w, QRect()});
+                shots.push_back({zoom, chartX, chartY, CPoint(17, -9), w, QRect()});
+                shots.push_back({zoom, chartX, chartY, CPoint(5, 40), w, QRect(23, 31, w.width / 3, w.height / 2)});
+            }
+        }
+    }
+    return shots;
+}
+
+class GlyphLayerPixels : public ::testing::Test {
+protected:
+    void Check(CScheduleChart& chart, std::initializer_list<int> zooms)
+    {
+        Coverage coverage;
+        const long events = EventCount(chart);
+        for (int zoom : zooms) {
+            ExpectSamePixels(chart, ShotsAt(zoom), coverage, events);
+            if (HasFatalFailure())
+                return;
+        }
+        // The comparisons went through the layer and through walks that
+        // left events out.
+        EXPECT_GT(coverage.layered, 0);
+        EXPECT_GT(coverage.built, 0);
+        EXPECT_GT(coverage.shortened, 0);
+    }
+    RecordingUi ui; // overloaded sets show message boxes
+};
+
+} // namespace
+
+TEST_F(GlyphLayerPixels, ManyGlyphsPerColumn)
+{
+    // About 15 jobs per pixel column in the first row at 100 %.
+    CScheduleChart chart;
+    chart.AddTask(0, "fast", 0, 0.025, 0, 0.01, 0.0);
+    chart.AddTask(0, "second", 0, 0.06, 0, 0.02, 0.0);
+    chart.AddTask(0, "slow", 0, 100, 0, 25, 0.0);
+    chart.m_TaskScreens.Sort(0, 1);
+    ASSERT_TRUE(chart.Schedule(0, 0.0));
+    Check(chart, {1000, 2300, 60000});
+}
+
+TEST_F(GlyphLayerPixels, FewGlyphsPerColumn)
+{
+    CScheduleChart chart;
+    ASSERT_TRUE(ScheduleOverloadedSet(chart, 1.5, 0.4));
+    Check(chart, {1000, 1600, 4000, 30000, 400000});
+}
+
+TEST_F(GlyphLayerPixels, DenseAndSparseRowsWithMissedDeadlines)
+{
+    // Preemptions, completions and missed deadlines, closer than a pixel at
+    // low zoom in the first row, far apart in the last.
+    CScheduleChart chart;
+    ASSERT_TRUE(ScheduleOverloadedSet(chart, 0.05, 0.012));
+    Check(chart, {1000, 1144, 3000, 9000, 150000});
+}
+
+TEST_F(GlyphLayerPixels, ManyRowsWithMarkersLargerThanTheirRows)
+{
+    // 120 rows: a row is a few pixels high, the markers reach into the rows
+    // around them, which later rows draw over.
+    CScheduleChart chart;
+    for (int i = 0; i < 120; ++i)
+        chart.AddTask(0, ("T" + std::to_string(i)).c_str(), 0, 0.2 + 0.37 * i, 0, 0.0011 * (i + 1), 0.0);
+    chart.m_TaskScreens.Sort(0, 1);
+    ASSERT_TRUE(chart.Schedule(0, 0.0));
+    Check(chart, {1000, 1144, 2500, 20000});
+}
+
+TEST(GlyphLayerKept, ARepaintAtTheSameZoomDoesNotDrawTheLayerAgain)
+{
+    RecordingUi ui;
+    CScheduleChart chart;
+    ASSERT_TRUE(ScheduleOverloadedSet(chart, 0.05, 0.012));
+    const Shot first{1144, 0, 2100, CPoint(0, 0), {1280, 1024}, QRect()};
+    Paint(chart, first, true);
+    EXPECT_TRUE(chart.LastGlyphPaint().builtLayer);
+    // Scrolled by pixels: the same layer, moved.
+    Shot scrolled = first;
+    scrolled.scroll = CPoint(40, 25);
+    Paint(chart, scrolled, true);
+    EXPECT_FALSE(chart.LastGlyphPaint().builtLayer);
+    EXPECT_TRUE(chart.LastGlyphPaint().usedLayer);
+    // Another zoom, or a new schedule, makes it again.
+    Shot zoomed = first;
+    zoomed.zoom = 1500;
+    Paint(chart, zoomed, true);
+    EXPECT_TRUE(chart.LastGlyphPaint().builtLayer);
+    chart.Schedule(0, 0.0);
+    Paint(chart, zoomed, true);
+    EXPECT_TRUE(chart.LastGlyphPaint().builtLayer);
+}
+
+TEST(GlyphLayerKept, ListsMadeByHandAreWalkedWhole)
+{
+    // Lists not made by Schedule may be out of order or hold wrong codes:
+    // every paint walks all of them.
+    RecordingUi ui;
+    ChartFixture f;
+    f.AddChannels(2);
+    for (int k = 0; k < 50; ++k) {
+        f.Channel(0).AddEvent(k * 2.0, RELEASE);
+        f.Channel(0).AddEvent(k * 2.0 + 0.5, START);
+        f.Channel(0).AddEvent(k * 2.0 + 1.0, COMPLETE);
+    }
+    const Shot s{1000, 0, 2100, CPoint(0, 0), {640, 480}, QRect()};
+    Paint(f.chart, s, true);
+    EXPECT_FALSE(f.chart.LastGlyphPaint().usedIndex);
+    EXPECT_EQ(f.chart.LastGlyphPaint().eventsWalked, 150);
+}

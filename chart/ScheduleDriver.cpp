@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -239,9 +240,27 @@ const char* SchedulePassStage(int pass)
     }
 }
 
+namespace {
+
+// Takes the room each list will need at once: a list that grows as the
+// passes append to it would be moved and copied again and again. A figure
+// beyond what one list may hold is left to that growth.
+void ReserveEstimatedEvents(CTaskChannel* const* c, int n, double H)
+{
+    const std::vector<double> events = EstimateChannelEvents(c, n, H);
+    for (int i = 0; i < n; ++i) {
+        const double more = std::ceil(events[i]);
+        if (more > 0.0 && more <= SCHEDULE_CHANNEL_EVENT_BUDGET)
+            c[i]->ReserveEvents(static_cast<unsigned>(more));
+    }
+}
+
+} // namespace
+
 bool RunSchedulePasses(CTaskChannel* const* c, int n, double H, CancelToken* cancel)
 {
     PassProgress progress(c, n, H, cancel);
+    ReserveEstimatedEvents(c, n, H);
     for (int i = 0; i < n; ++i) {
         c[i]->SetCancelToken(cancel);
         c[i]->SetProgress(&progress);

@@ -31,6 +31,41 @@ double RegionsOf(const CTaskChannel& c, double horizon)
     return std::max(0.0, horizon / c.m_period + 1.0);
 }
 
+// Releases of a lower channel that a job of a higher channel spans.
+double SpannedReleases(const CTaskChannel& higher, const CTaskChannel& lower, double horizon)
+{
+    const double computation = higher.m_computation > 0.0 ? higher.m_computation : 0.0;
+    return std::min(computation / lower.m_period, RegionsOf(lower, horizon));
+}
+
+// The channels that take part in the passes, in priority order.
+std::vector<const CTaskChannel*> ActiveChannels(const CTaskChannel* const* channels, int n)
+{
+    std::vector<const CTaskChannel*> active;
+    for (int i = 0; i < n; ++i)
+        if (channels[i]->HasUsablePeriod())
+            active.push_back(channels[i]);
+    return active;
+}
+
+// Events in each active channel's list: release, start, deadline and
+// completion of every job, then the preemptions by every higher channel.
+std::vector<double> EventsOfActive(const std::vector<const CTaskChannel*>& active, double horizon)
+{
+    std::vector<double> events(active.size());
+    for (size_t i = 0; i < active.size(); ++i)
+        events[i] = 4.0 * JobsOf(*active[i], horizon);
+    for (size_t i = 0; i + 1 < active.size(); ++i) {
+        const double jobs = JobsOf(*active[i], horizon);
+        for (size_t j = i + 1; j < active.size(); ++j) {
+            // One pair per busy interval, two more for every release of the
+            // lower task that the interval spans (it is split there).
+            events[j] += jobs * 2.0 * (1.0 + 2.0 * SpannedReleases(*active[i], *active[j], horizon));
+        }
+    }
+    return events;
+}
+
 // A resource limit in bytes, or infinity when there is none.
 double LimitBytes(int resource)
 {
@@ -84,37 +119,19 @@ bool ScheduleWorkEstimate::FitsBudget() const
 ScheduleWorkEstimate EstimateScheduleWork(const CTaskChannel* const* channels, int n, double horizon)
 {
     ScheduleWorkEstimate work;
-    std::vector<const CTaskChannel*> active;
-    for (int i = 0; i < n; ++i)
-        if (channels[i]->HasUsablePeriod())
-            active.push_back(channels[i]);
-
-    // Events in each channel's list: release, start, deadline and completion
-    // of every job, then the preemptions by every higher channel.
-    std::vector<double> channelEvents(active.size());
+    const std::vector<const CTaskChannel*> active = ActiveChannels(channels, n);
+    const std::vector<double> channelEvents = EventsOfActive(active, horizon);
     for (size_t i = 0; i < active.size(); ++i) {
         const CTaskChannel* c = active[i];
-        const double jobs = JobsOf(*c, horizon);
-        work.jobs += jobs;
-        channelEvents[i] = 4.0 * jobs;
+        work.jobs += JobsOf(*c, horizon);
         if (work.shortestPeriod == 0.0 || c->m_period < work.shortestPeriod)
             work.shortestPeriod = c->m_period;
     }
 
-    // Releases of lower channel j that a job of higher channel i spans.
-    auto spannedReleases = [&](size_t i, size_t j) {
-        const double computation = active[i]->m_computation > 0.0 ? active[i]->m_computation : 0.0;
-        return std::min(computation / active[j]->m_period, RegionsOf(*active[j], horizon));
-    };
-
     for (size_t i = 0; i + 1 < active.size(); ++i) {
         const double jobs = JobsOf(*active[i], horizon);
-        for (size_t j = i + 1; j < active.size(); ++j) {
-            // One pair per busy interval, two more for every release of the
-            // lower task that the interval spans (it is split there).
-            channelEvents[j] += jobs * 2.0 * (1.0 + 2.0 * spannedReleases(i, j));
+        for (size_t j = i + 1; j < active.size(); ++j)
             work.walkSteps += jobs * RegionsOf(*active[j], horizon);
-        }
     }
 
     // Each whole release a job spans adds a piece that is put in order over
@@ -122,7 +139,8 @@ ScheduleWorkEstimate EstimateScheduleWork(const CTaskChannel* const* channels, i
     for (size_t i = 0; i + 1 < active.size(); ++i) {
         const double jobs = JobsOf(*active[i], horizon);
         for (size_t j = i + 1; j < active.size(); ++j)
-            work.reorderSteps += jobs * std::floor(spannedReleases(i, j)) * channelEvents[j];
+            work.reorderSteps +=
+                jobs * std::floor(SpannedReleases(*active[i], *active[j], horizon)) * channelEvents[j];
     }
 
     for (const double e : channelEvents) {
@@ -132,6 +150,17 @@ ScheduleWorkEstimate EstimateScheduleWork(const CTaskChannel* const* channels, i
             work.largestChannelEvents = e;
     }
     return work;
+}
+
+std::vector<double> EstimateChannelEvents(const CTaskChannel* const* channels, int n, double horizon)
+{
+    const std::vector<const CTaskChannel*> active = ActiveChannels(channels, n);
+    const std::vector<double> activeEvents = EventsOfActive(active, horizon);
+    std::vector<double> events(static_cast<size_t>(std::max(n, 0)), 0.0);
+    for (size_t i = 0, k = 0; i < events.size() && k < active.size(); ++i)
+        if (channels[i] == active[k])
+            events[i] = activeEvents[k++];
+    return events;
 }
 
 std::string ScheduleBudgetText(const ScheduleWorkEstimate& work, double horizon)

@@ -55,6 +55,23 @@ bool CTaskChannel::SetEventCapacity(unsigned size)
     return m_events != nullptr;
 }
 
+bool CTaskChannel::ReserveEvents(unsigned more)
+{
+    if (!m_events)
+        return false;
+    const uint64_t entries = uint64_t(m_count) + more;
+    if (entries <= m_allocated)
+        return true;
+    if (entries > std::numeric_limits<unsigned>::max())
+        return false;
+    void* grown = std::realloc(m_events, sizeof(TaskEvent) * size_t(entries));
+    if (!grown)
+        return false;
+    m_events = static_cast<TaskEvent*>(grown);
+    m_allocated = static_cast<unsigned>(entries);
+    return true;
+}
+
 void CTaskChannel::ClearEvents()
 {
     m_pending.Clear();

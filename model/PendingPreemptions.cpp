@@ -303,10 +303,10 @@ void PendingPreemptions::Settle(TaskEvent* e)
         settled.push_back(std::move(a));
     }
 
-    // Every other time has one possible order: the new events sorted into it,
-    // then merged with the list (the merge borrows room for the shorter part).
-    std::sort(e + from, e + end, ChainOrder());
-    std::inplace_merge(e, e + from, e + end, ChainOrder());
+    // Every other time has one possible order. The list before the jobs is
+    // in it, and each job's events mostly come in order of time, so the
+    // sort merges runs that are already in order.
+    SortByChainOrder(e, static_cast<int>(end));
     for (size_t k = 0; k < anchorTimes.size(); ++k) {
         const double time = anchorTimes[k];
         TaskEvent* at =

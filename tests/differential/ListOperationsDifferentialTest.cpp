@@ -8,6 +8,7 @@
 #include "RecordingUi.h"
 #include "reference/LiteralSchedule.h"
 
+#include "model/EventOrder.h"
 #include "model/TaskChannel.h"
 
 #include <cmath>
@@ -215,6 +216,47 @@ TEST(LongListDifferential, SearchesAcrossManyBlocksOfTheKindIndex)
                     << "FindEvent(" << t << ", " << kind << ", " << direction << ")";
         ASSERT_TRUE(SameResult(c.FindEvent(t, COMPLETE, +1), literal::FindEvent(list.data(), n, t, COMPLETE, +1)));
         ASSERT_EQ(c.IsPreemptedAt(t), literal::IsPreemptedAt(list.data(), n, t)) << t;
+    }
+}
+
+// Lists made of a few runs, each in order, of kinds whose every time has one
+// order: the sort merges the runs, and must give the exchange sort's list.
+// Runs may start anywhere (before, inside or after the previous one) and
+// share times with it; some lists are one run, some have so many short runs
+// that the merge is not worth it.
+TEST(ChainListDifferential, ListsOfRunsSortAsTheExchangeSort)
+{
+    std::mt19937 rng(91);
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const int jobKinds[] = {RELEASE, START, COMPLETE, DEADLINE};
+    const int preemptionKinds[] = {PREEMPTED, RESUME, DEADLINE};
+    for (int k = 0; k < 2500; ++k) {
+        const bool jobs = pick(0, 1) == 0;
+        const int runCount = pick(0, 5) == 0 ? pick(20, 60) : pick(1, 8);
+        const int distinctTimes = pick(1, 40);
+        std::vector<TaskEvent> list;
+        for (int r = 0; r < runCount; ++r) {
+            std::vector<TaskEvent> run(static_cast<size_t>(pick(1, runCount > 8 ? 4 : 60)));
+            for (TaskEvent& e : run) {
+                e.kind = jobs ? jobKinds[pick(0, 3)] : preemptionKinds[pick(0, 2)];
+                e.time = pick(0, distinctTimes - 1) * 0.25;
+            }
+            literal::SortEvents(run.data(), static_cast<int>(run.size()));
+            list.insert(list.end(), run.begin(), run.end());
+        }
+        std::vector<TaskEvent> expected = list;
+        literal::SortEvents(expected.data(), static_cast<int>(expected.size()));
+
+        std::vector<TaskEvent> merged = list;
+        SortByChainOrder(merged.data(), static_cast<int>(merged.size()));
+        CTaskChannel c;
+        Fill(c, merged);
+        ASSERT_TRUE(SameList(c, expected)) << "input " << Show(list) << "\nexpected " << Show(expected);
+
+        CTaskChannel sorted;
+        Fill(sorted, list);
+        sorted.SortEvents();
+        ASSERT_TRUE(SameList(sorted, expected)) << "input " << Show(list);
     }
 }
 

@@ -15,6 +15,9 @@
 #include <cstring>
 #include <limits>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 // ---------------------------------------------------------------------------
 // CTaskChannel: event list
 
@@ -55,6 +58,27 @@ bool CTaskChannel::SetEventCapacity(unsigned size)
     return m_events != nullptr;
 }
 
+namespace {
+
+// Asks the system for the pages of a block in one call: the lists fill
+// their reserved room to the end, and taking each page at its first write
+// costs a fault per page (about a tenth of the passes on a large set).
+void PrefaultBlock(TaskEvent* first, size_t entries)
+{
+#ifdef MADV_POPULATE_WRITE
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(first) + page - 1) & ~(page - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(first + entries) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE); // a hint: failure is harmless
+#else
+    (void)first;
+    (void)entries;
+#endif
+}
+
+} // namespace
+
 bool CTaskChannel::ReserveEvents(unsigned more)
 {
     if (!m_events)
@@ -69,6 +93,7 @@ bool CTaskChannel::ReserveEvents(unsigned more)
         return false;
     m_events = static_cast<TaskEvent*>(grown);
     m_allocated = static_cast<unsigned>(entries);
+    PrefaultBlock(m_events + m_count, m_allocated - m_count);
     return true;
 }
 

@@ -79,21 +79,21 @@ void PrefaultBlock(TaskEvent* first, size_t entries)
 
 } // namespace
 
-bool CTaskChannel::ReserveEvents(unsigned more)
+bool CTaskChannel::ReserveEvents(unsigned more, unsigned expected)
 {
     if (!m_events)
         return false;
-    const uint64_t entries = uint64_t(m_count) + more;
-    if (entries <= m_allocated)
-        return true;
+    const uint64_t entries = uint64_t(m_count) + std::max(more, expected);
     if (entries > std::numeric_limits<unsigned>::max())
         return false;
-    void* grown = std::realloc(m_events, sizeof(TaskEvent) * size_t(entries));
-    if (!grown)
-        return false;
-    m_events = static_cast<TaskEvent*>(grown);
-    m_allocated = static_cast<unsigned>(entries);
-    PrefaultBlock(m_events + m_count, m_allocated - m_count);
+    if (entries > m_allocated) {
+        void* grown = std::realloc(m_events, sizeof(TaskEvent) * size_t(entries));
+        if (!grown)
+            return false;
+        m_events = static_cast<TaskEvent*>(grown);
+        m_allocated = static_cast<unsigned>(entries);
+    }
+    PrefaultBlock(m_events + m_count, expected);
     return true;
 }
 

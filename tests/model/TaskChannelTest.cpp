@@ -154,7 +154,7 @@ TEST(EventList, ReservedRoomKeepsEventsAndCapacitySteps)
         ASSERT_TRUE(c.SetEventCapacity(k.growBy));
         for (unsigned i = 0; i < k.before; ++i)
             c.AddEvent(i, DEADLINE);
-        ASSERT_TRUE(c.ReserveEvents(k.reserve));
+        ASSERT_TRUE(c.ReserveEvents(k.reserve, k.reserve / 2));
         for (unsigned i = k.before; i < k.before + k.after; ++i)
             c.AddEvent(i, DEADLINE);
         EXPECT_EQ(c.m_count, k.before + k.after) << k.growBy;
@@ -164,7 +164,7 @@ TEST(EventList, ReservedRoomKeepsEventsAndCapacitySteps)
             ASSERT_EQ(c.GetEvent(static_cast<int>(i)).time, i) << k.growBy;
     }
     CTaskChannel none;
-    EXPECT_FALSE(none.ReserveEvents(10)) << "no list to make room beneath";
+    EXPECT_FALSE(none.ReserveEvents(10, 10)) << "no list to make room beneath";
 }
 
 TEST(EventList, WithoutAListAddEventDoesNothing)

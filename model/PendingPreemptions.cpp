@@ -40,11 +40,24 @@ struct JobEvents {
 
 class AnchorReplay {
 public:
-    AnchorReplay(const TaskEvent* events, const std::vector<JobEvents>& jobs) : m_events(events), m_jobs(jobs) {}
+    AnchorReplay(const TaskEvent* events, const std::vector<JobEvents>& jobs) : m_events(events), m_jobs(jobs)
+    {
+        // Every anchor asks for the spans of the jobs near it: found once.
+        m_spans.resize(jobs.size());
+        for (size_t j = 0; j < jobs.size(); ++j) {
+            const TaskEvent* e = events + jobs[j].first;
+            TimeSpan span{e[0].time, e[0].time};
+            for (unsigned i = 1; i < jobs[j].count; ++i) {
+                span.earliest = std::min(span.earliest, e[i].time);
+                span.latest = std::max(span.latest, e[i].time);
+            }
+            m_spans[j] = span;
+        }
+    }
 
     // Earliest and latest time of job j's events.
-    double Earliest(unsigned j) { return Span(j).earliest; }
-    double Latest(unsigned j) { return Span(j).latest; }
+    double Earliest(unsigned j) const { return m_spans[j].earliest; }
+    double Latest(unsigned j) const { return m_spans[j].latest; }
 
     // The arrangement after a job whose events all lie before the anchor.
     const Arrangement& AfterEarlierJob(const Arrangement& a, unsigned count)
@@ -147,21 +160,6 @@ private:
         unsigned next = 0;
     };
 
-    TimeSpan Span(unsigned j)
-    {
-        const JobEvents& job = m_jobs[j];
-        if (job.count > kLongJob) {
-            const LongJob& state = Long(j);
-            return TimeSpan{state.earliest, state.latest};
-        }
-        TimeSpan span{m_events[job.first].time, m_events[job.first].time};
-        for (unsigned i = job.first + 1; i < job.first + job.count; ++i) {
-            span.earliest = std::min(span.earliest, m_events[i].time);
-            span.latest = std::max(span.latest, m_events[i].time);
-        }
-        return span;
-    }
-
     LongJob& Long(unsigned j)
     {
         auto found = m_long.find(j);
@@ -204,6 +202,7 @@ private:
 
     const TaskEvent* m_events;
     const std::vector<JobEvents>& m_jobs;
+    std::vector<TimeSpan> m_spans;
     std::unordered_map<std::pair<Arrangement, unsigned>, Arrangement, KeyHash> m_afterEarlier;
     std::vector<std::unordered_map<Arrangement, RunState>> m_runMemo;
     std::unordered_map<unsigned, LongJob> m_long;

@@ -1,5 +1,6 @@
 #include "model/PendingPreemptions.h"
 
+#include "model/ArrangementMap.h"
 #include "model/EventOrder.h"
 #include "platform/PlatformUi.h"
 
@@ -27,10 +28,6 @@ void PendingPreemptions::Clear()
 }
 
 namespace {
-
-// The events of one anchor time, as their kinds in list order: all of them
-// have the anchor's time, bit for bit (the list holds no negative zero).
-using Arrangement = std::string;
 
 // A job's events: events[first, first + count).
 struct JobEvents {
@@ -62,13 +59,13 @@ public:
     // The arrangement after a job whose events all lie before the anchor.
     const Arrangement& AfterEarlierJob(const Arrangement& a, unsigned count)
     {
-        auto key = std::make_pair(a, count);
-        auto found = m_afterEarlier.find(key);
-        if (found != m_afterEarlier.end())
-            return found->second;
-        m_slots.assign(1, GroupSlot{count, {}});
-        Exchange(a, 1.0);
-        return m_afterEarlier.emplace(std::move(key), m_result).first->second;
+        const std::pair<Arrangement*, bool> found = m_afterEarlier.Emplace(a, count);
+        if (found.second) {
+            m_slots.assign(1, GroupSlot{count, {}});
+            Exchange(a, 1.0);
+            *found.first = m_result;
+        }
+        return *found.first;
     }
 
     // The arrangement after job j, which has events at or after the anchor
@@ -116,7 +113,7 @@ public:
     {
         if (run >= m_runMemo.size())
             m_runMemo.resize(run + 1);
-        RunState& state = m_runMemo[run][a];
+        RunState& state = *m_runMemo[run].Emplace(a, 0).first;
         if (state.done > count || (state.done == 0 && state.image.empty())) {
             state.done = 0;
             state.image = a;
@@ -139,12 +136,6 @@ private:
     struct RunState {
         unsigned done = 0;
         Arrangement image;
-    };
-    struct KeyHash {
-        size_t operator()(const std::pair<Arrangement, unsigned>& k) const
-        {
-            return std::hash<std::string>()(k.first) * 31u + k.second;
-        }
     };
     struct TimeSpan {
         double earliest;
@@ -203,8 +194,8 @@ private:
     const TaskEvent* m_events;
     const std::vector<JobEvents>& m_jobs;
     std::vector<TimeSpan> m_spans;
-    std::unordered_map<std::pair<Arrangement, unsigned>, Arrangement, KeyHash> m_afterEarlier;
-    std::vector<std::unordered_map<Arrangement, RunState>> m_runMemo;
+    ArrangementMap<Arrangement> m_afterEarlier;
+    std::vector<ArrangementMap<RunState>> m_runMemo;
     std::unordered_map<unsigned, LongJob> m_long;
     std::vector<GroupSlot> m_slots;
     std::vector<TaskEvent> m_group;

@@ -57,8 +57,11 @@ public:
     double Latest(unsigned j) const { return m_spans[j].latest; }
 
     // The arrangement after a job whose events all lie before the anchor.
-    const Arrangement& AfterEarlierJob(const Arrangement& a, unsigned count)
+    Arrangement AfterEarlierJob(const Arrangement& a, unsigned count)
     {
+        uint64_t packed = 0;
+        if (PackArrangement(a, packed))
+            return UnpackArrangement(AfterEarlierJobPacked(packed, count));
         const std::pair<Arrangement*, bool> found = m_afterEarlier.Emplace(a, count);
         if (found.second) {
             m_slots.assign(1, GroupSlot{count, {}});
@@ -66,6 +69,21 @@ public:
             *found.first = m_result;
         }
         return *found.first;
+    }
+
+    // The same for a packed arrangement: a job before the anchor adds no
+    // event at its time, so the result has the same length and packs too.
+    uint64_t AfterEarlierJobPacked(uint64_t a, unsigned count)
+    {
+        if (const uint64_t* found = m_afterEarlierPacked.Find(a, count))
+            return *found;
+        m_slots.assign(1, GroupSlot{count, {}});
+        Exchange(UnpackArrangement(a), 1.0);
+        uint64_t result = 0;
+        const bool packs = PackArrangement(m_result, result);
+        CHR_ASSERT(packs);
+        m_afterEarlierPacked.Insert(a, count, result);
+        return result;
     }
 
     // The arrangement after job j, which has events at or after the anchor
@@ -113,10 +131,22 @@ public:
     {
         if (run >= m_runMemo.size())
             m_runMemo.resize(run + 1);
-        RunState& state = *m_runMemo[run].Emplace(a, 0).first;
+        // Successive anchors mostly hold the same arrangement.
+        RunMemo& memo = m_runMemo[run];
+        if (!memo.last || memo.lastArrangement != a) {
+            memo.last = memo.states.Emplace(a, 0).first;
+            memo.lastArrangement = a;
+        }
+        RunState& state = *memo.last;
         if (state.done > count || (state.done == 0 && state.image.empty())) {
             state.done = 0;
             state.image = a;
+        }
+        uint64_t packed = 0;
+        if (state.done < count && PackArrangement(state.image, packed)) {
+            for (; state.done < count; ++state.done)
+                packed = AfterEarlierJobPacked(packed, m_jobs[first + state.done].count);
+            state.image = UnpackArrangement(packed);
         }
         for (; state.done < count; ++state.done)
             state.image = AfterEarlierJob(state.image, m_jobs[first + state.done].count);
@@ -136,6 +166,11 @@ private:
     struct RunState {
         unsigned done = 0;
         Arrangement image;
+    };
+    struct RunMemo {
+        ArrangementMap<RunState> states;
+        Arrangement lastArrangement;
+        RunState* last = nullptr; // the state of lastArrangement
     };
     struct TimeSpan {
         double earliest;
@@ -195,7 +230,8 @@ private:
     const std::vector<JobEvents>& m_jobs;
     std::vector<TimeSpan> m_spans;
     ArrangementMap<Arrangement> m_afterEarlier;
-    std::vector<ArrangementMap<RunState>> m_runMemo;
+    PackedArrangementTable m_afterEarlierPacked;
+    std::vector<RunMemo> m_runMemo;
     std::unordered_map<unsigned, LongJob> m_long;
     std::vector<GroupSlot> m_slots;
     std::vector<TaskEvent> m_group;

@@ -219,6 +219,39 @@ TEST(LongListDifferential, SearchesAcrossManyBlocksOfTheKindIndex)
     }
 }
 
+// Sorted lists whose length is near a multiple of the search blocks, with
+// runs of one time that cross block boundaries: the searches look up the
+// block first and must still find the scans' answers at every edge.
+TEST(LongListDifferential, SearchesAtBlockBoundaries)
+{
+    RecordingUi ui; // the walk may show its message box
+    std::mt19937 rng(17);
+    const int kinds[] = {RELEASE, START, PREEMPTED, RESUME, DEADLINE, PREEMPTED, RESUME};
+    for (int size : {1, 2, 63, 64, 65, 127, 128, 129, 191, 192, 193, 640}) {
+        for (int spread : {1, 3, 40}) {
+            std::vector<TaskEvent> list;
+            for (int i = 0; i < size; ++i)
+                list.push_back({kinds[rng() % 7], static_cast<double>(rng() % (size / spread + 1))});
+            literal::SortEvents(list.data(), size);
+            CTaskChannel c;
+            Fill(c, list);
+            for (int q = 0; q < 200; ++q) {
+                const double offsets[] = {0.0, 1e-6, -1e-6, 1.1e-5, -1.1e-5, 0.5};
+                const double t = list[rng() % size].time + offsets[rng() % 6] + (q % 50 == 0 ? -3.0 : 0.0);
+                for (int kind : {int(PREEMPTED), int(RESUME), int(RELEASE)}) {
+                    for (int direction : {+1, -1})
+                        ASSERT_TRUE(SameResult(c.FindEvent(t, kind, direction),
+                                               literal::FindEvent(list.data(), size, t, kind, direction)))
+                            << "FindEvent(" << t << ", " << kind << ", " << direction << ") of " << size;
+                    ASSERT_EQ(c.HasEvent(t, kind), literal::HasEvent(list.data(), size, t, kind)) << t << " " << size;
+                }
+                ASSERT_EQ(c.IsPreemptedAt(t), literal::IsPreemptedAt(list.data(), size, t)) << t << " " << size;
+                ASSERT_TRUE(SameResult(c.NextRunnableTime(t), literal::NextRunnableTime(list.data(), size, t)));
+            }
+        }
+    }
+}
+
 // Lists made of a few runs, each in order, of kinds whose every time has one
 // order: the sort merges the runs, and must give the exchange sort's list.
 // Runs may start anywhere (before, inside or after the previous one) and

@@ -243,7 +243,8 @@ TEST(LongListDifferential, SearchesAtBlockBoundaries)
                         ASSERT_TRUE(SameResult(c.FindEvent(t, kind, direction),
                                                literal::FindEvent(list.data(), size, t, kind, direction)))
                             << "FindEvent(" << t << ", " << kind << ", " << direction << ") of " << size;
-                    ASSERT_EQ(c.HasEvent(t, kind), literal::HasEvent(list.data(), size, t, kind)) << t << " " << size;
+                    ASSERT_EQ(c.HasEvent(t, kind), literal::HasEvent(list.data(), size, t, kind))
+                        << t << " " << size;
                 }
                 ASSERT_EQ(c.IsPreemptedAt(t), literal::IsPreemptedAt(list.data(), size, t)) << t << " " << size;
                 ASSERT_TRUE(SameResult(c.NextRunnableTime(t), literal::NextRunnableTime(list.data(), size, t)));

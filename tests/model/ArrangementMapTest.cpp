@@ -47,8 +47,12 @@ TEST(ArrangementMap, ArrangementsThatDifferOnlyInLengthOrZerosDiffer)
 {
     // Kind 0 packs to no bits: only the length tells these apart.
     ArrangementMap<int> map;
-    const Arrangement keys[] = {"", std::string(1, '\0'), std::string(2, '\0'), std::string(15, '\0'),
-                                std::string(16, '\0'), std::string(15, '\x0f')};
+    const Arrangement keys[] = {"",
+                                std::string(1, '\0'),
+                                std::string(2, '\0'),
+                                std::string(15, '\0'),
+                                std::string(16, '\0'),
+                                std::string(15, '\x0f')};
     for (const Arrangement& a : keys)
         EXPECT_TRUE(map.Emplace(a, 0).second) << a.size();
     for (const Arrangement& a : keys)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -239,9 +240,31 @@ const char* SchedulePassStage(int pass)
     }
 }
 
+namespace {
+
+// Takes the room each list will need at once: a list that grows as the
+// passes append to it would be moved and copied again and again. The
+// estimate counts one busy interval per job of a higher task, and a job that
+// is itself preempted has more, so the room goes an eighth beyond it; only
+// the estimate's own pages are taken ahead. A figure beyond what one list
+// may hold is left to the list's growth.
+void ReserveEstimatedEvents(CTaskChannel* const* c, int n, double H)
+{
+    const std::vector<double> events = EstimateChannelEvents(c, n, H);
+    for (int i = 0; i < n; ++i) {
+        const double expected = std::ceil(events[i]);
+        if (expected > 0.0 && expected <= SCHEDULE_CHANNEL_EVENT_BUDGET)
+            c[i]->ReserveEvents(static_cast<unsigned>(expected + expected / 8 + 64),
+                                static_cast<unsigned>(expected));
+    }
+}
+
+} // namespace
+
 bool RunSchedulePasses(CTaskChannel* const* c, int n, double H, CancelToken* cancel)
 {
     PassProgress progress(c, n, H, cancel);
+    ReserveEstimatedEvents(c, n, H);
     for (int i = 0; i < n; ++i) {
         c[i]->SetCancelToken(cancel);
         c[i]->SetProgress(&progress);

@@ -31,6 +31,55 @@ double RegionsOf(const CTaskChannel& c, double horizon)
     return std::max(0.0, horizon / c.m_period + 1.0);
 }
 
+// The figures of the channels that take part in the passes, in priority
+// order, read into flat arrays once: the pair loops below run some fifty
+// million times for ten thousand tasks. Every sum is still taken in the
+// order of a loop over the channels.
+struct ActiveChannels {
+    ActiveChannels(const CTaskChannel* const* channels, int n, double horizon)
+    {
+        for (int i = 0; i < n; ++i) {
+            const CTaskChannel& c = *channels[i];
+            if (!c.HasUsablePeriod())
+                continue;
+            index.push_back(i);
+            period.push_back(c.m_period);
+            computation.push_back(c.m_computation > 0.0 ? c.m_computation : 0.0);
+            jobs.push_back(JobsOf(c, horizon));
+            regions.push_back(RegionsOf(c, horizon));
+        }
+    }
+
+    size_t Count() const { return index.size(); }
+
+    // Releases of lower channel j that a job of higher channel i spans.
+    double SpannedReleases(size_t i, size_t j) const { return std::min(computation[i] / period[j], regions[j]); }
+
+    std::vector<int> index; // in channels[]
+    std::vector<double> period;
+    std::vector<double> computation;
+    std::vector<double> jobs;
+    std::vector<double> regions;
+};
+
+// Events in each active channel's list: release, start, deadline and
+// completion of every job, then the preemptions by every higher channel.
+std::vector<double> EventsOfActive(const ActiveChannels& active)
+{
+    const size_t count = active.Count();
+    std::vector<double> events(count);
+    for (size_t i = 0; i < count; ++i)
+        events[i] = 4.0 * active.jobs[i];
+    for (size_t i = 0; i + 1 < count; ++i) {
+        for (size_t j = i + 1; j < count; ++j) {
+            // One pair per busy interval, two more for every release of the
+            // lower task that the interval spans (it is split there).
+            events[j] += active.jobs[i] * 2.0 * (1.0 + 2.0 * active.SpannedReleases(i, j));
+        }
+    }
+    return events;
+}
+
 // A resource limit in bytes, or infinity when there is none.
 double LimitBytes(int resource)
 {
@@ -84,51 +133,24 @@ bool ScheduleWorkEstimate::FitsBudget() const
 ScheduleWorkEstimate EstimateScheduleWork(const CTaskChannel* const* channels, int n, double horizon)
 {
     ScheduleWorkEstimate work;
-    // The pair loops below run some fifty million times for ten thousand
-    // tasks, so each channel's figures are read into flat arrays once. The
-    // sums are taken in the same order as a loop over the channels would.
-    std::vector<double> period;
-    std::vector<double> computation;
-    std::vector<double> jobs;
-    std::vector<double> regions;
-    for (int i = 0; i < n; ++i) {
-        const CTaskChannel& c = *channels[i];
-        if (!c.HasUsablePeriod())
-            continue;
-        period.push_back(c.m_period);
-        computation.push_back(c.m_computation > 0.0 ? c.m_computation : 0.0);
-        jobs.push_back(JobsOf(c, horizon));
-        regions.push_back(RegionsOf(c, horizon));
-    }
-    const size_t count = period.size();
-
-    // Events in each channel's list: release, start, deadline and completion
-    // of every job, then the preemptions by every higher channel.
-    std::vector<double> channelEvents(count);
+    const ActiveChannels active(channels, n, horizon);
+    const size_t count = active.Count();
+    const std::vector<double> channelEvents = EventsOfActive(active);
     for (size_t i = 0; i < count; ++i) {
-        work.jobs += jobs[i];
-        channelEvents[i] = 4.0 * jobs[i];
-        if (work.shortestPeriod == 0.0 || period[i] < work.shortestPeriod)
-            work.shortestPeriod = period[i];
+        work.jobs += active.jobs[i];
+        if (work.shortestPeriod == 0.0 || active.period[i] < work.shortestPeriod)
+            work.shortestPeriod = active.period[i];
     }
 
-    // Releases of lower channel j that a job of higher channel i spans.
-    auto spannedReleases = [&](size_t i, size_t j) { return std::min(computation[i] / period[j], regions[j]); };
-
-    for (size_t i = 0; i + 1 < count; ++i) {
-        for (size_t j = i + 1; j < count; ++j) {
-            // One pair per busy interval, two more for every release of the
-            // lower task that the interval spans (it is split there).
-            channelEvents[j] += jobs[i] * 2.0 * (1.0 + 2.0 * spannedReleases(i, j));
-            work.walkSteps += jobs[i] * regions[j];
-        }
-    }
+    for (size_t i = 0; i + 1 < count; ++i)
+        for (size_t j = i + 1; j < count; ++j)
+            work.walkSteps += active.jobs[i] * active.regions[j];
 
     // Each whole release a job spans adds a piece that is put in order over
     // the lower channel's list.
     for (size_t i = 0; i + 1 < count; ++i)
         for (size_t j = i + 1; j < count; ++j)
-            work.reorderSteps += jobs[i] * std::floor(spannedReleases(i, j)) * channelEvents[j];
+            work.reorderSteps += active.jobs[i] * std::floor(active.SpannedReleases(i, j)) * channelEvents[j];
 
     for (const double e : channelEvents) {
         work.events += e;
@@ -137,6 +159,16 @@ ScheduleWorkEstimate EstimateScheduleWork(const CTaskChannel* const* channels, i
             work.largestChannelEvents = e;
     }
     return work;
+}
+
+std::vector<double> EstimateChannelEvents(const CTaskChannel* const* channels, int n, double horizon)
+{
+    const ActiveChannels active(channels, n, horizon);
+    const std::vector<double> activeEvents = EventsOfActive(active);
+    std::vector<double> events(static_cast<size_t>(std::max(n, 0)), 0.0);
+    for (size_t k = 0; k < active.Count(); ++k)
+        events[static_cast<size_t>(active.index[k])] = activeEvents[k];
+    return events;
 }
 
 std::string ScheduleBudgetText(const ScheduleWorkEstimate& work, double horizon)

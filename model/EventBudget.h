@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class CTaskChannel;
 
@@ -77,6 +78,10 @@ struct ScheduleWorkEstimate {
 // that channel's release instants its computation time spans.
 // O(n^2) in the number of channels, like the preemption pass itself.
 ScheduleWorkEstimate EstimateScheduleWork(const CTaskChannel* const* channels, int n, double horizon);
+
+// The events the passes would add to each of channels[0..n-1], the figures
+// that EstimateScheduleWork sums; 0 for a channel that takes no part.
+std::vector<double> EstimateChannelEvents(const CTaskChannel* const* channels, int n, double horizon);
 
 // The text of the refusal: "The schedule of this task set is too large to
 // compute. ..." with the figures of the estimate and the budgets.

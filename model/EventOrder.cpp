@@ -289,5 +289,51 @@ void SortSortedPrefixPlusTail(TaskEvent* e, int sorted, int n)
 
 void SortChainList(TaskEvent* events, int n)
 {
-    std::sort(events, events + n, ChainOrder());
+    SortByChainOrder(events, n);
+}
+
+void SortByChainOrder(TaskEvent* events, int n)
+{
+    if (n < 2)
+        return;
+    // The runs in which no event is ordered before the one in front of it.
+    static thread_local std::vector<int> runs; // reused: this runs for every list
+    runs.clear();
+    runs.push_back(0);
+    const ChainOrder before;
+    for (int i = 1; i < n; ++i)
+        if (before(events[i], events[i - 1]))
+            runs.push_back(i);
+    if (runs.size() == 1)
+        return;
+    if (runs.size() > static_cast<size_t>(n / 4)) {
+        // Hardly any order to build on.
+        std::sort(events, events + n, before);
+        return;
+    }
+    runs.push_back(n);
+    // Neighbouring runs are merged pairwise, back and forth between the list
+    // and a buffer, until one run is left.
+    static thread_local std::vector<TaskEvent> buffer;
+    buffer.resize(static_cast<size_t>(n));
+    TaskEvent* from = events;
+    TaskEvent* to = buffer.data();
+    while (runs.size() > 2) {
+        size_t kept = 0;
+        size_t r = 0;
+        for (; r + 2 < runs.size(); r += 2) {
+            std::merge(from + runs[r], from + runs[r + 1], from + runs[r + 1], from + runs[r + 2], to + runs[r],
+                       before);
+            runs[kept++] = runs[r];
+        }
+        if (r + 1 < runs.size()) {
+            std::copy(from + runs[r], from + runs[r + 1], to + runs[r]);
+            runs[kept++] = runs[r];
+        }
+        runs[kept++] = n;
+        runs.resize(kept);
+        std::swap(from, to);
+    }
+    if (from != events)
+        std::copy(from, from + n, events);
 }

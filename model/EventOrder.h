@@ -102,6 +102,10 @@ void SortSortedPrefixPlusTail(TaskEvent* events, int sorted, int n);
 // (KindsFormChain of all its kinds, finite times, no negative zero).
 void SortChainList(TaskEvent* events, int n);
 
+// Sorts events[0, n) by ChainOrder, in any order among events that it does
+// not order; quick where the list is made of a few runs already in order.
+void SortByChainOrder(TaskEvent* events, int n);
+
 // Counts, for a set of tail positions 0..k-1, how many of a prefix of them are
 // still present: the earlier events in front of a position of the moving part.
 class PositionCounter {

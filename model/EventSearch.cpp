@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kBlock = 64; // events per block mask
+constexpr int kBlock = KindIndex::kBlockEvents; // events per block mask
 constexpr int kRun = 64;   // blocks per run mask
 constexpr uint32_t kOtherKinds = 1u << 31;
 
@@ -15,6 +15,7 @@ constexpr uint32_t kOtherKinds = 1u << 31;
 void KindIndex::Clear()
 {
     m_blocks.clear();
+    m_blockTimes.clear();
     m_runs.clear();
     m_covered = 0;
 }
@@ -24,8 +25,10 @@ void KindIndex::Extend(const TaskEvent* events, int n)
     for (int i = m_covered; i < n; ++i) {
         const size_t block = static_cast<size_t>(i / kBlock);
         const size_t run = block / kRun;
-        if (block >= m_blocks.size())
+        if (block >= m_blocks.size()) {
             m_blocks.push_back(0);
+            m_blockTimes.push_back(events[i].time);
+        }
         if (run >= m_runs.size())
             m_runs.push_back(0);
         const uint32_t bit = KindBit(events[i].kind);
@@ -93,8 +96,25 @@ namespace {
 template <typename Test>
 int FirstWhere(const EventListView& list, Test test)
 {
-    int lo = 0;
-    int hi = list.sorted;
+    // First the block: the first block whose first event passes the test.
+    // The index covers the sorted part, so its blocks' first times are
+    // those of the list.
+    const std::vector<double>& blockTimes = list.index->BlockTimes();
+    const int blocks = (list.sorted + kBlock - 1) / kBlock;
+    int blo = 0;
+    int bhi = blocks;
+    while (blo < bhi) {
+        const int mid = blo + (bhi - blo) / 2;
+        if (test(blockTimes[mid]))
+            bhi = mid;
+        else
+            blo = mid + 1;
+    }
+    if (blo == 0)
+        return 0;
+    // Then within the block before it, whose first event fails the test.
+    int lo = (blo - 1) * kBlock + 1;
+    int hi = std::min(blo * kBlock, list.sorted);
     while (lo < hi) {
         const int mid = lo + (hi - lo) / 2;
         if (test(list.events[mid].time))

@@ -27,8 +27,13 @@ public:
     int FirstOfKind(const TaskEvent* events, int from, int to, int kind) const;
     // Last index in [from, to) holding the kind, or -1.
     int LastOfKind(const TaskEvent* events, int from, int to, int kind) const;
+    // The time of the first event of each block: a search over the sorted
+    // part looks here first and reads the long list in one block only.
+    const std::vector<double>& BlockTimes() const { return m_blockTimes; }
+    static constexpr int kBlockEvents = 64;
 
 private:
+    std::vector<double> m_blockTimes;
     std::vector<uint32_t> m_blocks;
     std::vector<uint32_t> m_runs;
     int m_covered = 0;

@@ -1,5 +1,6 @@
 #include "model/PendingPreemptions.h"
 
+#include "model/ArrangementMap.h"
 #include "model/EventOrder.h"
 #include "platform/PlatformUi.h"
 
@@ -28,10 +29,6 @@ void PendingPreemptions::Clear()
 
 namespace {
 
-// The events of one anchor time, as their kinds in list order: all of them
-// have the anchor's time, bit for bit (the list holds no negative zero).
-using Arrangement = std::string;
-
 // A job's events: events[first, first + count).
 struct JobEvents {
     unsigned first;
@@ -40,22 +37,53 @@ struct JobEvents {
 
 class AnchorReplay {
 public:
-    AnchorReplay(const TaskEvent* events, const std::vector<JobEvents>& jobs) : m_events(events), m_jobs(jobs) {}
+    AnchorReplay(const TaskEvent* events, const std::vector<JobEvents>& jobs) : m_events(events), m_jobs(jobs)
+    {
+        // Every anchor asks for the spans of the jobs near it: found once.
+        m_spans.resize(jobs.size());
+        for (size_t j = 0; j < jobs.size(); ++j) {
+            const TaskEvent* e = events + jobs[j].first;
+            TimeSpan span{e[0].time, e[0].time};
+            for (unsigned i = 1; i < jobs[j].count; ++i) {
+                span.earliest = std::min(span.earliest, e[i].time);
+                span.latest = std::max(span.latest, e[i].time);
+            }
+            m_spans[j] = span;
+        }
+    }
 
     // Earliest and latest time of job j's events.
-    double Earliest(unsigned j) { return Span(j).earliest; }
-    double Latest(unsigned j) { return Span(j).latest; }
+    double Earliest(unsigned j) const { return m_spans[j].earliest; }
+    double Latest(unsigned j) const { return m_spans[j].latest; }
 
     // The arrangement after a job whose events all lie before the anchor.
-    const Arrangement& AfterEarlierJob(const Arrangement& a, unsigned count)
+    Arrangement AfterEarlierJob(const Arrangement& a, unsigned count)
     {
-        auto key = std::make_pair(a, count);
-        auto found = m_afterEarlier.find(key);
-        if (found != m_afterEarlier.end())
-            return found->second;
+        uint64_t packed = 0;
+        if (PackArrangement(a, packed))
+            return UnpackArrangement(AfterEarlierJobPacked(packed, count));
+        const std::pair<Arrangement*, bool> found = m_afterEarlier.Emplace(a, count);
+        if (found.second) {
+            m_slots.assign(1, GroupSlot{count, {}});
+            Exchange(a, 1.0);
+            *found.first = m_result;
+        }
+        return *found.first;
+    }
+
+    // The same for a packed arrangement: a job before the anchor adds no
+    // event at its time, so the result has the same length and packs too.
+    uint64_t AfterEarlierJobPacked(uint64_t a, unsigned count)
+    {
+        if (const uint64_t* found = m_afterEarlierPacked.Find(a, count))
+            return *found;
         m_slots.assign(1, GroupSlot{count, {}});
-        Exchange(a, 1.0);
-        return m_afterEarlier.emplace(std::move(key), m_result).first->second;
+        Exchange(UnpackArrangement(a), 1.0);
+        uint64_t result = 0;
+        const bool packs = PackArrangement(m_result, result);
+        CHR_ASSERT(packs);
+        m_afterEarlierPacked.Insert(a, count, result);
+        return result;
     }
 
     // The arrangement after job j, which has events at or after the anchor
@@ -103,10 +131,22 @@ public:
     {
         if (run >= m_runMemo.size())
             m_runMemo.resize(run + 1);
-        RunState& state = m_runMemo[run][a];
+        // Successive anchors mostly hold the same arrangement.
+        RunMemo& memo = m_runMemo[run];
+        if (!memo.last || memo.lastArrangement != a) {
+            memo.last = memo.states.Emplace(a, 0).first;
+            memo.lastArrangement = a;
+        }
+        RunState& state = *memo.last;
         if (state.done > count || (state.done == 0 && state.image.empty())) {
             state.done = 0;
             state.image = a;
+        }
+        uint64_t packed = 0;
+        if (state.done < count && PackArrangement(state.image, packed)) {
+            for (; state.done < count; ++state.done)
+                packed = AfterEarlierJobPacked(packed, m_jobs[first + state.done].count);
+            state.image = UnpackArrangement(packed);
         }
         for (; state.done < count; ++state.done)
             state.image = AfterEarlierJob(state.image, m_jobs[first + state.done].count);
@@ -127,11 +167,10 @@ private:
         unsigned done = 0;
         Arrangement image;
     };
-    struct KeyHash {
-        size_t operator()(const std::pair<Arrangement, unsigned>& k) const
-        {
-            return std::hash<std::string>()(k.first) * 31u + k.second;
-        }
+    struct RunMemo {
+        ArrangementMap<RunState> states;
+        Arrangement lastArrangement;
+        RunState* last = nullptr; // the state of lastArrangement
     };
     struct TimeSpan {
         double earliest;
@@ -146,21 +185,6 @@ private:
         PositionCounter later;
         unsigned next = 0;
     };
-
-    TimeSpan Span(unsigned j)
-    {
-        const JobEvents& job = m_jobs[j];
-        if (job.count > kLongJob) {
-            const LongJob& state = Long(j);
-            return TimeSpan{state.earliest, state.latest};
-        }
-        TimeSpan span{m_events[job.first].time, m_events[job.first].time};
-        for (unsigned i = job.first + 1; i < job.first + job.count; ++i) {
-            span.earliest = std::min(span.earliest, m_events[i].time);
-            span.latest = std::max(span.latest, m_events[i].time);
-        }
-        return span;
-    }
 
     LongJob& Long(unsigned j)
     {
@@ -204,8 +228,10 @@ private:
 
     const TaskEvent* m_events;
     const std::vector<JobEvents>& m_jobs;
-    std::unordered_map<std::pair<Arrangement, unsigned>, Arrangement, KeyHash> m_afterEarlier;
-    std::vector<std::unordered_map<Arrangement, RunState>> m_runMemo;
+    std::vector<TimeSpan> m_spans;
+    ArrangementMap<Arrangement> m_afterEarlier;
+    PackedArrangementTable m_afterEarlierPacked;
+    std::vector<RunMemo> m_runMemo;
     std::unordered_map<unsigned, LongJob> m_long;
     std::vector<GroupSlot> m_slots;
     std::vector<TaskEvent> m_group;
@@ -303,10 +329,10 @@ void PendingPreemptions::Settle(TaskEvent* e)
         settled.push_back(std::move(a));
     }
 
-    // Every other time has one possible order: the new events sorted into it,
-    // then merged with the list (the merge borrows room for the shorter part).
-    std::sort(e + from, e + end, ChainOrder());
-    std::inplace_merge(e, e + from, e + end, ChainOrder());
+    // Every other time has one possible order. The list before the jobs is
+    // in it, and each job's events mostly come in order of time, so the
+    // sort merges runs that are already in order.
+    SortByChainOrder(e, static_cast<int>(end));
     for (size_t k = 0; k < anchorTimes.size(); ++k) {
         const double time = anchorTimes[k];
         TaskEvent* at =

@@ -17,6 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 // ---------------------------------------------------------------------------
 // CTaskChannel: event list
 
@@ -55,6 +58,45 @@ bool CTaskChannel::SetEventCapacity(unsigned size)
     if (m_count == 0)
         RecomputeOrderState();
     return m_events != nullptr;
+}
+
+namespace {
+
+// Asks the system for the pages of a block in one call: the lists fill
+// their reserved room to the end, and taking each page at its first write
+// costs a fault per page (about a tenth of the passes on a large set).
+void PrefaultBlock(TaskEvent* first, size_t entries)
+{
+#ifdef MADV_POPULATE_WRITE
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(first) + page - 1) & ~(page - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(first + entries) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE); // a hint: failure is harmless
+#else
+    (void)first;
+    (void)entries;
+#endif
+}
+
+} // namespace
+
+bool CTaskChannel::ReserveEvents(unsigned more, unsigned expected)
+{
+    if (!m_events)
+        return false;
+    const uint64_t entries = uint64_t(m_count) + std::max(more, expected);
+    if (entries > std::numeric_limits<unsigned>::max())
+        return false;
+    if (entries > m_allocated) {
+        void* grown = std::realloc(m_events, sizeof(TaskEvent) * size_t(entries));
+        if (!grown)
+            return false;
+        m_events = static_cast<TaskEvent*>(grown);
+        m_allocated = static_cast<unsigned>(entries);
+    }
+    PrefaultBlock(m_events + m_count, expected);
+    return true;
 }
 
 void CTaskChannel::ClearEvents()

@@ -34,6 +34,11 @@ public:
 
     // Event list.
     bool SetEventCapacity(unsigned size);
+    // Makes room beneath the list for `more` events beyond those it holds,
+    // so that the passes do not move it while it grows, and takes the pages
+    // of the first `expected` of them at once; the list and its capacity stay
+    // as they are. False when the memory is not there.
+    bool ReserveEvents(unsigned more, unsigned expected);
     void AddEvent(double time, int kind);
     int GetEventCount() const { return static_cast<int>(m_count); }
     const TaskEvent& GetEvent(int i) const

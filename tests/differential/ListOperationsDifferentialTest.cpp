@@ -8,6 +8,7 @@
 #include "RecordingUi.h"
 #include "reference/LiteralSchedule.h"
 
+#include "model/EventOrder.h"
 #include "model/TaskChannel.h"
 
 #include <cmath>
@@ -215,6 +216,81 @@ TEST(LongListDifferential, SearchesAcrossManyBlocksOfTheKindIndex)
                     << "FindEvent(" << t << ", " << kind << ", " << direction << ")";
         ASSERT_TRUE(SameResult(c.FindEvent(t, COMPLETE, +1), literal::FindEvent(list.data(), n, t, COMPLETE, +1)));
         ASSERT_EQ(c.IsPreemptedAt(t), literal::IsPreemptedAt(list.data(), n, t)) << t;
+    }
+}
+
+// Sorted lists whose length is near a multiple of the search blocks, with
+// runs of one time that cross block boundaries: the searches look up the
+// block first and must still find the scans' answers at every edge.
+TEST(LongListDifferential, SearchesAtBlockBoundaries)
+{
+    RecordingUi ui; // the walk may show its message box
+    std::mt19937 rng(17);
+    const int kinds[] = {RELEASE, START, PREEMPTED, RESUME, DEADLINE, PREEMPTED, RESUME};
+    for (int size : {1, 2, 63, 64, 65, 127, 128, 129, 191, 192, 193, 640}) {
+        for (int spread : {1, 3, 40}) {
+            std::vector<TaskEvent> list;
+            for (int i = 0; i < size; ++i)
+                list.push_back({kinds[rng() % 7], static_cast<double>(rng() % (size / spread + 1))});
+            literal::SortEvents(list.data(), size);
+            CTaskChannel c;
+            Fill(c, list);
+            for (int q = 0; q < 200; ++q) {
+                const double offsets[] = {0.0, 1e-6, -1e-6, 1.1e-5, -1.1e-5, 0.5};
+                const double t = list[rng() % size].time + offsets[rng() % 6] + (q % 50 == 0 ? -3.0 : 0.0);
+                for (int kind : {int(PREEMPTED), int(RESUME), int(RELEASE)}) {
+                    for (int direction : {+1, -1})
+                        ASSERT_TRUE(SameResult(c.FindEvent(t, kind, direction),
+                                               literal::FindEvent(list.data(), size, t, kind, direction)))
+                            << "FindEvent(" << t << ", " << kind << ", " << direction << ") of " << size;
+                    ASSERT_EQ(c.HasEvent(t, kind), literal::HasEvent(list.data(), size, t, kind))
+                        << t << " " << size;
+                }
+                ASSERT_EQ(c.IsPreemptedAt(t), literal::IsPreemptedAt(list.data(), size, t)) << t << " " << size;
+                ASSERT_TRUE(SameResult(c.NextRunnableTime(t), literal::NextRunnableTime(list.data(), size, t)));
+            }
+        }
+    }
+}
+
+// Lists made of a few runs, each in order, of kinds whose every time has one
+// order: the sort merges the runs, and must give the exchange sort's list.
+// Runs may start anywhere (before, inside or after the previous one) and
+// share times with it; some lists are one run, some have so many short runs
+// that the merge is not worth it.
+TEST(ChainListDifferential, ListsOfRunsSortAsTheExchangeSort)
+{
+    std::mt19937 rng(91);
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const int jobKinds[] = {RELEASE, START, COMPLETE, DEADLINE};
+    const int preemptionKinds[] = {PREEMPTED, RESUME, DEADLINE};
+    for (int k = 0; k < 2500; ++k) {
+        const bool jobs = pick(0, 1) == 0;
+        const int runCount = pick(0, 5) == 0 ? pick(20, 60) : pick(1, 8);
+        const int distinctTimes = pick(1, 40);
+        std::vector<TaskEvent> list;
+        for (int r = 0; r < runCount; ++r) {
+            std::vector<TaskEvent> run(static_cast<size_t>(pick(1, runCount > 8 ? 4 : 60)));
+            for (TaskEvent& e : run) {
+                e.kind = jobs ? jobKinds[pick(0, 3)] : preemptionKinds[pick(0, 2)];
+                e.time = pick(0, distinctTimes - 1) * 0.25;
+            }
+            literal::SortEvents(run.data(), static_cast<int>(run.size()));
+            list.insert(list.end(), run.begin(), run.end());
+        }
+        std::vector<TaskEvent> expected = list;
+        literal::SortEvents(expected.data(), static_cast<int>(expected.size()));
+
+        std::vector<TaskEvent> merged = list;
+        SortByChainOrder(merged.data(), static_cast<int>(merged.size()));
+        CTaskChannel c;
+        Fill(c, merged);
+        ASSERT_TRUE(SameList(c, expected)) << "input " << Show(list) << "\nexpected " << Show(expected);
+
+        CTaskChannel sorted;
+        Fill(sorted, list);
+        sorted.SortEvents();
+        ASSERT_TRUE(SameList(sorted, expected)) << "input " << Show(list);
     }
 }
 

@@ -197,6 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Families, ScheduleDifferential,
                                            FamilyRun{TaskSetFamily::NonFinite, 500, "NonFinite"},
                                            FamilyRun{TaskSetFamily::Larger, 200, "Larger"},
                                            FamilyRun{TaskSetFamily::SpanningJobs, 200, "SpanningJobs"},
+                                           FamilyRun{TaskSetFamily::CrowdedInstants, 300, "CrowdedInstants"},
                                            FamilyRun{TaskSetFamily::Mixed, 2000, "Mixed"}),
                          [](const ::testing::TestParamInfo<FamilyRun>& info) { return info.param.name; });
 

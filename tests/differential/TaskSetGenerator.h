@@ -47,6 +47,7 @@ enum class TaskSetFamily {
     NonFinite,        // a time that is not a number or not finite
     Larger,           // longer lists: many release instants and jobs per anchor
     SpanningJobs,     // a higher job that spans many releases of a lower task
+    CrowdedInstants,  // heavy overload of many tasks: dozens of events at one release instant
     Mixed,
     Count
 };
@@ -136,6 +137,18 @@ public:
             if (Int(0, 1))
                 set.tasks.push_back({double(Int(2, 6)), 0, Real(0.1, 0.5), 0, 7});
             set.policy = 0;
+            break;
+        }
+        case TaskSetFamily::CrowdedInstants: {
+            // Jobs that outlast their periods overlap their successors, so
+            // many busy intervals of the higher tasks span or end at each
+            // release of a lower one.
+            const int count = Int(6, 12);
+            for (int i = 0; i < count; ++i) {
+                const double p = double(Int(1, 6));
+                set.tasks.push_back({p, Int(0, 3) ? 0.0 : p * 0.5, p * Real(0.5, 5.0), 0, Int(0, 6)});
+            }
+            set.policy = Int(0, 2);
             break;
         }
         case TaskSetFamily::Larger: {

@@ -137,6 +137,36 @@ TEST(EventList, LongListsKeepTheirCapacityStepsAndEvents)
     }
 }
 
+// Room taken ahead changes neither the events nor the capacity steps the
+// list reports, whether the list then stays within it or grows beyond it.
+TEST(EventList, ReservedRoomKeepsEventsAndCapacitySteps)
+{
+    struct Case {
+        unsigned growBy;
+        unsigned before; // events added before the room is taken
+        unsigned reserve;
+        unsigned after; // events added after it
+        unsigned capacity;
+    };
+    const Case cases[] = {{3, 2, 10, 8, 12}, {3, 0, 5, 20, 21}, {4, 4, 0, 1, 8}, {1000, 10, 50000, 60000, 61000}};
+    for (const Case& k : cases) {
+        CTaskChannel c;
+        ASSERT_TRUE(c.SetEventCapacity(k.growBy));
+        for (unsigned i = 0; i < k.before; ++i)
+            c.AddEvent(i, DEADLINE);
+        ASSERT_TRUE(c.ReserveEvents(k.reserve, k.reserve / 2));
+        for (unsigned i = k.before; i < k.before + k.after; ++i)
+            c.AddEvent(i, DEADLINE);
+        EXPECT_EQ(c.m_count, k.before + k.after) << k.growBy;
+        EXPECT_EQ(c.m_capacity, k.capacity) << k.growBy;
+        EXPECT_EQ(c.m_growBy, k.growBy);
+        for (unsigned i = 0; i < k.before + k.after; ++i)
+            ASSERT_EQ(c.GetEvent(static_cast<int>(i)).time, i) << k.growBy;
+    }
+    CTaskChannel none;
+    EXPECT_FALSE(none.ReserveEvents(10, 10)) << "no list to make room beneath";
+}
+
 TEST(EventList, WithoutAListAddEventDoesNothing)
 {
     CTaskChannel c;

@@ -153,6 +153,22 @@ TEST(EventBudget, EstimateOfTheTwoTaskExample)
     EXPECT_TRUE(work.FitsBudget());
 }
 
+// The per-channel figures are the ones the estimate sums: A its own 12, B
+// its own 8 and A's 8.4; a channel that takes no part gets none.
+TEST(EventBudget, ChannelEventsOfTheTwoTaskExample)
+{
+    auto chart = MakeChart({{10, 3, 1}, {0, 1, 3}, {5, 2, 2}});
+    const std::vector<const CTaskChannel*> channels = Channels(*chart);
+    ASSERT_EQ(channels.size(), 3u);
+    const std::vector<double> events = EstimateChannelEvents(channels.data(), 3, 10);
+    ASSERT_EQ(events.size(), 3u);
+    for (size_t i = 0; i < channels.size(); ++i) {
+        const double expected = channels[i]->m_period == 5 ? 12 : channels[i]->m_period == 10 ? 8 + 8.4 : 0;
+        EXPECT_DOUBLE_EQ(events[i], expected) << "period " << channels[i]->m_period;
+    }
+    EXPECT_DOUBLE_EQ(events[0] + events[1] + events[2], Estimate(*chart, 10).events);
+}
+
 // Channels whose period is below the smallest usable one take no part in
 // any pass and cost nothing, wherever they stand in the order.
 TEST(EventBudget, UnusablePeriodsCostNothing)

@@ -259,8 +259,9 @@ int CScheduleChart::WalkGlyphs(const GlyphPaint& g, const CTaskChannel& channel,
             return boxes ? inRange && boxes->Needed(X - reach, X + reach, y0, y1) : shown;
         };
         const uint8_t kind = static_cast<uint8_t>(event.kind);
+        const int low = std::min(X, std::min(w.lastX, w.preemptX));
         auto put = [&](int from, uint8_t part) {
-            const GlyphOp op{X, from, kind, part};
+            const GlyphOp op{X, from, low, kind, part};
             if (g.record)
                 g.record->Add(op);
             else
@@ -361,14 +362,17 @@ void CScheduleChart::DrawGlyphOp(const GlyphPaint& g, const GlyphOp& op, int Y)
     }
 }
 
-void CScheduleChart::ReplayGlyphOps(const GlyphPaint& g, int i, int Y)
+size_t CScheduleChart::ReplayGlyphOps(const GlyphPaint& g, int i, int Y, size_t first, int64_t xLast)
 {
     // Each drawing is tested by the extent the walk gives it.
     const GlyphBoxes& boxes = *g.boxes;
     const int64_t reach = g.reach;
     const int64_t barY0 = Y, barY1 = static_cast<int64_t>(Y) + g.L, top = static_cast<int64_t>(Y) + g.D;
-    const std::vector<GlyphOp>& ops = m_glyphOps[i].Ops();
-    for (const GlyphOp& op : ops) {
+    const GlyphOpList& list = m_glyphOps[i];
+    const std::vector<GlyphOp>& ops = list.Ops();
+    size_t k = first;
+    for (; k < ops.size() && !list.AllBeyond(k, xLast, reach); ++k) {
+        const GlyphOp& op = ops[k];
         const int64_t X = op.x;
         bool needed;
         switch (op.part) {
@@ -383,7 +387,8 @@ void CScheduleChart::ReplayGlyphOps(const GlyphPaint& g, int i, int Y)
         if (needed)
             DrawGlyphOp(g, op, Y);
     }
-    m_glyphReport.opsReplayed += static_cast<long>(ops.size());
+    m_glyphReport.opsReplayed += static_cast<long>(k - first);
+    return k;
 }
 
 bool CScheduleChart::PrepareGlyphIndex(const GlyphPaint& g)
@@ -660,8 +665,8 @@ bool CScheduleChart::DrawChannelsFast(const GlyphPaint& g)
                            : Box{1, 0, 1, 0};
     GlyphPaint fast = g;
     fast.boxes = &boxes;
-    // The layer's kept drawings stand in for a row's events where the row
-    // must be drawn across the whole width.
+    // The layer's kept drawings, where there are, stand in for the rows'
+    // events: far fewer at low zoom, and never more than the walk draws.
     const bool replay = layered && m_glyphOps.size() == static_cast<size_t>(g.n);
 
     for (int i = 0; i < g.n; ++i) {
@@ -679,15 +684,24 @@ bool CScheduleChart::DrawChannelsFast(const GlyphPaint& g)
         const int64_t logicalLo = mapY.ToDeviceWide(rowLo), logicalHi = mapY.ToDeviceWide(rowHi);
         if (logicalHi < shown.ylo || logicalLo > shown.yhi)
             continue; // nothing of the row can show
-        if (twoBands && logicalLo >= inner.ylo && logicalHi <= inner.yhi) {
+        const bool inside = logicalLo >= inner.ylo && logicalHi <= inner.yhi;
+        if (replay && twoBands && inside) {
+            // As the two walks below: the left pass draws every op before
+            // its stop that reaches either band; the ops between its stop
+            // and the first that may reach the right band lie wholly
+            // inside what the layer gives.
+            const GlyphOpList& list = m_glyphOps[i];
+            const size_t stop = ReplayGlyphOps(fast, i, Y, list.FirstReaching(leftFirst, g.reach), leftLast);
+            ReplayGlyphOps(fast, i, Y, std::max(stop, list.FirstReaching(rightFirst, g.reach)), rightLast);
+        } else if (replay) {
+            ReplayGlyphOps(fast, i, Y, m_glyphOps[i].FirstReaching(allFirst, g.reach), allLast);
+        } else if (twoBands && inside) {
             // The left walk stops at the first event that lies wholly right
             // of its band: every event before it that reaches the right band
             // reaches the left one too and is drawn, in list order; the right
             // walk goes on from there, or from a later saved state.
             WalkGlyphsFrom(fast, i, Y, leftFirst, leftLast, at, w);
             WalkGlyphsFrom(fast, i, Y, rightFirst, rightLast, at, w);
-        } else if (replay) {
-            ReplayGlyphOps(fast, i, Y);
         } else {
             WalkGlyphsFrom(fast, i, Y, allFirst, allLast, at, w);
         }

@@ -335,8 +335,10 @@ private:
     void WalkGlyphsFrom(const GlyphPaint& g, int i, int Y, int64_t xFirst, int64_t xLast, int& at, ChannelWalk& w);
     // Draws one kept drawing of the row whose baseline is Y.
     void DrawGlyphOp(const GlyphPaint& g, const GlyphOp& op, int Y);
-    // Draws the kept drawings of row i that the fast paint's boxes need.
-    void ReplayGlyphOps(const GlyphPaint& g, int i, int Y);
+    // Draws the kept drawings of row i from op first on that the fast
+    // paint's boxes need, up to the first that cannot reach chart x xLast;
+    // returns where it stopped.
+    size_t ReplayGlyphOps(const GlyphPaint& g, int i, int Y, size_t first, int64_t xLast);
     // Makes the index current; false when it cannot be used.
     bool PrepareGlyphIndex(const GlyphPaint& g);
     // The key of a layer drawn now.

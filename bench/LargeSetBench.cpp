@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -214,9 +215,21 @@ void ExportPng(benchmark::State& state, const Workload& w)
         state.counters["x_baseline"] = seconds / baseline->second;
 }
 
+// CPU time of this thread: on a loaded machine the fairer figure for a paint.
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// CPU seconds of the repaints timed so far in the running benchmark.
+double g_repaintCpu = 0.0;
+
 // One paint on a QImage of the window's size.
 double PaintOnce(CScheduleChart& chart, const ChartViewport& view, QImage& image)
 {
+    const double cpuStart = ThreadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -225,6 +238,7 @@ double PaintOnce(CScheduleChart& chart, const ChartViewport& view, QImage& image
         Paint(chart, dc, view);
     }
     painter.end();
+    g_repaintCpu += ThreadCpuSeconds() - cpuStart;
     return SecondsSince(start);
 }
 
@@ -254,10 +268,15 @@ void PaintImageLowWindow(benchmark::State& state, const Workload& w)
     QImage image(kWindowWidth, height, QImage::Format_RGB32);
     chart.InvalidateGlyphs();
     const double first = PaintOnce(chart, view, image);
+    const double opsKept = static_cast<double>(chart.LastGlyphPaint().opsKept);
+    g_repaintCpu = 0.0;
     for (auto _ : state)
         state.SetIterationTime(PaintOnce(chart, view, image));
+    state.counters["cpu_ms"] = g_repaintCpu * 1000.0 / static_cast<double>(state.iterations());
     state.counters["first_paint_ms"] = first * 1000.0;
+    state.counters["ops_kept"] = opsKept;
     state.counters["events_walked"] = static_cast<double>(chart.LastGlyphPaint().eventsWalked);
+    state.counters["ops_replayed"] = static_cast<double>(chart.LastGlyphPaint().opsReplayed);
 }
 
 // zoom 0: the fit zoom; a negative zoom: its magnitude, the window's top
@@ -271,14 +290,19 @@ void PaintImage(benchmark::State& state, const Workload& w, int zoom)
     QImage image(kWindowWidth, kWindowHeight, QImage::Format_RGB32);
     chart.InvalidateGlyphs(); // as after a new schedule: nothing kept
     const double first = PaintOnce(chart, view, image);
+    const double opsKept = static_cast<double>(chart.LastGlyphPaint().opsKept);
     const bool built = chart.LastGlyphPaint().builtLayer;
+    g_repaintCpu = 0.0;
     for (auto _ : state)
         state.SetIterationTime(PaintOnce(chart, view, image));
+    state.counters["cpu_ms"] = g_repaintCpu * 1000.0 / static_cast<double>(state.iterations());
     state.counters["events"] = EventCount(chart);
     state.counters["zoom_permille"] = view.zoom;
     state.counters["first_paint_ms"] = first * 1000.0;
+    state.counters["ops_kept"] = opsKept;
     state.counters["summary_built"] = built;
     state.counters["events_walked"] = static_cast<double>(chart.LastGlyphPaint().eventsWalked);
+    state.counters["ops_replayed"] = static_cast<double>(chart.LastGlyphPaint().opsReplayed);
 }
 
 // The first paint at the fit zoom with the glyph summary turned off: the

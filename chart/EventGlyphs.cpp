@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 EventStyle CScheduleChart::s_EventStyle[EVENT_STYLE_COUNT] = {};
 
@@ -161,6 +163,9 @@ struct CScheduleChart::GlyphPaint {
     // Set for the walks of a fast paint on a device that keeps only pixels:
     // each drawing is then made only where it is needed.
     const GlyphBoxes* boxes = nullptr;
+    // Set while the layer is drawn: the walk keeps its drawings in the list
+    // instead of making them.
+    GlyphOpList* record = nullptr;
 
     // Every glyph of the row whose baseline is Y lies between these chart y.
     int64_t RowLow(int Y) const { return static_cast<int64_t>(Y) + std::min(0, std::min(L, D)) - 2 * reach; }
@@ -221,7 +226,6 @@ int CScheduleChart::WalkGlyphs(const GlyphPaint& g, const CTaskChannel& channel,
                                ChannelWalk& w, int64_t xFirst, int64_t xLast, bool every)
 {
     const int L = g.L;
-    const int S = g.S;
     const int D = g.D;
     const int64_t reach = g.reach;
     const int count = channel.GetEventCount();
@@ -254,33 +258,41 @@ int CScheduleChart::WalkGlyphs(const GlyphPaint& g, const CTaskChannel& channel,
         auto needMarker = [&](int64_t y0, int64_t y1) {
             return boxes ? inRange && boxes->Needed(X - reach, X + reach, y0, y1) : shown;
         };
-        const EventStyle& st = s_EventStyle[event.kind];
+        const uint8_t kind = static_cast<uint8_t>(event.kind);
+        const int low = std::min(X, std::min(w.lastX, w.preemptX));
+        auto put = [&](int from, uint8_t part) {
+            const GlyphOp op{X, from, low, kind, part};
+            if (g.record)
+                g.record->Add(op);
+            else
+                DrawGlyphOp(g, op, Y);
+        };
         switch (event.kind) {
         case RELEASE:
             if (needMarker(barY0 - 2 * reach, barY0 + reach))
-                DrawMarker(X, Y, st.shape, S, st.colour);
+                put(X, GlyphOp::MARKER_BASE);
             // The previous job still ran when this one was released.
             if (!w.completed && w.preemptDepth < 1 && event.time > 0 && needBar(w.lastX))
-                FillArea(w.lastX, Y, X, Y + L, kExecutionBlue);
+                put(w.lastX, GlyphOp::BAR);
             break;
         case START:
             if (needBar(w.lastX))
-                DrawRect(CRect(w.lastX, Y, X, Y + L), st.colour); // the wait since the release
+                put(w.lastX, GlyphOp::WAIT); // the wait since the release
             break;
         case COMPLETE:
             if (needBar(w.lastX))
-                FillArea(w.lastX, Y, X, Y + L, st.colour);
+                put(w.lastX, GlyphOp::BAR);
             if (needMarker(barY1 - reach, barY1 + 2 * reach))
-                DrawMarker(X, Y + L, st.shape, S, st.colour);
+                put(X, GlyphOp::MARKER_TOP);
             break;
         case PREEMPTED:
             if (w.started && !w.completed && needBar(w.lastX))
-                FillArea(w.lastX, Y, X, Y + L, st.colour);
+                put(w.lastX, GlyphOp::BAR);
             break;
         case RESUME:
             // From the outermost open preemption: nested ones share one bar.
             if (needBar(w.preemptX))
-                FillArea(w.preemptX, Y, X, Y + L, st.colour);
+                put(w.preemptX, GlyphOp::BAR);
             break;
         case DEADLINE: {
             const int64_t top = static_cast<int64_t>(Y) + D;
@@ -290,12 +302,10 @@ int CScheduleChart::WalkGlyphs(const GlyphPaint& g, const CTaskChannel& channel,
             const DeadlineMark mark = JudgeDeadline(channel, event.time, w.completed);
             if (mark == DeadlineMark::Met) {
                 if (shown)
-                    DrawLine(X, Y, X, Y + D, kDeadlineMet);
+                    put(X, GlyphOp::DEADLINE_MET);
             } else if (mark == DeadlineMark::Missed) {
                 // Drawn even out of sight: the marker's polygon is not clipped.
-                DrawLine(X, Y, X, Y + D, kDeadlineMissed);
-                DrawLine(X + 1, Y, X + 1, Y + D, kDeadlineMissed);
-                DrawMarker(X, Y + D, FILLED_DIAMOND, S, kDeadlineMissed);
+                put(X, GlyphOp::DEADLINE_MISSED);
             }
             break;
         }
@@ -327,6 +337,58 @@ void CScheduleChart::WalkGlyphsFrom(const GlyphPaint& g, int i, int Y, int64_t x
         }
     }
     at = WalkGlyphs(g, *m_TaskScreens.GetAt(g.p, i), Y, false, at, w, xFirst, xLast, false);
+}
+
+void CScheduleChart::DrawGlyphOp(const GlyphPaint& g, const GlyphOp& op, int Y)
+{
+    const EventStyle& st = s_EventStyle[op.kind];
+    const int X = op.x;
+    switch (op.part) {
+    case GlyphOp::BAR:
+        // A release that finds the previous job running draws its bar in
+        // the execution colour; every other bar in its event's colour.
+        FillArea(op.from, Y, X, Y + g.L, op.kind == RELEASE ? kExecutionBlue : st.colour);
+        break;
+    case GlyphOp::WAIT: DrawRect(CRect(op.from, Y, X, Y + g.L), st.colour); break;
+    case GlyphOp::MARKER_BASE: DrawMarker(X, Y, st.shape, g.S, st.colour); break;
+    case GlyphOp::MARKER_TOP: DrawMarker(X, Y + g.L, st.shape, g.S, st.colour); break;
+    case GlyphOp::DEADLINE_MET: DrawLine(X, Y, X, Y + g.D, kDeadlineMet); break;
+    case GlyphOp::DEADLINE_MISSED:
+        DrawLine(X, Y, X, Y + g.D, kDeadlineMissed);
+        DrawLine(X + 1, Y, X + 1, Y + g.D, kDeadlineMissed);
+        DrawMarker(X, Y + g.D, FILLED_DIAMOND, g.S, kDeadlineMissed);
+        break;
+    default: break;
+    }
+}
+
+size_t CScheduleChart::ReplayGlyphOps(const GlyphPaint& g, int i, int Y, size_t first, int64_t xLast)
+{
+    // Each drawing is tested by the extent the walk gives it.
+    const GlyphBoxes& boxes = *g.boxes;
+    const int64_t reach = g.reach;
+    const int64_t barY0 = Y, barY1 = static_cast<int64_t>(Y) + g.L, top = static_cast<int64_t>(Y) + g.D;
+    const GlyphOpList& list = m_glyphOps[i];
+    const std::vector<GlyphOp>& ops = list.Ops();
+    size_t k = first;
+    for (; k < ops.size() && !list.AllBeyond(k, xLast, reach); ++k) {
+        const GlyphOp& op = ops[k];
+        const int64_t X = op.x;
+        bool needed;
+        switch (op.part) {
+        case GlyphOp::BAR:
+        case GlyphOp::WAIT: needed = boxes.Needed(std::min(op.from, op.x), std::max(op.from, op.x), barY0, barY1); break;
+        case GlyphOp::MARKER_BASE: needed = boxes.Needed(X - reach, X + reach, barY0 - 2 * reach, barY0 + reach); break;
+        case GlyphOp::MARKER_TOP: needed = boxes.Needed(X - reach, X + reach, barY1 - reach, barY1 + 2 * reach); break;
+        default:
+            needed = boxes.Needed(X - reach, X + reach, std::min(barY0, top - reach), std::max(barY0, top + reach));
+            break;
+        }
+        if (needed)
+            DrawGlyphOp(g, op, Y);
+    }
+    m_glyphReport.opsReplayed += static_cast<long>(k - first);
+    return k;
 }
 
 bool CScheduleChart::PrepareGlyphIndex(const GlyphPaint& g)
@@ -396,6 +458,7 @@ CScheduleChart::GlyphLayerKey CScheduleChart::CurrentLayerKey(const GlyphPaint& 
 bool CScheduleChart::BuildGlyphLayer(const GlyphPaint& g, const GlyphLayerKey& key)
 {
     m_glyphLayer.Clear();
+    m_glyphOps.clear();
     m_glyphLayerKey = GlyphLayerKey();
     CDC& dc = *m_paint.m_pDC;
     // Every glyph lies within the events' x and the rows' y, marker reach
@@ -443,13 +506,31 @@ bool CScheduleChart::BuildGlyphLayer(const GlyphPaint& g, const GlyphLayerKey& k
         // Nothing of a glyph is cut: the region holds the whole layer.
         m_paint.m_pDC = &layerDC;
         m_paint.m_ClipRegion = CClipRegion(CRect(-32000, 32000, 32000, -32000));
-        const GlyphPaint whole{g.p, g.n, g.pitch, g.L, g.S, g.D, g.xmax, g.time, g.reach, AxisCut(mapX, 0, 0),
-                               AxisCut(mapY, 0, 0)};
+        // Each row's walk keeps its drawings, which then make the row's
+        // pixels; they are kept for the rows a window edge cuts later.
+        GlyphOpList row;
+        GlyphPaint whole{g.p, g.n, g.pitch, g.L, g.S, g.D, g.xmax, g.time, g.reach, AxisCut(mapX, 0, 0),
+                         AxisCut(mapY, 0, 0)};
+        whole.record = &row;
+        std::vector<GlyphOpList> kept(g.n);
+        long keptOps = 0;
+        bool keep = true;
         for (int i = 0; i < g.n; ++i) {
             const int Y = ChannelY(g.p, i + 1);
             ChannelWalk w(g.time.left);
+            row.Clear();
             WalkGlyphs(whole, *m_TaskScreens.GetAt(g.p, i), Y, false, 0, w, -kNoLimit, kNoLimit, false);
+            for (const GlyphOp& op : row.Ops())
+                DrawGlyphOp(whole, op, Y);
+            keptOps += static_cast<long>(row.Size());
+            keep = keep && keptOps <= m_nGlyphOpBudget;
+            if (keep) {
+                kept[i] = row;
+                kept[i].ShrinkToFit();
+            }
         }
+        if (keep)
+            m_glyphOps = std::move(kept);
     }, m_glyphLayer);
     m_paint.m_pDC = device;
     m_paint.m_ClipRegion = clip;
@@ -459,9 +540,12 @@ bool CScheduleChart::BuildGlyphLayer(const GlyphPaint& g, const GlyphLayerKey& k
     m_glyphLayerKey = key;
     if (!captured) {
         m_glyphLayer.Clear();
+        m_glyphOps.clear();
         return false;
     }
     m_glyphReport.builtLayer = true;
+    for (const GlyphOpList& row : m_glyphOps)
+        m_glyphReport.opsKept += static_cast<long>(row.Size());
     return true;
 }
 
@@ -581,6 +665,9 @@ bool CScheduleChart::DrawChannelsFast(const GlyphPaint& g)
                            : Box{1, 0, 1, 0};
     GlyphPaint fast = g;
     fast.boxes = &boxes;
+    // The layer's kept drawings, where there are, stand in for the rows'
+    // events: far fewer at low zoom, and never more than the walk draws.
+    const bool replay = layered && m_glyphOps.size() == static_cast<size_t>(g.n);
 
     for (int i = 0; i < g.n; ++i) {
         const CTaskChannel* channel = m_TaskScreens.GetAt(g.p, i);
@@ -597,7 +684,18 @@ bool CScheduleChart::DrawChannelsFast(const GlyphPaint& g)
         const int64_t logicalLo = mapY.ToDeviceWide(rowLo), logicalHi = mapY.ToDeviceWide(rowHi);
         if (logicalHi < shown.ylo || logicalLo > shown.yhi)
             continue; // nothing of the row can show
-        if (twoBands && logicalLo >= inner.ylo && logicalHi <= inner.yhi) {
+        const bool inside = logicalLo >= inner.ylo && logicalHi <= inner.yhi;
+        if (replay && twoBands && inside) {
+            // As the two walks below: the left pass draws every op before
+            // its stop that reaches either band; the ops between its stop
+            // and the first that may reach the right band lie wholly
+            // inside what the layer gives.
+            const GlyphOpList& list = m_glyphOps[i];
+            const size_t stop = ReplayGlyphOps(fast, i, Y, list.FirstReaching(leftFirst, g.reach), leftLast);
+            ReplayGlyphOps(fast, i, Y, std::max(stop, list.FirstReaching(rightFirst, g.reach)), rightLast);
+        } else if (replay) {
+            ReplayGlyphOps(fast, i, Y, m_glyphOps[i].FirstReaching(allFirst, g.reach), allLast);
+        } else if (twoBands && inside) {
             // The left walk stops at the first event that lies wholly right
             // of its band: every event before it that reaches the right band
             // reaches the left one too and is drawn, in list order; the right

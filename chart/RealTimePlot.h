@@ -5,6 +5,7 @@
 #include "chart/ChartMap.h"
 #include "chart/ClipRegion.h"
 #include "chart/GlyphIndex.h"
+#include "chart/GlyphOps.h"
 #include "chart/LabelSpacing.h"
 #include "chart/NumberFormat.h"
 #include "model/TaskChannel.h"
@@ -284,6 +285,9 @@ public:
     bool m_bGlyphLayer = true;
     // Pixels the glyph layer may hold.
     long m_nGlyphLayerBudget = 16L * 1024 * 1024;
+    // Drawings kept with the layer for the rows a window edge cuts, over
+    // all rows; beyond it those rows walk their events.
+    long m_nGlyphOpBudget = 4L * 1024 * 1024;
     // Lists changed by hand, not by Schedule: saved states and layers are
     // made again.
     void InvalidateGlyphs() { ++m_nScheduleGeneration; }
@@ -294,6 +298,8 @@ public:
         bool usedLayer = false;
         bool usedIndex = false;
         long eventsWalked = 0;
+        long opsReplayed = 0; // kept drawings gone over instead of events
+        long opsKept = 0;     // drawings kept with the layer (when built)
     };
     const GlyphPaintReport& LastGlyphPaint() const { return m_glyphReport; }
 
@@ -327,6 +333,12 @@ private:
     // The same for channel i from event at (state w), or from the saved state
     // before the first event that may reach xFirst when that lies further on.
     void WalkGlyphsFrom(const GlyphPaint& g, int i, int Y, int64_t xFirst, int64_t xLast, int& at, ChannelWalk& w);
+    // Draws one kept drawing of the row whose baseline is Y.
+    void DrawGlyphOp(const GlyphPaint& g, const GlyphOp& op, int Y);
+    // Draws the kept drawings of row i from op first on that the fast
+    // paint's boxes need, up to the first that cannot reach chart x xLast;
+    // returns where it stopped.
+    size_t ReplayGlyphOps(const GlyphPaint& g, int i, int Y, size_t first, int64_t xLast);
     // Makes the index current; false when it cannot be used.
     bool PrepareGlyphIndex(const GlyphPaint& g);
     // The key of a layer drawn now.
@@ -345,6 +357,8 @@ private:
     CGlyphIndex m_glyphIndex;
     CPixelLayer m_glyphLayer;
     GlyphLayerKey m_glyphLayerKey;
+    // Each row's drawings at the layer's zoom; empty when over budget.
+    std::vector<GlyphOpList> m_glyphOps;
     GlyphPaintReport m_glyphReport;
 
     // The device box DrawString(x, y, text, 0) would cover, measured with the

@@ -94,6 +94,7 @@ struct Coverage {
     int layered = 0;
     int built = 0;
     int shortened = 0;
+    int replayed = 0; // rows drawn from the layer's kept drawings
 };
 
 // Paints every shot fast (twice: the second lays the layer again) and with
@@ -108,6 +109,7 @@ void ExpectSamePixels(CScheduleChart& chart, const std::vector<Shot>& shots, Cov
             coverage.layered += report.usedLayer;
             coverage.built += report.builtLayer;
             coverage.shortened += report.usedIndex && report.eventsWalked < allEvents;
+            coverage.replayed += report.opsReplayed > 0;
             ASSERT_TRUE(fast == reference) << Describe(s) << ", paint " << round + 1 << ": "
                                            << FirstDifference(fast, reference);
         }
@@ -201,6 +203,69 @@ TEST_F(GlyphLayerPixels, ManyRowsWithMarkersLargerThanTheirRows)
     chart.m_TaskScreens.Sort(0, 1);
     ASSERT_TRUE(chart.Schedule(0, 0.0));
     Check(chart, {1000, 1144, 2500, 20000});
+}
+
+// Shots whose top and bottom edges cross rows at every pixel offset: a
+// window scrolled one pixel at a time through span pixels, at each zoom and
+// for windows of a few heights (the bottom edge then falls elsewhere).
+std::vector<Shot> EdgeSweep(int zoom, int chartY, int span, std::initializer_list<Window> windows)
+{
+    std::vector<Shot> shots;
+    for (const Window& w : windows)
+        for (int dy = 0; dy < span; ++dy)
+            shots.push_back({zoom, 0, chartY, CPoint(dy % 7, dy), w, QRect()});
+    return shots;
+}
+
+class GlyphLayerEdges : public ::testing::Test {
+protected:
+    void Sweep(CScheduleChart& chart, std::initializer_list<int> zooms, int chartY, int span,
+               std::initializer_list<Window> windows)
+    {
+        Coverage coverage;
+        const long events = EventCount(chart);
+        for (int zoom : zooms) {
+            ExpectSamePixels(chart, EdgeSweep(zoom, chartY, span, windows), coverage, events);
+            if (HasFatalFailure())
+                return;
+        }
+        // The rows the edges cut were drawn from the kept drawings.
+        EXPECT_GT(coverage.layered, 0);
+        EXPECT_GT(coverage.replayed, 0);
+    }
+    RecordingUi ui;
+};
+
+TEST_F(GlyphLayerEdges, SmallRowsWithMarkersLargerThanTheirRows)
+{
+    // 120 rows a few pixels high: an edge always cuts some row's markers.
+    CScheduleChart chart;
+    for (int i = 0; i < 120; ++i)
+        chart.AddTask(0, ("T" + std::to_string(i)).c_str(), 0, 0.2 + 0.37 * i, 0, 0.0011 * (i + 1), 0.0);
+    chart.m_TaskScreens.Sort(0, 1);
+    ASSERT_TRUE(chart.Schedule(0, 0.0));
+    Sweep(chart, {1000, 1144, 1700, 2500}, 1900, 24, {{500, 300}, {333, 211}});
+}
+
+TEST_F(GlyphLayerEdges, TallRowsCutThroughMarkersAndBars)
+{
+    // Three tall rows, the first with many jobs per pixel column: the top
+    // edge passes the first row's release markers, its bars and the
+    // completion markers on their top, pixel by pixel.
+    CScheduleChart chart;
+    chart.AddTask(0, "fast", 0, 0.025, 0, 0.01, 0.0);
+    chart.AddTask(0, "second", 0, 0.06, 0, 0.02, 0.0);
+    chart.AddTask(0, "slow", 0, 100, 0, 25, 0.0);
+    chart.m_TaskScreens.Sort(0, 1);
+    ASSERT_TRUE(chart.Schedule(0, 0.0));
+    Sweep(chart, {1000, 1300}, 1750, 150, {{420, 260}, {420, 137}});
+}
+
+TEST_F(GlyphLayerEdges, MissedDeadlinesAtTheEdges)
+{
+    CScheduleChart chart;
+    ASSERT_TRUE(ScheduleOverloadedSet(chart, 0.05, 0.012));
+    Sweep(chart, {1000, 2000}, 1800, 90, {{640, 200}});
 }
 
 TEST(GlyphLayerKept, ARepaintAtTheSameZoomDoesNotDrawTheLayerAgain)

@@ -194,11 +194,7 @@ void CScheduleChart::DrawChannels()
     // An empty visible interval makes a cut that skips nothing.
     const bool skip = m_bSkipHiddenGlyphs;
     const CClipRegion& visible = m_paint.m_ClipRegion;
-    const GlyphPaint g{p,
-                       n,
-                       pitch,
-                       L,
-                       S,
+    const GlyphPaint g{p, n, pitch, L, S,
                        static_cast<int>(pitch * 0.7), // deadline line length
                        m_DataScale[p].xmax,
                        // TimeToX(p, t), with the scale read once: the drawing
@@ -296,7 +292,8 @@ int CScheduleChart::WalkGlyphs(const GlyphPaint& g, const CTaskChannel& channel,
             break;
         case DEADLINE: {
             const int64_t top = static_cast<int64_t>(Y) + D;
-            if (!every && !(inRange && (!boxes || needMarker(std::min(barY0, top - reach), std::max(barY0, top + reach)))))
+            if (!every
+                && !(inRange && (!boxes || needMarker(std::min(barY0, top - reach), std::max(barY0, top + reach)))))
                 break; // out of sight, or given by the layer, on a device that keeps only pixels
             // The rule is shared with the schedule report's count of misses.
             const DeadlineMark mark = JudgeDeadline(channel, event.time, w.completed);
@@ -377,9 +374,15 @@ size_t CScheduleChart::ReplayGlyphOps(const GlyphPaint& g, int i, int Y, size_t 
         bool needed;
         switch (op.part) {
         case GlyphOp::BAR:
-        case GlyphOp::WAIT: needed = boxes.Needed(std::min(op.from, op.x), std::max(op.from, op.x), barY0, barY1); break;
-        case GlyphOp::MARKER_BASE: needed = boxes.Needed(X - reach, X + reach, barY0 - 2 * reach, barY0 + reach); break;
-        case GlyphOp::MARKER_TOP: needed = boxes.Needed(X - reach, X + reach, barY1 - reach, barY1 + 2 * reach); break;
+        case GlyphOp::WAIT:
+            needed = boxes.Needed(std::min(op.from, op.x), std::max(op.from, op.x), barY0, barY1);
+            break;
+        case GlyphOp::MARKER_BASE:
+            needed = boxes.Needed(X - reach, X + reach, barY0 - 2 * reach, barY0 + reach);
+            break;
+        case GlyphOp::MARKER_TOP:
+            needed = boxes.Needed(X - reach, X + reach, barY1 - reach, barY1 + 2 * reach);
+            break;
         default:
             needed = boxes.Needed(X - reach, X + reach, std::min(barY0, top - reach), std::max(barY0, top + reach));
             break;
@@ -502,36 +505,39 @@ bool CScheduleChart::BuildGlyphLayer(const GlyphPaint& g, const GlyphLayerKey& k
     CDC* const device = m_paint.m_pDC;
     const CClipRegion clip = m_paint.m_ClipRegion;
     const GlyphPaintReport report = m_glyphReport;
-    const bool captured = dc.CapturePixels(area, blank, [&](CDC& layerDC) {
-        // Nothing of a glyph is cut: the region holds the whole layer.
-        m_paint.m_pDC = &layerDC;
-        m_paint.m_ClipRegion = CClipRegion(CRect(-32000, 32000, 32000, -32000));
-        // Each row's walk keeps its drawings, which then make the row's
-        // pixels; they are kept for the rows a window edge cuts later.
-        GlyphOpList row;
-        GlyphPaint whole{g.p, g.n, g.pitch, g.L, g.S, g.D, g.xmax, g.time, g.reach, AxisCut(mapX, 0, 0),
-                         AxisCut(mapY, 0, 0)};
-        whole.record = &row;
-        std::vector<GlyphOpList> kept(g.n);
-        long keptOps = 0;
-        bool keep = true;
-        for (int i = 0; i < g.n; ++i) {
-            const int Y = ChannelY(g.p, i + 1);
-            ChannelWalk w(g.time.left);
-            row.Clear();
-            WalkGlyphs(whole, *m_TaskScreens.GetAt(g.p, i), Y, false, 0, w, -kNoLimit, kNoLimit, false);
-            for (const GlyphOp& op : row.Ops())
-                DrawGlyphOp(whole, op, Y);
-            keptOps += static_cast<long>(row.Size());
-            keep = keep && keptOps <= m_nGlyphOpBudget;
-            if (keep) {
-                kept[i] = row;
-                kept[i].ShrinkToFit();
+    const bool captured = dc.CapturePixels(
+        area, blank,
+        [&](CDC& layerDC) {
+            // Nothing of a glyph is cut: the region holds the whole layer.
+            m_paint.m_pDC = &layerDC;
+            m_paint.m_ClipRegion = CClipRegion(CRect(-32000, 32000, 32000, -32000));
+            // Each row's walk keeps its drawings, which then make the row's
+            // pixels; they are kept for the rows a window edge cuts later.
+            GlyphOpList row;
+            GlyphPaint whole{
+                g.p, g.n, g.pitch, g.L, g.S, g.D, g.xmax, g.time, g.reach, AxisCut(mapX, 0, 0), AxisCut(mapY, 0, 0)};
+            whole.record = &row;
+            std::vector<GlyphOpList> kept(g.n);
+            long keptOps = 0;
+            bool keep = true;
+            for (int i = 0; i < g.n; ++i) {
+                const int Y = ChannelY(g.p, i + 1);
+                ChannelWalk w(g.time.left);
+                row.Clear();
+                WalkGlyphs(whole, *m_TaskScreens.GetAt(g.p, i), Y, false, 0, w, -kNoLimit, kNoLimit, false);
+                for (const GlyphOp& op : row.Ops())
+                    DrawGlyphOp(whole, op, Y);
+                keptOps += static_cast<long>(row.Size());
+                keep = keep && keptOps <= m_nGlyphOpBudget;
+                if (keep) {
+                    kept[i] = row;
+                    kept[i].ShrinkToFit();
+                }
             }
-        }
-        if (keep)
-            m_glyphOps = std::move(kept);
-    }, m_glyphLayer);
+            if (keep)
+                m_glyphOps = std::move(kept);
+        },
+        m_glyphLayer);
     m_paint.m_pDC = device;
     m_paint.m_ClipRegion = clip;
     m_glyphReport = report;
@@ -621,9 +627,8 @@ bool CScheduleChart::DrawChannelsFast(const GlyphPaint& g)
         if (key.SameDrawing(m_glyphLayerKey) && !m_glyphLayer.IsEmpty()) {
             offset = CPoint(key.deviceAnchor.x - m_glyphLayerKey.deviceAnchor.x,
                             key.deviceAnchor.y - m_glyphLayerKey.deviceAnchor.y);
-            CSize reach(static_cast<int>(std::min<int64_t>(ScalePerMille(static_cast<int>(2 * g.reach + 2),
-                                                                         m_paint.m_nDrawZoom),
-                                                           1 << 20)),
+            CSize reach(static_cast<int>(std::min<int64_t>(
+                            ScalePerMille(static_cast<int>(2 * g.reach + 2), m_paint.m_nDrawZoom), 1 << 20)),
                         0);
             dc.LPtoDP(&reach);
             const int band = reach.cx + 4;
@@ -636,7 +641,8 @@ bool CScheduleChart::DrawChannelsFast(const GlyphPaint& g)
             layerArea.OffsetRect(offset.x, offset.y);
             // No glyph sets a pixel outside the layer: its edges need no band.
             interior = Intersect(V, cut);
-            interior = CRect(interior.left + band, interior.top + band, interior.right - band, interior.bottom - band);
+            interior =
+                CRect(interior.left + band, interior.top + band, interior.right - band, interior.bottom - band);
             interior = Intersect(interior, layerArea);
             // Left of the labels' last pixel, names and glyphs interleave.
             CPoint labels(LabelsRight(), 0);

@@ -328,8 +328,8 @@ private:
     // chart x xFirst to xLast, up to the first event wholly beyond xLast;
     // returns where it stopped, w the state there. every: the walk over all
     // events, which also draws missed deadlines out of sight.
-    int WalkGlyphs(const GlyphPaint& g, const CTaskChannel& channel, int Y, bool rowHidden, int first, ChannelWalk& w,
-                   int64_t xFirst, int64_t xLast, bool every);
+    int WalkGlyphs(const GlyphPaint& g, const CTaskChannel& channel, int Y, bool rowHidden, int first,
+                   ChannelWalk& w, int64_t xFirst, int64_t xLast, bool every);
     // The same for channel i from event at (state w), or from the saved state
     // before the first event that may reach xFirst when that lies further on.
     void WalkGlyphsFrom(const GlyphPaint& g, int i, int Y, int64_t xFirst, int64_t xLast, int& at, ChannelWalk& w);

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr int kBlock = KindIndex::kBlockEvents; // events per block mask
-constexpr int kRun = 64;   // blocks per run mask
+constexpr int kRun = 64;                        // blocks per run mask
 constexpr uint32_t kOtherKinds = 1u << 31;
 
 } // namespace

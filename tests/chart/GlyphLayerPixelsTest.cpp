@@ -43,10 +43,9 @@ std::string Describe(const Shot& s)
     return "zoom " + std::to_string(s.zoom) + " at " + std::to_string(s.chartX) + "," + std::to_string(s.chartY)
         + " scroll " + std::to_string(s.scroll.x) + "," + std::to_string(s.scroll.y) + " window "
         + std::to_string(s.window.width) + "x" + std::to_string(s.window.height)
-        + (s.exposed.isEmpty() ? std::string() : " part " + std::to_string(s.exposed.x()) + ","
-                                                    + std::to_string(s.exposed.y()) + " "
-                                                    + std::to_string(s.exposed.width()) + "x"
-                                                    + std::to_string(s.exposed.height()));
+        + (s.exposed.isEmpty() ? std::string()
+                               : " part " + std::to_string(s.exposed.x()) + "," + std::to_string(s.exposed.y()) + " "
+                   + std::to_string(s.exposed.width()) + "x" + std::to_string(s.exposed.height()));
 }
 
 QImage Paint(CScheduleChart& chart, const Shot& s, bool fast)
@@ -110,8 +109,8 @@ void ExpectSamePixels(CScheduleChart& chart, const std::vector<Shot>& shots, Cov
             coverage.built += report.builtLayer;
             coverage.shortened += report.usedIndex && report.eventsWalked < allEvents;
             coverage.replayed += report.opsReplayed > 0;
-            ASSERT_TRUE(fast == reference) << Describe(s) << ", paint " << round + 1 << ": "
-                                           << FirstDifference(fast, reference);
+            ASSERT_TRUE(fast == reference)
+                << Describe(s) << ", paint " << round + 1 << ": " << FirstDifference(fast, reference);
         }
     }
 }

@@ -14,8 +14,9 @@ class CTaskChannel;
 // the lists may take half of the memory the process can use, at
 // SCHEDULE_BYTES_PER_EVENT each, but never fewer than
 // SCHEDULE_MIN_EVENT_BUDGET events. An event is 16 bytes; the passes'
-// indices, the lists' growth and the chart's own copies bring the measured
-// peak to 23-46 bytes per event, and 64 leaves room for the rest of the
+// indices, the lists' reserve and the chart's own copies bring the measured
+// peak to about 19-21 bytes per event on the large benchmark sets (more on
+// small ones, where fixed costs count), and 64 leaves room for the rest of the
 // program. On a machine with 24 GB that allows about 190 million events.
 constexpr double SCHEDULE_BYTES_PER_EVENT = 64.0;
 // The floor, and the fixed budget of runs that must not follow the machine

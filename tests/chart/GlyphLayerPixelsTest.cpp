@@ -162,16 +162,32 @@ protected:
     RecordingUi ui; // overloaded sets show message boxes
 };
 
+// Three tasks in period order, the first with about 15 jobs per pixel
+// column at 100 %.
+void AddThreeTasksFirstDense(CScheduleChart& chart)
+{
+    chart.AddTask(0, "fast", 0, 0.025, 0, 0.01, 0.0);
+    chart.AddTask(0, "second", 0, 0.06, 0, 0.02, 0.0);
+    chart.AddTask(0, "slow", 0, 100, 0, 25, 0.0);
+    chart.m_TaskScreens.Sort(0, 1);
+}
+
+// 120 rows a few pixels high, in period order: their markers reach into the
+// neighbouring rows.
+void AddRowsWithMarkersLargerThanTheirRows(CScheduleChart& chart)
+{
+    for (int i = 0; i < 120; ++i)
+        chart.AddTask(0, ("T" + std::to_string(i)).c_str(), 0, 0.2 + 0.37 * i, 0, 0.0011 * (i + 1), 0.0);
+    chart.m_TaskScreens.Sort(0, 1);
+}
+
 } // namespace
 
 TEST_F(GlyphLayerPixels, ManyGlyphsPerColumn)
 {
     // About 15 jobs per pixel column in the first row at 100 %.
     CScheduleChart chart;
-    chart.AddTask(0, "fast", 0, 0.025, 0, 0.01, 0.0);
-    chart.AddTask(0, "second", 0, 0.06, 0, 0.02, 0.0);
-    chart.AddTask(0, "slow", 0, 100, 0, 25, 0.0);
-    chart.m_TaskScreens.Sort(0, 1);
+    AddThreeTasksFirstDense(chart);
     ASSERT_TRUE(chart.Schedule(0, 0.0));
     Check(chart, {1000, 2300, 60000});
 }
@@ -197,9 +213,7 @@ TEST_F(GlyphLayerPixels, ManyRowsWithMarkersLargerThanTheirRows)
     // 120 rows: a row is a few pixels high, the markers reach into the rows
     // around them, which later rows draw over.
     CScheduleChart chart;
-    for (int i = 0; i < 120; ++i)
-        chart.AddTask(0, ("T" + std::to_string(i)).c_str(), 0, 0.2 + 0.37 * i, 0, 0.0011 * (i + 1), 0.0);
-    chart.m_TaskScreens.Sort(0, 1);
+    AddRowsWithMarkersLargerThanTheirRows(chart);
     ASSERT_TRUE(chart.Schedule(0, 0.0));
     Check(chart, {1000, 1144, 2500, 20000});
 }
@@ -239,9 +253,7 @@ TEST_F(GlyphLayerEdges, SmallRowsWithMarkersLargerThanTheirRows)
 {
     // 120 rows a few pixels high: an edge always cuts some row's markers.
     CScheduleChart chart;
-    for (int i = 0; i < 120; ++i)
-        chart.AddTask(0, ("T" + std::to_string(i)).c_str(), 0, 0.2 + 0.37 * i, 0, 0.0011 * (i + 1), 0.0);
-    chart.m_TaskScreens.Sort(0, 1);
+    AddRowsWithMarkersLargerThanTheirRows(chart);
     ASSERT_TRUE(chart.Schedule(0, 0.0));
     Sweep(chart, {1000, 1144, 1700, 2500}, 1900, 24, {{500, 300}, {333, 211}});
 }
@@ -252,10 +264,7 @@ TEST_F(GlyphLayerEdges, TallRowsCutThroughMarkersAndBars)
     // edge passes the first row's release markers, its bars and the
     // completion markers on their top, pixel by pixel.
     CScheduleChart chart;
-    chart.AddTask(0, "fast", 0, 0.025, 0, 0.01, 0.0);
-    chart.AddTask(0, "second", 0, 0.06, 0, 0.02, 0.0);
-    chart.AddTask(0, "slow", 0, 100, 0, 25, 0.0);
-    chart.m_TaskScreens.Sort(0, 1);
+    AddThreeTasksFirstDense(chart);
     ASSERT_TRUE(chart.Schedule(0, 0.0));
     Sweep(chart, {1000, 1300}, 1750, 150, {{420, 260}, {420, 137}});
 }

@@ -32,11 +32,6 @@ namespace {
 
 constexpr int kHundredfold = 100000; // per mille
 
-double SecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The scheduled chart of a workload. Only the last one asked for is kept, so
 // that the large sets are not held in memory together.
 CScheduleChart& ScheduledChart(const Workload& w)
@@ -132,7 +127,7 @@ void Baseline(benchmark::State& state, const Workload& w)
 
 // The event lines of --events, to /dev/null: only the formatting and the
 // stream calls are measured.
-void ListWithPrintf(benchmark::State& state, const Workload& w)
+void LargeListWithPrintf(benchmark::State& state, const Workload& w)
 {
     const CScheduleChart& chart = ScheduledChart(w);
     FILE* sink = std::fopen("/dev/null", "w");
@@ -153,7 +148,7 @@ void ListWithPrintf(benchmark::State& state, const Workload& w)
     state.counters["events"] = EventCount(chart);
 }
 
-void ListWithLineWriter(benchmark::State& state, const Workload& w)
+void LargeListWithLineWriter(benchmark::State& state, const Workload& w)
 {
     const CScheduleChart& chart = ScheduledChart(w);
     FILE* sink = std::fopen("/dev/null", "w");
@@ -281,7 +276,7 @@ void PaintImageLowWindow(benchmark::State& state, const Workload& w)
 
 // zoom 0: the fit zoom; a negative zoom: its magnitude, the window's top
 // edge through the first row.
-void PaintImage(benchmark::State& state, const Workload& w, int zoom)
+void LargePaintImage(benchmark::State& state, const Workload& w, int zoom)
 {
     CScheduleChart& chart = ScheduledChart(w);
     const ChartViewport view = zoom == 0 ? FitView(chart)
@@ -344,19 +339,19 @@ void RegisterLargeSetBenchmarks()
             ->UseManualTime()
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Large listing fprintf" + tag).c_str(), ListWithPrintf, w)
+        benchmark::RegisterBenchmark(("Large listing fprintf" + tag).c_str(), LargeListWithPrintf, w)
             ->UseManualTime()
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Large listing line writer" + tag).c_str(), ListWithLineWriter, w)
+        benchmark::RegisterBenchmark(("Large listing line writer" + tag).c_str(), LargeListWithLineWriter, w)
             ->UseManualTime()
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Large paint QImage fit" + tag).c_str(), PaintImage, w, 0)
+        benchmark::RegisterBenchmark(("Large paint QImage fit" + tag).c_str(), LargePaintImage, w, 0)
             ->UseManualTime()
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Large paint QImage 100x" + tag).c_str(), PaintImage, w, kHundredfold)
+        benchmark::RegisterBenchmark(("Large paint QImage 100x" + tag).c_str(), LargePaintImage, w, kHundredfold)
             ->UseManualTime()
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
@@ -375,14 +370,14 @@ void RegisterLargeSetBenchmarks()
     const Workload& e = workloads[1];
     for (int zoom : {2000, 4000, 6000, 8000, 12000, 20000, 50000, kLargestZoom})
         benchmark::RegisterBenchmark(("Large paint QImage (e), zoom " + std::to_string(zoom / 10) + " %").c_str(),
-                                     PaintImage, e, zoom)
+                                     LargePaintImage, e, zoom)
             ->UseManualTime()
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
     for (int zoom : {1500, 2000, 3000, 4000, 6000, 8000, 12000})
         benchmark::RegisterBenchmark(
             ("Large paint QImage (e), zoom " + std::to_string(zoom / 10) + " %, top edge through row 0").c_str(),
-            PaintImage, e, -zoom)
+            LargePaintImage, e, -zoom)
             ->UseManualTime()
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond);

@@ -92,11 +92,6 @@ ChildMeasurement MeasureInChild(const std::function<double()>& work, double minS
 
 namespace {
 
-double SecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void AddWorkload(CScheduleChart& chart, const Workload& w)
 {
     for (const WorkloadTask& t : w.tasks)

@@ -4,7 +4,14 @@
 
 #include "Workloads.h"
 
+#include <chrono>
 #include <functional>
+
+// Seconds of the steady clock since start.
+inline double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 struct ChildMeasurement {
     bool finished = false;  // within the time limit

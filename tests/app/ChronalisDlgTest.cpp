@@ -1,6 +1,7 @@
 // The main dialog: template 102 in dialog units, its initialisation from a
 // task file, the zoom buttons, Close and Escape; and the application object.
 #include "CaseName.h"
+#include "ExampleTaskFile.h"
 #include "RecordingUi.h"
 
 #include "app/Chronalis.h"
@@ -26,12 +27,6 @@
 #include <vector>
 
 namespace {
-
-const char* const kExample = "CPU0\n"
-                             "1 Sensor    5  0  1    0  4\n"
-                             "2 Control   8  0  2    0  3\n"
-                             "3 Logger   10  0  3    0  2\n"
-                             "4 Telemetry 20 12 5    0  1\n";
 
 // A task file in a temporary folder.
 class TaskFileFixture : public ::testing::Test {

@@ -1,6 +1,7 @@
 // The dialog as a desktop user meets it: the file in the title, growing
 // with the window, reloading (F5 and on a change on disk), saving the chart,
 // keys whichever control has the focus, and a word on an empty task file.
+#include "ExampleTaskFile.h"
 #include "RecordingUi.h"
 
 #include "app/ChronalisDlg.h"
@@ -29,12 +30,6 @@
 #include <utility>
 
 namespace {
-
-const char* const kExample = "CPU0\n"
-                             "1 Sensor    5  0  1    0  4\n"
-                             "2 Control   8  0  2    0  3\n"
-                             "3 Logger   10  0  3    0  2\n"
-                             "4 Telemetry 20 12 5    0  1\n";
 
 const char* const kFiveTasks = "CPU0\n"
                                "1 Sensor    5  0  1    0  4\n"

@@ -19,6 +19,8 @@ inline void PrintTo(const CRect& r, std::ostream* os)
     *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
 }
 
+inline constexpr int kPixelSize = 3; // 0.1 mm units per pixel at 96 dpi, rounded
+
 // A recorded line, as its two end points.
 struct Segment {
     CPoint from;

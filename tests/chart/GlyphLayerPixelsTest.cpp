@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kPixelSize = 3; // 0.1 mm units per pixel at 96 dpi, rounded
-
 struct Window {
     int width;
     int height;

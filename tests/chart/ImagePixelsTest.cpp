@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-constexpr int kPixelSize = 3; // 0.1 mm units per pixel at 96 dpi, rounded
 
 // Paints the window-sized part of the chart whose top-left corner lies on the
 // scaled chart point (x, y), as the window does.

@@ -88,14 +88,6 @@ void Line(CDC& dc, int x0, int y0, int x1, int y1)
     dc.LineTo(x1, y1);
 }
 
-// Fills with a temporary brush, as the chart does.
-void Fill(CDC& dc, const CRect& rc, COLORREF color)
-{
-    HBRUSH brush = CreateSolidBrush(color);
-    dc.FillRect(rc, brush);
-    DeleteObject(brush);
-}
-
 void Triangle(CDC& dc)
 {
     HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));

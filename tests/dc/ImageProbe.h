@@ -2,6 +2,7 @@
 // and the box of its non-white pixels.
 #pragma once
 
+#include "platform/DeviceContext.h"
 #include "platform/GdiTypes.h"
 
 #include <QColor>
@@ -50,4 +51,12 @@ inline int CountInk(const QImage& image)
         for (int x = 0; x < image.width(); ++x)
             n += IsInk(image, x, y) ? 1 : 0;
     return n;
+}
+
+// Fills with a temporary brush, as the chart does.
+inline void Fill(CDC& dc, const CRect& rc, COLORREF color)
+{
+    HBRUSH brush = CreateSolidBrush(color);
+    dc.FillRect(rc, brush);
+    DeleteObject(brush);
 }

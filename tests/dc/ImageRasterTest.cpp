@@ -53,13 +53,6 @@ void Line(CDC& dc, int x0, int y0, int x1, int y1, COLORREF color)
     DeleteObject(pen);
 }
 
-void Fill(CDC& dc, const CRect& rc, COLORREF color)
-{
-    HBRUSH brush = CreateSolidBrush(color);
-    dc.FillRect(rc, brush);
-    DeleteObject(brush);
-}
-
 COLORREF RandomColour(std::mt19937& rng)
 {
     std::uniform_int_distribution<int> channel(0, 255);

@@ -27,7 +27,7 @@ bool SameBits(double a, double b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-std::string Show(const TaskEvent& e)
+std::string ShowKindCode(const TaskEvent& e)
 {
     std::ostringstream text;
     text.precision(17);
@@ -107,7 +107,8 @@ std::string Difference(const ScheduleRun& program, const ScheduleRun& reference)
         const size_t n = std::min(a.size(), b.size());
         for (size_t i = 0; i < n; ++i) {
             if (a[i].kind != b[i].kind || !SameBits(a[i].time, b[i].time)) {
-                text << "channel " << c << " event " << i << ": " << Show(a[i]) << " instead of " << Show(b[i]);
+                text << "channel " << c << " event " << i << ": " << ShowKindCode(a[i]) << " instead of "
+                     << ShowKindCode(b[i]);
                 return text.str();
             }
         }

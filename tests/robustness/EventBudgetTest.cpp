@@ -1,6 +1,7 @@
 // The event budget: the estimate of the passes' work, the refusal of task
 // sets that do not fit, and the benchmark workloads that must fit.
 #include "RecordingUi.h"
+#include "RobustnessSupport.h"
 // The benchmark's workload generator, compiled into this test so that it
 // checks exactly the task sets the benchmarks measure.
 #include "bench/Workloads.cpp"
@@ -65,14 +66,6 @@ double LongestPeriod(const std::vector<Task>& tasks)
     for (const Task& t : tasks)
         longest = std::max(longest, t.period);
     return longest;
-}
-
-int TotalEvents(const CScheduleChart& chart)
-{
-    int total = 0;
-    for (int i = 0; i < chart.GetTaskCount(0); ++i)
-        total += chart.m_TaskScreens.GetAt(0, i)->GetEventCount();
-    return total;
 }
 
 } // namespace

@@ -22,7 +22,7 @@ const char* const kStormFile = "CPU\n"
                                "6 mid5 300 0 200 0 2\n"
                                "9 long 30000 0 1 0 0\n";
 
-const RecordingUi::Message kBufferFull = {"Error", "GetFreeTimeBound() needs more memory"};
+const RecordingUi::Message kBufferFullBox = {"Error", "GetFreeTimeBound() needs more memory"};
 
 // The storm runs once through the dialog's steps for the whole suite.
 class MessageStorm : public ::testing::Test {
@@ -66,7 +66,7 @@ TEST_F(MessageStorm, ThousandsOfIdenticalBoxesAndTheScheduleStillEnds)
     // for each lower task it preempts (mid1 five of them, ..., mid5 one).
     EXPECT_EQ(s_messages.size(), 100u * (5 + (5 + 4 + 3 + 2 + 1)));
     for (const RecordingUi::Message& m : s_messages)
-        ASSERT_EQ(m, kBufferFull);
+        ASSERT_EQ(m, kBufferFullBox);
     // All three passes ran to their end.
     EXPECT_EQ(s_debugLines,
               (std::vector<std::string>{"SetPeriodicEvents() is done.\r\n", "SetPreemptionEvents() is done.\r\n",
@@ -93,14 +93,6 @@ TEST_F(MessageStorm, TheToolWritesEveryMessageAsALineAndEnds)
 }
 
 namespace {
-
-std::vector<CTaskChannel*> ChannelsOf(const CScheduleChart& chart)
-{
-    std::vector<CTaskChannel*> channels;
-    for (int i = 0; i < chart.GetTaskCount(0); ++i)
-        channels.push_back(chart.m_TaskScreens.GetAt(0, i));
-    return channels;
-}
 
 // The storm file's tasks in priority order, ready for the passes.
 std::unique_ptr<CScheduleChart> StormChart()

@@ -130,6 +130,15 @@ inline int TotalEvents(const CScheduleChart& chart)
     return total;
 }
 
+// The channels of processor 0 in priority order, as the passes take them.
+inline std::vector<CTaskChannel*> ChannelsOf(const CScheduleChart& chart)
+{
+    std::vector<CTaskChannel*> channels;
+    for (int i = 0; i < chart.GetTaskCount(0); ++i)
+        channels.push_back(chart.m_TaskScreens.GetAt(0, i));
+    return channels;
+}
+
 // The lines of text, without their line breaks.
 inline std::vector<std::string> Lines(const std::string& text)
 {

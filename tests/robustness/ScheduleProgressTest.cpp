@@ -30,14 +30,6 @@ std::unique_ptr<CScheduleChart> ThirtyTasks()
     return chart;
 }
 
-std::vector<CTaskChannel*> ChannelsOf(const CScheduleChart& chart)
-{
-    std::vector<CTaskChannel*> channels;
-    for (int i = 0; i < chart.GetTaskCount(0); ++i)
-        channels.push_back(chart.m_TaskScreens.GetAt(0, i));
-    return channels;
-}
-
 int StageIndex(const std::string& stage)
 {
     for (int pass = 0; pass < 3; ++pass)

@@ -3,6 +3,7 @@
 // refused before any pass runs, as the event budget refuses; sets that the
 // passes compute correctly are not touched.
 #include "RecordingUi.h"
+#include "RobustnessSupport.h"
 #include "chart/RealTimePlot.h"
 #include "model/EventBudget.h"
 
@@ -14,14 +15,14 @@
 
 namespace {
 
-struct Task {
+struct ResolutionTask {
     const char* name;
     double period;
     double computation;
 };
 
 // A chart with the tasks on processor 0, by period.
-std::unique_ptr<CScheduleChart> MakeChart(const std::vector<Task>& tasks)
+std::unique_ptr<CScheduleChart> ResolutionChart(const std::vector<ResolutionTask>& tasks)
 {
     auto chart = std::make_unique<CScheduleChart>();
     for (size_t i = 0; i < tasks.size(); ++i)
@@ -30,7 +31,7 @@ std::unique_ptr<CScheduleChart> MakeChart(const std::vector<Task>& tasks)
     return chart;
 }
 
-TimeResolution Estimate(const CScheduleChart& chart, double horizon)
+TimeResolution ResolutionOf(const CScheduleChart& chart, double horizon)
 {
     std::vector<const CTaskChannel*> channels;
     for (int i = 0; i < chart.GetTaskCount(0); ++i)
@@ -38,24 +39,16 @@ TimeResolution Estimate(const CScheduleChart& chart, double horizon)
     return EstimateTimeResolution(channels.data(), static_cast<int>(channels.size()), horizon);
 }
 
-int TotalEvents(const CScheduleChart& chart)
-{
-    int total = 0;
-    for (int i = 0; i < chart.GetTaskCount(0); ++i)
-        total += chart.m_TaskScreens.GetAt(0, i)->GetEventCount();
-    return total;
-}
-
 // Computation times of 1e-6 and 1e-7 beside periods of 3e19 to 1e20: the
 // passes gave one job of b two completions and its next none.
-const std::vector<Task> kHugeTimes = {{"a", 3e19, 1e-6}, {"b", 5e19, 2e19}, {"c", 1e20, 1e-7}};
+const std::vector<ResolutionTask> kHugeTimes = {{"a", 3e19, 1e-6}, {"b", 5e19, 2e19}, {"c", 1e20, 1e-7}};
 
 } // namespace
 
 TEST(TimeResolution, TinyDurationsAtHugeTimesAreRefusedWithTheFigures)
 {
     RecordingUi ui;
-    auto chart = MakeChart(kHugeTimes);
+    auto chart = ResolutionChart(kHugeTimes);
     EXPECT_FALSE(chart->Schedule(0, 0.0));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].caption, "Chronalis");
@@ -74,7 +67,7 @@ TEST(TimeResolution, TinyDurationsAtHugeTimesAreRefusedWithTheFigures)
 
 struct ResolutionCase {
     const char* name;
-    std::vector<Task> tasks;
+    std::vector<ResolutionTask> tasks;
     double horizon;
     double latestRelease;
     double spacing;
@@ -93,8 +86,8 @@ class TimeResolutionTable : public ::testing::TestWithParam<ResolutionCase> {};
 TEST_P(TimeResolutionTable, FindsTheFiguresAndDecides)
 {
     const ResolutionCase& c = GetParam();
-    auto chart = MakeChart(c.tasks);
-    const TimeResolution r = Estimate(*chart, c.horizon);
+    auto chart = ResolutionChart(c.tasks);
+    const TimeResolution r = ResolutionOf(*chart, c.horizon);
     EXPECT_EQ(r.latestRelease, c.latestRelease);
     EXPECT_EQ(r.spacing, c.spacing);
     EXPECT_EQ(r.shortestDuration, c.shortestDuration);

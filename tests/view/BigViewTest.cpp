@@ -3,6 +3,7 @@
 // and the page look around a centred drawing.
 #include "CaseName.h"
 #include "RecordingUi.h"
+#include "WindowTestSupport.h"
 
 #include "platform/MulDiv.h"
 #include "platform/RecordingDC.h"
@@ -34,11 +35,6 @@ struct ShownView {
     }
     TestBigView view;
 };
-
-int Distance(const CPoint& a, const CPoint& b)
-{
-    return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
-}
 
 } // namespace
 

@@ -19,11 +19,6 @@
 
 namespace {
 
-int Distance(const CPoint& a, const CPoint& b)
-{
-    return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
-}
-
 std::string TextDrawn(const CRecordingDC& dc)
 {
     std::string text;

@@ -11,7 +11,15 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+
+// How far apart two points are along the farther axis.
+inline int Distance(const CPoint& a, const CPoint& b)
+{
+    return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
+}
 
 // The task set of tasks/example.txt.
 inline void AddExampleTasks(CScheduleChart& chart)

@@ -94,7 +94,8 @@ void Passes(benchmark::State& state, const Workload& w)
 }
 
 // The baseline on the task parameters and priority order the period sort
-// left, over the horizon the driver chose.
+// left, over the horizon the driver chose. It runs in a child process forked
+// for it, as the passes do, so that both start from the same cold memory.
 void Baseline(benchmark::State& state, const Workload& w)
 {
     const CScheduleChart& chart = ScheduledChart(w);
@@ -105,21 +106,35 @@ void Baseline(benchmark::State& state, const Workload& w)
         tasks.push_back({c.m_period, c.m_deadline, c.m_computation});
         horizon = c.m_horizon;
     }
-    double events = 0;
-    double seconds = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const std::vector<std::vector<TaskEvent>> lists = SimulateBaseline(tasks, horizon);
-        seconds = SecondsSince(start);
-        state.SetIterationTime(seconds);
-        events = 0;
-        for (const std::vector<TaskEvent>& list : lists)
-            events += static_cast<double>(list.size());
+    std::vector<std::vector<TaskEvent>> lists;
+    const ChildMeasurement run = MeasureInChild(
+        [&] {
+            const auto start = std::chrono::steady_clock::now();
+            lists = SimulateBaseline(tasks, horizon);
+            return SecondsSince(start);
+        },
+        0.0, 900.0,
+        [&] {
+            double events = 0;
+            for (const std::vector<TaskEvent>& list : lists)
+                events += static_cast<double>(list.size());
+            return events;
+        });
+    if (!run.finished) {
+        state.SkipWithError("the baseline did not finish within 900 s");
+        for (auto _ : state) {
+        }
+        return;
     }
+    for (auto _ : state)
+        state.SetIterationTime(run.seconds);
+    const double seconds = run.seconds;
+    const double events = run.tally;
     BaselineSeconds()[w.name] = seconds;
     state.counters["events"] = events;
     state.counters["program_events"] = EventCount(chart);
     state.counters["events/s"] = events / seconds;
+    state.counters["peak_B/event"] = run.peakBytes / events;
     const auto passes = PassSeconds().find(w.name);
     if (passes != PassSeconds().end())
         state.counters["passes_x_baseline"] = passes->second / seconds;

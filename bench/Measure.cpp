@@ -33,7 +33,8 @@ void ResetPeakMemory()
 
 } // namespace
 
-ChildMeasurement MeasureInChild(const std::function<double()>& work, double minSeconds, double limitSeconds)
+ChildMeasurement MeasureInChild(const std::function<double()>& work, double minSeconds, double limitSeconds,
+                                const std::function<double()>& tally)
 {
     int fds[2];
     ChildMeasurement result;
@@ -53,14 +54,14 @@ ChildMeasurement MeasureInChild(const std::function<double()>& work, double minS
             measured += work();
             ++runs;
         } while (measured < minSeconds);
-        double values[2] = {measured / runs, StatusBytes("VmHWM:") - before};
+        double values[3] = {measured / runs, StatusBytes("VmHWM:") - before, tally ? tally() : 0.0};
         (void)!write(fds[1], values, sizeof values);
         _exit(0);
     }
     close(fds[1]);
     // Wait for the answer, at most limitSeconds.
     const auto start = std::chrono::steady_clock::now();
-    double values[2] = {0, 0};
+    double values[3] = {0, 0, 0};
     size_t got = 0;
     while (got < sizeof values) {
         fd_set set;
@@ -86,6 +87,7 @@ ChildMeasurement MeasureInChild(const std::function<double()>& work, double minS
         result.finished = true;
         result.seconds = values[0];
         result.peakBytes = values[1];
+        result.tally = values[2];
     }
     return result;
 }

@@ -17,13 +17,17 @@ struct ChildMeasurement {
     bool finished = false;  // within the time limit
     double seconds = 0.0;   // per run
     double peakBytes = 0.0; // resident memory the run added at its peak
+    double tally = 0.0;     // what `tally` counted after the runs
 };
 
 // Runs `work` in a child process, repeating it until the times it reports
 // (seconds) add up to at least minSeconds (at least once), and reports the
 // mean time per run and the peak of resident memory above what the child held
-// before the first run. The child is stopped after limitSeconds.
-ChildMeasurement MeasureInChild(const std::function<double()>& work, double minSeconds, double limitSeconds);
+// before the first run, and what `tally` (if given) returns in the child after
+// the runs, such as the events the work made. The child is stopped after
+// limitSeconds.
+ChildMeasurement MeasureInChild(const std::function<double()>& work, double minSeconds, double limitSeconds,
+                                const std::function<double()>& tally = {});
 
 // A workload's chart with its tasks added and put in priority order (by
 // period), ready for the schedule driver.

@@ -145,6 +145,37 @@ struct GlyphBoxes {
     }
 };
 
+// The longest a single line or polygon of a marker of size s reaches along
+// either axis, in chart units, rounding included: every shape keeps its
+// corners within s of its point, but for the triangles' height of
+// sqrt(3) * s, which is less than 2s.
+int64_t MarkerLineSpan(int s)
+{
+    return 2 * static_cast<int64_t>(std::abs(s)) + 2;
+}
+
+// The chart y a marker of this shape and size covers around its point (y
+// up), as DrawMarker places its corners, each bound a unit or two beyond for
+// the truncations: the triangles lie on one side of the point, the other
+// shapes within s of it.
+struct MarkerSpanY {
+    int64_t below;
+    int64_t above;
+};
+
+MarkerSpanY MarkerSpanOf(int shape, int s)
+{
+    s = std::abs(s);
+    const int64_t tall = static_cast<int64_t>(std::ceil(std::sqrt(3.0) * s)) + 2;
+    switch (shape) {
+    case TRIANGLE_UP:
+    case FILLED_TRIANGLE_UNDER: return {-tall, 2};
+    case TRIANGLE_DOWN:
+    case FILLED_TRIANGLE_DOWN: return {-2, tall};
+    default: return {-static_cast<int64_t>(s) - 1, static_cast<int64_t>(s) + 1};
+    }
+}
+
 } // namespace
 
 // What one paint's glyphs are drawn with, fixed for the paint.
@@ -367,6 +398,12 @@ size_t CScheduleChart::ReplayGlyphOps(const GlyphPaint& g, int i, int Y, size_t 
     const int64_t barY0 = Y, barY1 = static_cast<int64_t>(Y) + g.L, top = static_cast<int64_t>(Y) + g.D;
     const GlyphOpList& list = m_glyphOps[i];
     const std::vector<GlyphOp>& ops = list.Ops();
+    // The kind's marker, by its shape, rather than by the reach that holds
+    // every shape: the rows along a window edge draw fewer markers.
+    MarkerSpanY spans[EVENT_STYLE_COUNT];
+    for (int k = 0; k < EVENT_STYLE_COUNT; ++k)
+        spans[k] = MarkerSpanOf(s_EventStyle[k].shape, g.S);
+    const int64_t half = static_cast<int64_t>(std::abs(g.S)) + 1;
     size_t k = first;
     for (; k < ops.size() && !list.AllBeyond(k, xLast, reach); ++k) {
         const GlyphOp& op = ops[k];
@@ -378,10 +415,10 @@ size_t CScheduleChart::ReplayGlyphOps(const GlyphPaint& g, int i, int Y, size_t 
             needed = boxes.Needed(std::min(op.from, op.x), std::max(op.from, op.x), barY0, barY1);
             break;
         case GlyphOp::MARKER_BASE:
-            needed = boxes.Needed(X - reach, X + reach, barY0 - 2 * reach, barY0 + reach);
+            needed = boxes.Needed(X - half, X + half, barY0 + spans[op.kind].below, barY0 + spans[op.kind].above);
             break;
         case GlyphOp::MARKER_TOP:
-            needed = boxes.Needed(X - reach, X + reach, barY1 - reach, barY1 + 2 * reach);
+            needed = boxes.Needed(X - half, X + half, barY1 + spans[op.kind].below, barY1 + spans[op.kind].above);
             break;
         default:
             needed = boxes.Needed(X - reach, X + reach, std::min(barY0, top - reach), std::max(barY0, top + reach));
@@ -627,11 +664,18 @@ bool CScheduleChart::DrawChannelsFast(const GlyphPaint& g)
         if (key.SameDrawing(m_glyphLayerKey) && !m_glyphLayer.IsEmpty()) {
             offset = CPoint(key.deviceAnchor.x - m_glyphLayerKey.deviceAnchor.x,
                             key.deviceAnchor.y - m_glyphLayerKey.deviceAnchor.y);
-            CSize reach(static_cast<int>(std::min<int64_t>(
-                            ScalePerMille(static_cast<int>(2 * g.reach + 2), m_paint.m_nDrawZoom), 1 << 20)),
-                        0);
+            // Clipping cuts a slanted line or a polygon otherwise than the
+            // layer drew it; a fill or a level or upright line only loses
+            // what lies beyond the edge, as the layer's pixels do. Only
+            // markers are slanted, and each of their lines and polygons lies
+            // within 2s+1 chart units along either axis, so the pixels a cut
+            // one sets otherwise lie between the edge and that far inside;
+            // a unit and two pixels more cover the rounding.
+            const int span = static_cast<int>(std::min<int64_t>(
+                ScalePerMille(static_cast<int>(MarkerLineSpan(g.S)), m_paint.m_nDrawZoom), 1 << 20));
+            CSize reach(span, span);
             dc.LPtoDP(&reach);
-            const int band = reach.cx + 4;
+            const int band = std::max(std::abs(reach.cx), std::abs(reach.cy)) + 2;
             const CClipRegion& clip = m_paint.m_ClipRegion;
             CRect cut(clip.xmin, clip.ymax, clip.xmax, clip.ymin);
             dc.LPtoDP(&cut);

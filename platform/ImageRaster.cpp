@@ -19,9 +19,9 @@ constexpr int kLongestCopiedLine = 256;
 // Pixels kept in all masks of one thread together; beyond it, lines of new
 // extents are left to the painter.
 constexpr size_t kMaskPixelBudget = 1 << 20;
-// A copied line stays this far inside the clip, so that the painter would not
-// have cut it either.
-constexpr int kClipMargin = 2;
+// A copied line's ends stay this far inside the image, where the painter
+// cuts no line.
+constexpr int kImageMargin = 1;
 // Room around a line drawn to learn its mask.
 constexpr int kScratchMargin = 3;
 
@@ -169,18 +169,32 @@ bool CImageRaster::DrawLine(int x0, int y0, int x1, int y1, QRgb colour)
     const int dy = y1 - y0;
     if (std::abs(dx) > kLongestCopiedLine || std::abs(dy) > kLongestCopiedLine)
         return false;
-    const int left = m_clip.left() + kClipMargin;
-    const int right = m_clip.left() + m_clip.width() - kClipMargin; // excluded
-    const int top = m_clip.top() + kClipMargin;
-    const int bottom = m_clip.top() + m_clip.height() - kClipMargin;
-    if (std::min(x0, x1) < left || std::max(x0, x1) >= right || std::min(y0, y1) < top || std::max(y0, y1) >= bottom)
+    // The painter cuts a line short only where it passes a pixel beyond the
+    // image, whatever the clip, which then just leaves pixels out: a line
+    // whose ends lie on the image is its mask, less what the clip leaves out.
+    const int xlo = std::min(x0, x1), xhi = std::max(x0, x1);
+    const int ylo = std::min(y0, y1), yhi = std::max(y0, y1);
+    if (xlo < kImageMargin || ylo < kImageMargin || xhi >= m_image->width() - kImageMargin
+        || yhi >= m_image->height() - kImageMargin)
         return false;
     const LineMask* mask = MaskFor(dx, dy);
     if (!mask)
         return false;
     const QRgb pixel = colour | 0xFF000000u;
-    for (const QPoint& p : mask->pixels)
-        reinterpret_cast<QRgb*>(m_bits + (y0 + p.y()) * m_stride)[x0 + p.x()] = pixel;
+    // A line's pixels lie between its ends, give or take the one step that
+    // moves a line drawn backwards.
+    const int left = m_clip.left(), top = m_clip.top();
+    const int right = left + m_clip.width(), bottom = top + m_clip.height(); // excluded
+    if (xlo - 1 >= left && xhi + 1 < right && ylo - 1 >= top && yhi + 1 < bottom) {
+        for (const QPoint& p : mask->pixels)
+            reinterpret_cast<QRgb*>(m_bits + (y0 + p.y()) * m_stride)[x0 + p.x()] = pixel;
+        return true;
+    }
+    for (const QPoint& p : mask->pixels) {
+        const int x = x0 + p.x(), y = y0 + p.y();
+        if (x >= left && x < right && y >= top && y < bottom)
+            reinterpret_cast<QRgb*>(m_bits + y * m_stride)[x] = pixel;
+    }
     return true;
 }
 

@@ -7,10 +7,12 @@
 // Fills are the pixels of the rectangle inside the clip. Lines are copied
 // from the painter itself: the first line of a given extent is drawn with a
 // QPainter on a scratch image and the pixels it set are kept as a mask; a
-// later line of the same extent is that mask moved to its start. The
-// painter's line drawing depends on the start only through a whole-pixel
-// shift, as long as the line lies wholly inside the clip, so only such lines
-// are copied; the caller draws the others with the painter.
+// later line of the same extent is that mask moved to its start, less the
+// pixels the clip leaves out. The painter's line drawing depends on the start
+// only through a whole-pixel shift, as long as the line does not pass beyond
+// the image, where the painter cuts it whatever the clip; so only lines whose
+// ends lie on the image are copied, the caller draws the others with the
+// painter.
 #pragma once
 
 #include <QImage>
@@ -44,8 +46,9 @@ public:
     void FillRect(const QRect& rect, QRgb colour);
 
     // Draws OnePixelLine(x0, y0, x1, y1) as a one-pixel solid pen without
-    // antialiasing would. False, with nothing drawn, when the line is too
-    // long or not wholly inside the clip; the caller then uses the painter.
+    // antialiasing would, within the clip. False, with nothing drawn, when
+    // the line is too long or an end lies off the image; the caller then
+    // uses the painter.
     bool DrawLine(int x0, int y0, int x1, int y1, QRgb colour);
 
     // Writes the pixels of an indexed picture whose top-left pixel goes to

@@ -154,28 +154,6 @@ int64_t MarkerLineSpan(int s)
     return 2 * static_cast<int64_t>(std::abs(s)) + 2;
 }
 
-// The chart y a marker of this shape and size covers around its point (y
-// up), as DrawMarker places its corners, each bound a unit or two beyond for
-// the truncations: the triangles lie on one side of the point, the other
-// shapes within s of it.
-struct MarkerSpanY {
-    int64_t below;
-    int64_t above;
-};
-
-MarkerSpanY MarkerSpanOf(int shape, int s)
-{
-    s = std::abs(s);
-    const int64_t tall = static_cast<int64_t>(std::ceil(std::sqrt(3.0) * s)) + 2;
-    switch (shape) {
-    case TRIANGLE_UP:
-    case FILLED_TRIANGLE_UNDER: return {-tall, 2};
-    case TRIANGLE_DOWN:
-    case FILLED_TRIANGLE_DOWN: return {-2, tall};
-    default: return {-static_cast<int64_t>(s) - 1, static_cast<int64_t>(s) + 1};
-    }
-}
-
 // The lowest and highest chart y of the corners DrawMarker gives a marker of
 // this shape and size at y (size already scaled), worked out as it does.
 struct ChartRangeY {
@@ -433,12 +411,16 @@ size_t CScheduleChart::ReplayGlyphOps(const GlyphPaint& g, int i, int Y, size_t 
     const int64_t barY0 = Y, barY1 = static_cast<int64_t>(Y) + g.L, top = static_cast<int64_t>(Y) + g.D;
     const GlyphOpList& list = m_glyphOps[i];
     const std::vector<GlyphOp>& ops = list.Ops();
-    // The kind's marker, by its shape, rather than by the reach that holds
-    // every shape: the rows along a window edge draw fewer markers.
-    MarkerSpanY spans[EVENT_STYLE_COUNT];
-    for (int k = 0; k < EVENT_STYLE_COUNT; ++k)
-        spans[k] = MarkerSpanOf(s_EventStyle[k].shape, g.S);
-    const int64_t half = static_cast<int64_t>(std::abs(g.S)) + 1;
+    // Each kind's markers by the corners DrawMarker gives them on this row,
+    // rather than by the reach that holds every shape: the rows along a
+    // window edge draw fewer of them.
+    ChartRangeY base[EVENT_STYLE_COUNT], onTop[EVENT_STYLE_COUNT];
+    for (int kind = 0; kind < EVENT_STYLE_COUNT; ++kind) {
+        base[kind] = MarkerRangeY(s_EventStyle[kind].shape, Y, g.S);
+        onTop[kind] = MarkerRangeY(s_EventStyle[kind].shape, Y + g.L, g.S);
+    }
+    const ChartRangeY diamond = MarkerRangeY(FILLED_DIAMOND, Y + g.D, g.S);
+    const int64_t half = static_cast<int64_t>(std::abs(g.S)) + 1; // x - a to x + a rounded, and x + 1
     size_t k = first;
     for (; k < ops.size() && !list.AllBeyond(k, xLast, reach); ++k) {
         const GlyphOp& op = ops[k];
@@ -450,13 +432,15 @@ size_t CScheduleChart::ReplayGlyphOps(const GlyphPaint& g, int i, int Y, size_t 
             needed = boxes.Needed(std::min(op.from, op.x), std::max(op.from, op.x), barY0, barY1);
             break;
         case GlyphOp::MARKER_BASE:
-            needed = boxes.Needed(X - half, X + half, barY0 + spans[op.kind].below, barY0 + spans[op.kind].above);
+            needed = boxes.Needed(X - half, X + half, base[op.kind].lo, base[op.kind].hi);
             break;
         case GlyphOp::MARKER_TOP:
-            needed = boxes.Needed(X - half, X + half, barY1 + spans[op.kind].below, barY1 + spans[op.kind].above);
+            needed = boxes.Needed(X - half, X + half, onTop[op.kind].lo, onTop[op.kind].hi);
             break;
-        default:
-            needed = boxes.Needed(X - reach, X + reach, std::min(barY0, top - reach), std::max(barY0, top + reach));
+        case GlyphOp::DEADLINE_MET: needed = boxes.Needed(X, X, std::min(barY0, top), std::max(barY0, top)); break;
+        default: // the missed deadline's two lines and diamond
+            needed = boxes.Needed(X - half, X + half, std::min<int64_t>(std::min(barY0, top), diamond.lo),
+                                  std::max<int64_t>(std::max(barY0, top), diamond.hi));
             break;
         }
         if (needed)

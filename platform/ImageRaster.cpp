@@ -124,7 +124,8 @@ std::unique_ptr<CImageRaster> CImageRaster::ForPainter(QPainter* painter)
 }
 
 CImageRaster::CImageRaster(QImage* image)
-    : m_image(image), m_bits(image->bits()), m_stride(image->bytesPerLine()), m_clip(image->rect())
+    : m_image(image), m_bits(image->bits()), m_stride(image->bytesPerLine()), m_width(image->width()),
+      m_height(image->height()), m_clip(image->rect())
 {}
 
 QLineF CImageRaster::OnePixelLine(int x0, int y0, int x1, int y1)
@@ -174,8 +175,7 @@ bool CImageRaster::DrawLine(int x0, int y0, int x1, int y1, QRgb colour)
     // whose ends lie on the image is its mask, less what the clip leaves out.
     const int xlo = std::min(x0, x1), xhi = std::max(x0, x1);
     const int ylo = std::min(y0, y1), yhi = std::max(y0, y1);
-    if (xlo < kImageMargin || ylo < kImageMargin || xhi >= m_image->width() - kImageMargin
-        || yhi >= m_image->height() - kImageMargin)
+    if (xlo < kImageMargin || ylo < kImageMargin || xhi >= m_width - kImageMargin || yhi >= m_height - kImageMargin)
         return false;
     const LineMask* mask = MaskFor(dx, dy);
     if (!mask)
@@ -208,28 +208,29 @@ void CImageRaster::PutIndexed(const uint8_t* indices, int width, int height, con
     QRgb colours[256];
     for (int k = 0; k < 256; ++k)
         colours[k] = (k < paletteSize ? palette[k] : 0u) | 0xFF000000u;
-    // Row by row, a run of one index at a time: the layer is mostly long
-    // bars of one colour and long stretches left as they are.
+    // Eight indices at a time: between a chart's rows the layer leaves long
+    // stretches as they are, bars at a high zoom are long runs of one
+    // colour, and within a row at a low zoom the colour changes every few
+    // pixels, which a select per pixel follows without branching.
     const int left = target.left() - at.x();
     const int right = left + target.width(); // excluded
     for (int y = target.top(); y < target.top() + target.height(); ++y) {
         const uint8_t* source = indices + static_cast<size_t>(y - at.y()) * width;
         QRgb* row = reinterpret_cast<QRgb*>(m_bits + y * m_stride) + at.x();
         int x = left;
-        while (x < right) {
-            const uint8_t index = source[x];
-            if (!index) {
-                ++x;
-                uint64_t eight;
-                while (x + 8 <= right && (std::memcpy(&eight, source + x, 8), eight == 0))
-                    x += 8;
+        for (; x + 8 <= right; x += 8) {
+            uint64_t eight;
+            std::memcpy(&eight, source + x, 8);
+            if (!eight)
+                continue;
+            if (eight == source[x] * 0x0101010101010101ull) {
+                std::fill(row + x, row + x + 8, colours[source[x]]);
                 continue;
             }
-            int end = x + 1;
-            while (end < right && source[end] == index)
-                ++end;
-            std::fill(row + x, row + end, colours[index]);
-            x = end;
+            for (int k = x; k < x + 8; ++k)
+                row[k] = source[k] ? colours[source[k]] : row[k];
         }
+        for (; x < right; ++x)
+            row[x] = source[x] ? colours[source[x]] : row[x];
     }
 }

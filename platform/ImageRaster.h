@@ -63,5 +63,7 @@ private:
     QImage* m_image;
     uchar* m_bits; // the image's pixels, which the painter writes too
     qsizetype m_stride;
+    int m_width; // the image's, read once: every line is tested against them
+    int m_height;
     QRect m_clip;
 };

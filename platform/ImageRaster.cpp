@@ -19,9 +19,6 @@ constexpr int kLongestCopiedLine = 256;
 // Pixels kept in all masks of one thread together; beyond it, lines of new
 // extents are left to the painter.
 constexpr size_t kMaskPixelBudget = 1 << 20;
-// A copied line's ends stay this far inside the image, where the painter
-// cuts no line.
-constexpr int kImageMargin = 1;
 // Room around a line drawn to learn its mask.
 constexpr int kScratchMargin = 3;
 
@@ -170,13 +167,16 @@ bool CImageRaster::DrawLine(int x0, int y0, int x1, int y1, QRgb colour)
     const int dy = y1 - y0;
     if (std::abs(dx) > kLongestCopiedLine || std::abs(dy) > kLongestCopiedLine)
         return false;
-    // The painter cuts a line short only where it passes a pixel beyond the
-    // image, whatever the clip, which then just leaves pixels out: a line
-    // whose ends lie on the image is its mask, less what the clip leaves out.
+    // The painter cuts a line short only where it passes beyond the image,
+    // whatever the clip, which then just leaves pixels out: a line that the
+    // painter is given within the image is its mask, less what the clip
+    // leaves out. (A line drawn backwards is given moved by a step.)
+    const QLineF given = OnePixelLine(x0, y0, x1, y1);
+    if (std::min(given.x1(), given.x2()) < 0 || std::max(given.x1(), given.x2()) > m_width - 1
+        || std::min(given.y1(), given.y2()) < 0 || std::max(given.y1(), given.y2()) > m_height - 1)
+        return false;
     const int xlo = std::min(x0, x1), xhi = std::max(x0, x1);
     const int ylo = std::min(y0, y1), yhi = std::max(y0, y1);
-    if (xlo < kImageMargin || ylo < kImageMargin || xhi >= m_width - kImageMargin || yhi >= m_height - kImageMargin)
-        return false;
     const LineMask* mask = MaskFor(dx, dy);
     if (!mask)
         return false;

@@ -9,10 +9,9 @@
 // QPainter on a scratch image and the pixels it set are kept as a mask; a
 // later line of the same extent is that mask moved to its start, less the
 // pixels the clip leaves out. The painter's line drawing depends on the start
-// only through a whole-pixel shift, as long as the line does not pass beyond
-// the image, where the painter cuts it whatever the clip; so only lines whose
-// ends lie on the image are copied, the caller draws the others with the
-// painter.
+// only through a whole-pixel shift, as long as the line it is given does not
+// pass beyond the image, where the painter cuts it whatever the clip; so only
+// such lines are copied, the caller draws the others with the painter.
 #pragma once
 
 #include <QImage>
@@ -47,7 +46,7 @@ public:
 
     // Draws OnePixelLine(x0, y0, x1, y1) as a one-pixel solid pen without
     // antialiasing would, within the clip. False, with nothing drawn, when
-    // the line is too long or an end lies off the image; the caller then
+    // the line is too long or OnePixelLine leaves the image; the caller then
     // uses the painter.
     bool DrawLine(int x0, int y0, int x1, int y1, QRgb colour);
 

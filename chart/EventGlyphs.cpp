@@ -145,6 +145,50 @@ struct GlyphBoxes {
     }
 };
 
+// The longest a single line or polygon of a marker of size s reaches along
+// either axis, in chart units, rounding included: every shape keeps its
+// corners within s of its point, but for the triangles' height of
+// sqrt(3) * s, which is less than 2s.
+int64_t MarkerLineSpan(int s)
+{
+    return 2 * static_cast<int64_t>(std::abs(s)) + 2;
+}
+
+// The lowest and highest chart y of the corners DrawMarker gives a marker of
+// this shape and size at y (size already scaled), worked out as it does.
+struct ChartRangeY {
+    int lo;
+    int hi;
+};
+
+ChartRangeY MarkerRangeY(int shape, int y, int s)
+{
+    const double r2 = std::sqrt(2.0);
+    const double r3 = std::sqrt(3.0);
+    const int c = static_cast<int>(r3 * (2 * s) / 3.0);
+    const double third = r3 * s / 3.0;
+    const double twoThirds = r3 * (2 * s) / 3.0;
+    auto range = [](int a, int b) { return ChartRangeY{std::min(a, b), std::max(a, b)}; };
+    switch (shape) {
+    case CROSS: {
+        const double a = r2 * s / 2;
+        return range(static_cast<int>(y - a), static_cast<int>(y + a));
+    }
+    case STAR: {
+        const double h = r3 * s / 2;
+        return range(static_cast<int>(y - h), static_cast<int>(y + h));
+    }
+    case TRIANGLE_UP: return range(static_cast<int>(y - third) - c, static_cast<int>(y + twoThirds) - c);
+    case FILLED_TRIANGLE_UNDER: {
+        const int c1 = static_cast<int>(third);
+        return range(static_cast<int>(y + third) - c1, static_cast<int>(y - twoThirds) - c1);
+    }
+    case TRIANGLE_DOWN:
+    case FILLED_TRIANGLE_DOWN: return range(static_cast<int>(y + third) + c, static_cast<int>(y - twoThirds) + c);
+    default: return range(y - s, y + s); // PLUS, DIAMOND, SQUARE and the filled ones; nothing for 3 and 7
+    }
+}
+
 } // namespace
 
 // What one paint's glyphs are drawn with, fixed for the paint.
@@ -367,6 +411,16 @@ size_t CScheduleChart::ReplayGlyphOps(const GlyphPaint& g, int i, int Y, size_t 
     const int64_t barY0 = Y, barY1 = static_cast<int64_t>(Y) + g.L, top = static_cast<int64_t>(Y) + g.D;
     const GlyphOpList& list = m_glyphOps[i];
     const std::vector<GlyphOp>& ops = list.Ops();
+    // Each kind's markers by the corners DrawMarker gives them on this row,
+    // rather than by the reach that holds every shape: the rows along a
+    // window edge draw fewer of them.
+    ChartRangeY base[EVENT_STYLE_COUNT], onTop[EVENT_STYLE_COUNT];
+    for (int kind = 0; kind < EVENT_STYLE_COUNT; ++kind) {
+        base[kind] = MarkerRangeY(s_EventStyle[kind].shape, Y, g.S);
+        onTop[kind] = MarkerRangeY(s_EventStyle[kind].shape, Y + g.L, g.S);
+    }
+    const ChartRangeY diamond = MarkerRangeY(FILLED_DIAMOND, Y + g.D, g.S);
+    const int64_t half = static_cast<int64_t>(std::abs(g.S)) + 1; // x - a to x + a rounded, and x + 1
     size_t k = first;
     for (; k < ops.size() && !list.AllBeyond(k, xLast, reach); ++k) {
         const GlyphOp& op = ops[k];
@@ -378,13 +432,15 @@ size_t CScheduleChart::ReplayGlyphOps(const GlyphPaint& g, int i, int Y, size_t 
             needed = boxes.Needed(std::min(op.from, op.x), std::max(op.from, op.x), barY0, barY1);
             break;
         case GlyphOp::MARKER_BASE:
-            needed = boxes.Needed(X - reach, X + reach, barY0 - 2 * reach, barY0 + reach);
+            needed = boxes.Needed(X - half, X + half, base[op.kind].lo, base[op.kind].hi);
             break;
         case GlyphOp::MARKER_TOP:
-            needed = boxes.Needed(X - reach, X + reach, barY1 - reach, barY1 + 2 * reach);
+            needed = boxes.Needed(X - half, X + half, onTop[op.kind].lo, onTop[op.kind].hi);
             break;
-        default:
-            needed = boxes.Needed(X - reach, X + reach, std::min(barY0, top - reach), std::max(barY0, top + reach));
+        case GlyphOp::DEADLINE_MET: needed = boxes.Needed(X, X, std::min(barY0, top), std::max(barY0, top)); break;
+        default: // the missed deadline's two lines and diamond
+            needed = boxes.Needed(X - half, X + half, std::min<int64_t>(std::min(barY0, top), diamond.lo),
+                                  std::max<int64_t>(std::max(barY0, top), diamond.hi));
             break;
         }
         if (needed)
@@ -462,6 +518,7 @@ bool CScheduleChart::BuildGlyphLayer(const GlyphPaint& g, const GlyphLayerKey& k
 {
     m_glyphLayer.Clear();
     m_glyphOps.clear();
+    m_glyphRowMisses.clear();
     m_glyphLayerKey = GlyphLayerKey();
     CDC& dc = *m_paint.m_pDC;
     // Every glyph lies within the events' x and the rows' y, marker reach
@@ -518,6 +575,7 @@ bool CScheduleChart::BuildGlyphLayer(const GlyphPaint& g, const GlyphLayerKey& k
                 g.p, g.n, g.pitch, g.L, g.S, g.D, g.xmax, g.time, g.reach, AxisCut(mapX, 0, 0), AxisCut(mapY, 0, 0)};
             whole.record = &row;
             std::vector<GlyphOpList> kept(g.n);
+            std::vector<bool> misses(g.n);
             long keptOps = 0;
             bool keep = true;
             for (int i = 0; i < g.n; ++i) {
@@ -525,8 +583,10 @@ bool CScheduleChart::BuildGlyphLayer(const GlyphPaint& g, const GlyphLayerKey& k
                 ChannelWalk w(g.time.left);
                 row.Clear();
                 WalkGlyphs(whole, *m_TaskScreens.GetAt(g.p, i), Y, false, 0, w, -kNoLimit, kNoLimit, false);
-                for (const GlyphOp& op : row.Ops())
+                for (const GlyphOp& op : row.Ops()) {
                     DrawGlyphOp(whole, op, Y);
+                    misses[i] = misses[i] || op.part == GlyphOp::DEADLINE_MISSED;
+                }
                 keptOps += static_cast<long>(row.Size());
                 keep = keep && keptOps <= m_nGlyphOpBudget;
                 if (keep) {
@@ -536,6 +596,7 @@ bool CScheduleChart::BuildGlyphLayer(const GlyphPaint& g, const GlyphLayerKey& k
             }
             if (keep)
                 m_glyphOps = std::move(kept);
+            m_glyphRowMisses = std::move(misses);
         },
         m_glyphLayer);
     m_paint.m_pDC = device;
@@ -547,12 +608,62 @@ bool CScheduleChart::BuildGlyphLayer(const GlyphPaint& g, const GlyphLayerKey& k
     if (!captured) {
         m_glyphLayer.Clear();
         m_glyphOps.clear();
+        m_glyphRowMisses.clear();
         return false;
     }
     m_glyphReport.builtLayer = true;
     for (const GlyphOpList& row : m_glyphOps)
         m_glyphReport.opsKept += static_cast<long>(row.Size());
     return true;
+}
+
+CScheduleChart::CutMarkerRows CScheduleChart::RowsOfCutMarkers(const GlyphPaint& g) const
+{
+    // A marker line drawn otherwise than in the layer is one the clip region
+    // cuts (an end on or beyond its edge, in logical units) or one the
+    // painter draws itself (an end less than a pixel inside the image); its
+    // pixels lie between its ends. A row's markers all lie at the same y:
+    // the release's on the baseline, the completion's on the bar's top and
+    // a missed deadline's diamond at the deadline line's end.
+    const CDC& dc = *m_paint.m_pDC;
+    const CClipRegion& clip = m_paint.m_ClipRegion;
+    const int height = dc.GetDeviceCaps(VERTRES);
+    // The logical y of the clip's top and bottom edges, by where they fall on
+    // the device.
+    CPoint edges[2] = {CPoint(0, clip.ymax), CPoint(0, clip.ymin)};
+    dc.LPtoDP(edges, 2);
+    const bool upward = edges[0].y < edges[1].y; // logical y grows up the device
+    const int topEdge = upward ? clip.ymax : clip.ymin;
+    const int bottomEdge = upward ? clip.ymin : clip.ymax;
+    CutMarkerRows rows{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+    const struct {
+        int shape;
+        int offset;
+        bool missed;
+    } markers[] = {{s_EventStyle[RELEASE].shape, 0, false},
+                   {s_EventStyle[COMPLETE].shape, g.L, false},
+                   {FILLED_DIAMOND, g.D, true}};
+    for (int i = 0; i < g.n; ++i) {
+        const int Y = ChannelY(g.p, i + 1);
+        const bool misses = m_glyphRowMisses.size() != static_cast<size_t>(g.n) || m_glyphRowMisses[i];
+        for (const auto& marker : markers) {
+            if (marker.missed && !misses)
+                continue; // the row misses no deadline
+            const ChartRangeY range = MarkerRangeY(marker.shape, Y + marker.offset, g.S);
+            const int a = ToDeviceY(range.lo), b = ToDeviceY(range.hi);
+            const int logicalLow = std::min(a, b), logicalHigh = std::max(a, b);
+            CPoint ends[2] = {CPoint(0, a), CPoint(0, b)};
+            dc.LPtoDP(ends, 2);
+            const int deviceTop = std::min(ends[0].y, ends[1].y), deviceBottom = std::max(ends[0].y, ends[1].y);
+            const bool cutAtTop = upward ? logicalHigh >= topEdge : logicalLow <= topEdge;
+            const bool cutAtBottom = upward ? logicalLow <= bottomEdge : logicalHigh >= bottomEdge;
+            if (cutAtTop || deviceTop < 1)
+                rows.top = std::max(rows.top, deviceBottom + 1);
+            if (cutAtBottom || deviceBottom > height - 2)
+                rows.bottom = std::min(rows.bottom, deviceTop);
+        }
+    }
+    return rows;
 }
 
 int CScheduleChart::LabelsRight()
@@ -627,22 +738,31 @@ bool CScheduleChart::DrawChannelsFast(const GlyphPaint& g)
         if (key.SameDrawing(m_glyphLayerKey) && !m_glyphLayer.IsEmpty()) {
             offset = CPoint(key.deviceAnchor.x - m_glyphLayerKey.deviceAnchor.x,
                             key.deviceAnchor.y - m_glyphLayerKey.deviceAnchor.y);
-            CSize reach(static_cast<int>(std::min<int64_t>(
-                            ScalePerMille(static_cast<int>(2 * g.reach + 2), m_paint.m_nDrawZoom), 1 << 20)),
-                        0);
+            // Clipping cuts a slanted line or a polygon otherwise than the
+            // layer drew it; a fill or a level or upright line only loses
+            // what lies beyond the edge, as the layer's pixels do. Only
+            // markers are slanted, and each of their lines and polygons lies
+            // within 2s+1 chart units along either axis, so the pixels a cut
+            // one sets otherwise lie between the edge and that far inside;
+            // a unit and two pixels more cover the rounding. Along the top
+            // and bottom, the markers the edges cut are known exactly.
+            const int span = static_cast<int>(std::min<int64_t>(
+                ScalePerMille(static_cast<int>(MarkerLineSpan(g.S)), m_paint.m_nDrawZoom), 1 << 20));
+            CSize reach(span, span);
             dc.LPtoDP(&reach);
-            const int band = reach.cx + 4;
+            const int band = std::max(std::abs(reach.cx), std::abs(reach.cy)) + 2;
             const CClipRegion& clip = m_paint.m_ClipRegion;
             CRect cut(clip.xmin, clip.ymax, clip.xmax, clip.ymin);
             dc.LPtoDP(&cut);
             cut = CRect(std::min(cut.left, cut.right), std::min(cut.top, cut.bottom), std::max(cut.left, cut.right),
                         std::max(cut.top, cut.bottom));
+            interior = Intersect(V, cut);
+            const CutMarkerRows rows = RowsOfCutMarkers(g);
+            interior = CRect(interior.left + band, std::max(interior.top, rows.top), interior.right - band,
+                             std::min(interior.bottom, rows.bottom));
             CRect layerArea = m_glyphLayer.area;
             layerArea.OffsetRect(offset.x, offset.y);
             // No glyph sets a pixel outside the layer: its edges need no band.
-            interior = Intersect(V, cut);
-            interior =
-                CRect(interior.left + band, interior.top + band, interior.right - band, interior.bottom - band);
             interior = Intersect(interior, layerArea);
             // Left of the labels' last pixel, names and glyphs interleave.
             CPoint labels(LabelsRight(), 0);

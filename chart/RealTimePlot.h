@@ -345,6 +345,14 @@ private:
     GlyphLayerKey CurrentLayerKey(const GlyphPaint& g) const;
     // Draws the layer of every glyph for the paint in progress.
     bool BuildGlyphLayer(const GlyphPaint& g, const GlyphLayerKey& key);
+    // Device rows between which no marker line is cut by the clip region or
+    // by the image's top and bottom: the layer's pixels there are the walk's
+    // (top included, bottom excluded).
+    struct CutMarkerRows {
+        int top;
+        int bottom;
+    };
+    CutMarkerRows RowsOfCutMarkers(const GlyphPaint& g) const;
     // Logical x right of every pixel the row names may set.
     int LabelsRight();
     // Draws the glyphs through the index and the layer; false when the
@@ -359,6 +367,9 @@ private:
     GlyphLayerKey m_glyphLayerKey;
     // Each row's drawings at the layer's zoom; empty when over budget.
     std::vector<GlyphOpList> m_glyphOps;
+    // Whether each row of the layer has a missed deadline, whose diamond
+    // an edge may cut.
+    std::vector<bool> m_glyphRowMisses;
     GlyphPaintReport m_glyphReport;
 
     // The device box DrawString(x, y, text, 0) would cover, measured with the

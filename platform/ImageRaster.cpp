@@ -19,9 +19,6 @@ constexpr int kLongestCopiedLine = 256;
 // Pixels kept in all masks of one thread together; beyond it, lines of new
 // extents are left to the painter.
 constexpr size_t kMaskPixelBudget = 1 << 20;
-// A copied line stays this far inside the clip, so that the painter would not
-// have cut it either.
-constexpr int kClipMargin = 2;
 // Room around a line drawn to learn its mask.
 constexpr int kScratchMargin = 3;
 
@@ -124,7 +121,8 @@ std::unique_ptr<CImageRaster> CImageRaster::ForPainter(QPainter* painter)
 }
 
 CImageRaster::CImageRaster(QImage* image)
-    : m_image(image), m_bits(image->bits()), m_stride(image->bytesPerLine()), m_clip(image->rect())
+    : m_image(image), m_bits(image->bits()), m_stride(image->bytesPerLine()), m_width(image->width()),
+      m_height(image->height()), m_clip(image->rect())
 {}
 
 QLineF CImageRaster::OnePixelLine(int x0, int y0, int x1, int y1)
@@ -169,18 +167,34 @@ bool CImageRaster::DrawLine(int x0, int y0, int x1, int y1, QRgb colour)
     const int dy = y1 - y0;
     if (std::abs(dx) > kLongestCopiedLine || std::abs(dy) > kLongestCopiedLine)
         return false;
-    const int left = m_clip.left() + kClipMargin;
-    const int right = m_clip.left() + m_clip.width() - kClipMargin; // excluded
-    const int top = m_clip.top() + kClipMargin;
-    const int bottom = m_clip.top() + m_clip.height() - kClipMargin;
-    if (std::min(x0, x1) < left || std::max(x0, x1) >= right || std::min(y0, y1) < top || std::max(y0, y1) >= bottom)
+    // The painter cuts a line short only where it passes beyond the image,
+    // whatever the clip, which then just leaves pixels out: a line that the
+    // painter is given within the image is its mask, less what the clip
+    // leaves out. (A line drawn backwards is given moved by a step.)
+    const QLineF given = OnePixelLine(x0, y0, x1, y1);
+    if (std::min(given.x1(), given.x2()) < 0 || std::max(given.x1(), given.x2()) > m_width - 1
+        || std::min(given.y1(), given.y2()) < 0 || std::max(given.y1(), given.y2()) > m_height - 1)
         return false;
+    const int xlo = std::min(x0, x1), xhi = std::max(x0, x1);
+    const int ylo = std::min(y0, y1), yhi = std::max(y0, y1);
     const LineMask* mask = MaskFor(dx, dy);
     if (!mask)
         return false;
     const QRgb pixel = colour | 0xFF000000u;
-    for (const QPoint& p : mask->pixels)
-        reinterpret_cast<QRgb*>(m_bits + (y0 + p.y()) * m_stride)[x0 + p.x()] = pixel;
+    // A line's pixels lie between its ends, give or take the one step that
+    // moves a line drawn backwards.
+    const int left = m_clip.left(), top = m_clip.top();
+    const int right = left + m_clip.width(), bottom = top + m_clip.height(); // excluded
+    if (xlo - 1 >= left && xhi + 1 < right && ylo - 1 >= top && yhi + 1 < bottom) {
+        for (const QPoint& p : mask->pixels)
+            reinterpret_cast<QRgb*>(m_bits + (y0 + p.y()) * m_stride)[x0 + p.x()] = pixel;
+        return true;
+    }
+    for (const QPoint& p : mask->pixels) {
+        const int x = x0 + p.x(), y = y0 + p.y();
+        if (x >= left && x < right && y >= top && y < bottom)
+            reinterpret_cast<QRgb*>(m_bits + y * m_stride)[x] = pixel;
+    }
     return true;
 }
 
@@ -194,28 +208,29 @@ void CImageRaster::PutIndexed(const uint8_t* indices, int width, int height, con
     QRgb colours[256];
     for (int k = 0; k < 256; ++k)
         colours[k] = (k < paletteSize ? palette[k] : 0u) | 0xFF000000u;
-    // Row by row, a run of one index at a time: the layer is mostly long
-    // bars of one colour and long stretches left as they are.
+    // Eight indices at a time: between a chart's rows the layer leaves long
+    // stretches as they are, bars at a high zoom are long runs of one
+    // colour, and within a row at a low zoom the colour changes every few
+    // pixels, which a select per pixel follows without branching.
     const int left = target.left() - at.x();
     const int right = left + target.width(); // excluded
     for (int y = target.top(); y < target.top() + target.height(); ++y) {
         const uint8_t* source = indices + static_cast<size_t>(y - at.y()) * width;
         QRgb* row = reinterpret_cast<QRgb*>(m_bits + y * m_stride) + at.x();
         int x = left;
-        while (x < right) {
-            const uint8_t index = source[x];
-            if (!index) {
-                ++x;
-                uint64_t eight;
-                while (x + 8 <= right && (std::memcpy(&eight, source + x, 8), eight == 0))
-                    x += 8;
+        for (; x + 8 <= right; x += 8) {
+            uint64_t eight;
+            std::memcpy(&eight, source + x, 8);
+            if (!eight)
+                continue;
+            if (eight == source[x] * 0x0101010101010101ull) {
+                std::fill(row + x, row + x + 8, colours[source[x]]);
                 continue;
             }
-            int end = x + 1;
-            while (end < right && source[end] == index)
-                ++end;
-            std::fill(row + x, row + end, colours[index]);
-            x = end;
+            for (int k = x; k < x + 8; ++k)
+                row[k] = source[k] ? colours[source[k]] : row[k];
         }
+        for (; x < right; ++x)
+            row[x] = source[x] ? colours[source[x]] : row[x];
     }
 }

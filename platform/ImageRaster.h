@@ -7,10 +7,11 @@
 // Fills are the pixels of the rectangle inside the clip. Lines are copied
 // from the painter itself: the first line of a given extent is drawn with a
 // QPainter on a scratch image and the pixels it set are kept as a mask; a
-// later line of the same extent is that mask moved to its start. The
-// painter's line drawing depends on the start only through a whole-pixel
-// shift, as long as the line lies wholly inside the clip, so only such lines
-// are copied; the caller draws the others with the painter.
+// later line of the same extent is that mask moved to its start, less the
+// pixels the clip leaves out. The painter's line drawing depends on the start
+// only through a whole-pixel shift, as long as the line it is given does not
+// pass beyond the image, where the painter cuts it whatever the clip; so only
+// such lines are copied, the caller draws the others with the painter.
 #pragma once
 
 #include <QImage>
@@ -44,8 +45,9 @@ public:
     void FillRect(const QRect& rect, QRgb colour);
 
     // Draws OnePixelLine(x0, y0, x1, y1) as a one-pixel solid pen without
-    // antialiasing would. False, with nothing drawn, when the line is too
-    // long or not wholly inside the clip; the caller then uses the painter.
+    // antialiasing would, within the clip. False, with nothing drawn, when
+    // the line is too long or OnePixelLine leaves the image; the caller then
+    // uses the painter.
     bool DrawLine(int x0, int y0, int x1, int y1, QRgb colour);
 
     // Writes the pixels of an indexed picture whose top-left pixel goes to
@@ -60,5 +62,7 @@ private:
     QImage* m_image;
     uchar* m_bits; // the image's pixels, which the painter writes too
     qsizetype m_stride;
+    int m_width; // the image's, read once: every line is tested against them
+    int m_height;
     QRect m_clip;
 };

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -273,6 +274,44 @@ TEST_F(GlyphLayerEdges, MissedDeadlinesAtTheEdges)
     ASSERT_TRUE(ScheduleOverloadedSet(chart, 0.05, 0.012));
     Sweep(chart, {1000, 2000}, 1800, 90, {{640, 200}});
 }
+
+// Marker shapes whose lines the top and bottom edges cut: steep sides,
+// diagonals, level bases and filled triangles reach across rows otherwise.
+struct EdgeMarkers {
+    const char* name;
+    int release;    // on the baseline
+    int completion; // on the bar's top
+};
+
+void PrintTo(const EdgeMarkers& markers, std::ostream* os)
+{
+    *os << markers.name;
+}
+
+class GlyphLayerMarkerEdges : public GlyphLayerEdges, public ::testing::WithParamInterface<EdgeMarkers> {
+protected:
+    void TearDown() override { CScheduleChart::InitEventStyles(); }
+};
+
+TEST_P(GlyphLayerMarkerEdges, EdgesThroughRowsOfMarkersLargerThanTheRows)
+{
+    // The edges pass pixel by pixel through 120 rows a few pixels high,
+    // of windows wide and narrow; the bottom edge falls elsewhere in each.
+    CScheduleChart chart; // sets the usual styles
+    AddRowsWithMarkersLargerThanTheirRows(chart);
+    ASSERT_TRUE(chart.Schedule(0, 0.0));
+    CScheduleChart::s_EventStyle[RELEASE].shape = GetParam().release;
+    CScheduleChart::s_EventStyle[COMPLETE].shape = GetParam().completion;
+    Sweep(chart, {1000, 1144, 3100}, 1900, 30, {{500, 300}, {190, 133}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, GlyphLayerMarkerEdges,
+                         ::testing::Values(EdgeMarkers{"Triangles", TRIANGLE_UP, TRIANGLE_DOWN},
+                                           EdgeMarkers{"FilledTriangles", FILLED_TRIANGLE_UNDER,
+                                                       FILLED_TRIANGLE_DOWN},
+                                           EdgeMarkers{"Crosses", CROSS, CROSS}, EdgeMarkers{"Stars", STAR, STAR},
+                                           EdgeMarkers{"Diamonds", DIAMOND, FILLED_DIAMOND}),
+                         [](const ::testing::TestParamInfo<EdgeMarkers>& info) { return info.param.name; });
 
 TEST(GlyphLayerKept, ARepaintAtTheSameZoomDoesNotDrawTheLayerAgain)
 {

@@ -123,6 +123,46 @@ TEST(ImageRaster, LinesUnderAClipAreThePaintersPixels)
         });
 }
 
+// Lines of every extent up to a few pixels from starts on both sides of an
+// edge, where the painter may cut them: along the image's four sides, or
+// along a clip's. Starts along one side lie far enough apart that no line
+// covers another's pixels.
+void LinesAcrossEdges(CDC& dc, const CRect& edges, int depth, int dx, int dy)
+{
+    constexpr int kSpacing = 14;
+    for (int x = edges.left + 20; x < edges.right - 20; x += kSpacing) {
+        Line(dc, x, edges.top + depth, x + dx, edges.top + depth + dy, RGB(200, 0, 0));
+        Line(dc, x, edges.bottom - 1 - depth, x + dx, edges.bottom - 1 - depth + dy, RGB(0, 0, 200));
+    }
+    for (int y = edges.top + 20; y < edges.bottom - 20; y += kSpacing) {
+        Line(dc, edges.left + depth, y, edges.left + depth + dx, y + dy, RGB(0, 150, 0));
+        Line(dc, edges.right - 1 - depth, y, edges.right - 1 - depth + dx, y + dy, RGB(0, 0, 0));
+    }
+}
+
+TEST(ImageRaster, LinesAtTheImageAndClipEdgesAreThePaintersPixels)
+{
+    constexpr int kReach = 6;
+    const CRect image(0, 0, 300, 240);
+    const CRect clip(37, 21, 251, 190);
+    for (bool clipped : {false, true}) {
+        const CRect edges = clipped ? clip : image;
+        for (int depth = -3; depth <= 3; ++depth) {
+            for (int dx = -kReach; dx <= kReach; ++dx) {
+                for (int dy = -kReach; dy <= kReach; ++dy) {
+                    ExpectSamePicture([&](CDC& dc) {
+                        if (clipped)
+                            dc.IntersectClipRect(clip.left, clip.top, clip.right, clip.bottom);
+                        LinesAcrossEdges(dc, edges, depth, dx, dy);
+                    });
+                    ASSERT_FALSE(HasFailure()) << (clipped ? "clip" : "image") << " edges, " << depth
+                                               << " pixels in, lines of " << dx << "," << dy;
+                }
+            }
+        }
+    }
+}
+
 TEST(ImageRaster, FillsAreThePaintersPixels)
 {
     ExpectSamePicture([](CDC& dc) {

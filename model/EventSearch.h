@@ -41,13 +41,18 @@ private:
 
 // A list as the queries see it: events[0, sorted) in exchange-sort order with
 // finite times and indexed; events[sorted, count) in any order, of the kinds
-// in tailKinds (KindBit masks).
+// in tailKinds (KindBit masks). searchHint, when set, holds where the last
+// search over the sorted part ended; a search starts from there and leaves
+// its own end there. The passes ask about times close to each other, one after
+// another, so most searches then take a few steps, not a full binary search.
+// Any value of the hint gives the same answers.
 struct EventListView {
     const TaskEvent* events;
     int sorted;
     int count;
     const KindIndex* index;
     uint32_t tailKinds;
+    int* searchHint = nullptr;
 };
 
 double FindEventIn(const EventListView& list, double time, int kind, int direction);

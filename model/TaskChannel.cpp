@@ -299,8 +299,10 @@ EventListView CTaskChannel::View() const
 {
     if (m_kindIndex.Covered() < static_cast<int>(m_sortedCount))
         m_kindIndex.Extend(m_events, static_cast<int>(m_sortedCount));
-    return EventListView{m_events, static_cast<int>(m_sortedCount), static_cast<int>(m_count), &m_kindIndex,
-                         m_tailKinds};
+    EventListView view{m_events, static_cast<int>(m_sortedCount), static_cast<int>(m_count), &m_kindIndex,
+                       m_tailKinds};
+    view.searchHint = &m_searchHint;
+    return view;
 }
 
 bool CTaskChannel::HasEvent(double time, int kind) const

@@ -151,6 +151,7 @@ private:
     uint32_t m_listKinds = 0;     // kinds of the whole list
     bool m_hasNegativeZero = false;
     mutable KindIndex m_kindIndex; // of the ordered part, extended when searched
+    mutable int m_searchHint = 0;  // where the last search of the ordered part ended
 
     // Preemption events appended but not yet put in order.
     PendingPreemptions m_pending;

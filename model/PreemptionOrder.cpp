@@ -51,6 +51,49 @@ FreeTimeCache& HigherTaskIntervals()
     return kept;
 }
 
+// The first index of a sorted vector at which a test that is monotone along
+// it holds, searched from a hint: steps of growing length away from the
+// hint, then a binary search between the last two. The answer does not
+// depend on the hint; the busy intervals of one higher task come in order of
+// time, so from the last answer the search is short.
+template <typename Test>
+size_t FirstFromHint(const std::vector<double>& v, size_t hint, Test test)
+{
+    const size_t n = v.size();
+    if (n == 0)
+        return 0;
+    const size_t h = std::min(hint, n - 1);
+    size_t lo = 0; // the test fails before lo
+    size_t hi = n; // and holds from hi on
+    if (test(v[h])) {
+        hi = h;
+        for (size_t step = 1; step <= h; step *= 2) {
+            if (!test(v[h - step])) {
+                lo = h - step + 1;
+                break;
+            }
+            hi = h - step;
+        }
+    } else {
+        lo = h + 1;
+        for (size_t step = 1; h + step < n; step *= 2) {
+            if (test(v[h + step])) {
+                hi = h + step;
+                break;
+            }
+            lo = h + step + 1;
+        }
+    }
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (test(v[mid]))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
 constexpr uint32_t kJobKinds = (1u << RELEASE) | (1u << START) | (1u << COMPLETE);
 constexpr uint32_t kDeferrableKinds = kJobKinds | (1u << PREEMPTED) | (1u << RESUME) | (1u << DEADLINE);
 
@@ -75,20 +118,21 @@ void CTaskChannel::MarkBusyInterval(const TimeInterval& X)
 {
     // Regions [s, s + S] that cannot meet X are skipped by PreemptRegion's
     // first test without any effect; s and s + S only grow along the walk, so
-    // the regions that can meet X form one stretch, found by binary search.
-    // With a time that is not a number every region passes that first test,
-    // and the whole walk is made.
+    // the regions that can meet X form one stretch: it starts at the first
+    // region that does not end before X, and ends at the first that starts
+    // after X (no later than its start, when X ends before it starts). With
+    // a time that is not a number every region passes that first test, and
+    // the whole walk is made.
     const std::vector<double>& starts = RegionStarts();
     size_t lo = 0;
     size_t hi = starts.size();
     if (!std::isnan(X.start) && !std::isnan(X.end) && !std::isnan(m_start)) {
         const double S = m_start;
-        lo = static_cast<size_t>(
-            std::partition_point(starts.begin(), starts.end(), [&](double s) { return X.start > s + S; })
-            - starts.begin());
-        hi = static_cast<size_t>(
-            std::partition_point(starts.begin(), starts.end(), [&](double s) { return !(s > X.end); })
-            - starts.begin());
+        lo = FirstFromHint(starts, m_regionCursor, [&](double s) { return !(X.start > s + S); });
+        m_regionCursor = lo;
+        hi = lo;
+        while (hi < starts.size() && !(starts[hi] > X.end))
+            ++hi;
     }
     bool touched = false;
     for (size_t i = lo; i < hi; ++i) {

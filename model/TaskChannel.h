@@ -164,6 +164,7 @@ private:
     double m_regionPeriod = 0.0;
     double m_regionHorizon = 0.0;
     bool m_regionsValid = false;
+    size_t m_regionCursor = 0; // where the last busy interval's regions began
 
     std::vector<double> m_jobCompletions;
     CancelToken* m_cancel = nullptr;

@@ -50,6 +50,12 @@ public:
             }
             m_spans[j] = span;
         }
+        // Where each stretch of jobs with one number of events ends.
+        m_sameCountEnd.resize(jobs.size());
+        for (size_t j = jobs.size(); j > 0; --j) {
+            const bool same = j < jobs.size() && jobs[j].count == jobs[j - 1].count;
+            m_sameCountEnd[j - 1] = same ? m_sameCountEnd[j] : static_cast<unsigned>(j);
+        }
     }
 
     // Earliest and latest time of job j's events.
@@ -84,6 +90,25 @@ public:
         CHR_ASSERT(packs);
         m_afterEarlierPacked.Insert(a, count, result);
         return result;
+    }
+
+    // The same after `times` such jobs of `count` events each. The step is a
+    // fixed map on a handful of arrangements, so its powers soon repeat; from
+    // the first repeat on, the rest of the steps are reduced modulo its period.
+    uint64_t AfterEarlierJobsPacked(uint64_t a, unsigned count, unsigned times)
+    {
+        constexpr size_t kOrbit = 64; // arrangements remembered while looking for a repeat
+        m_orbit.assign(1, a);
+        uint64_t current = a;
+        for (unsigned s = 1; s <= times; ++s) {
+            current = AfterEarlierJobPacked(current, count); // the arrangement after s jobs
+            for (size_t h = 0; h < m_orbit.size(); ++h)
+                if (m_orbit[h] == current)
+                    return m_orbit[h + (times - s) % (s - h)];
+            if (m_orbit.size() < kOrbit)
+                m_orbit.push_back(current);
+        }
+        return current;
     }
 
     // The arrangement after job j, which has events at or after the anchor
@@ -144,8 +169,12 @@ public:
         }
         uint64_t packed = 0;
         if (state.done < count && PackArrangement(state.image, packed)) {
-            for (; state.done < count; ++state.done)
-                packed = AfterEarlierJobPacked(packed, m_jobs[first + state.done].count);
+            while (state.done < count) {
+                const unsigned j = first + state.done;
+                const unsigned times = std::min(m_sameCountEnd[j], first + count) - j;
+                packed = AfterEarlierJobsPacked(packed, m_jobs[j].count, times);
+                state.done += times;
+            }
             state.image = UnpackArrangement(packed);
         }
         for (; state.done < count; ++state.done)
@@ -229,6 +258,8 @@ private:
     const TaskEvent* m_events;
     const std::vector<JobEvents>& m_jobs;
     std::vector<TimeSpan> m_spans;
+    std::vector<unsigned> m_sameCountEnd; // first job after j's stretch of jobs of its number of events
+    std::vector<uint64_t> m_orbit;
     ArrangementMap<Arrangement> m_afterEarlier;
     PackedArrangementTable m_afterEarlierPacked;
     std::vector<RunMemo> m_runMemo;

@@ -22,7 +22,9 @@ void KindIndex::Clear()
 
 void KindIndex::Extend(const TaskEvent* events, int n)
 {
-    for (int i = m_covered; i < n; ++i) {
+    // A block at a time: its mask is gathered first, then entered once.
+    int i = m_covered;
+    while (i < n) {
         const size_t block = static_cast<size_t>(i / kBlock);
         const size_t run = block / kRun;
         if (block >= m_blocks.size()) {
@@ -31,9 +33,12 @@ void KindIndex::Extend(const TaskEvent* events, int n)
         }
         if (run >= m_runs.size())
             m_runs.push_back(0);
-        const uint32_t bit = KindBit(events[i].kind);
-        m_blocks[block] |= bit;
-        m_runs[run] |= bit;
+        const int stop = std::min(n, static_cast<int>(block + 1) * kBlock);
+        uint32_t kinds = 0;
+        for (; i < stop; ++i)
+            kinds |= KindBit(events[i].kind);
+        m_blocks[block] |= kinds;
+        m_runs[run] |= kinds;
     }
     if (n > m_covered)
         m_covered = n;

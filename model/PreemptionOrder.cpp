@@ -207,6 +207,9 @@ bool CTaskChannel::CanDeferPreemptions(unsigned firstEvent) const
         return false;
     if (m_pending.Empty() && m_sortedCount < firstEvent)
         return false;
+    // Every event after the ordered part is finite: so are the job's.
+    if (m_tailFinite && m_sortedCount <= firstEvent)
+        return true;
     for (unsigned i = firstEvent; i < m_count; ++i)
         if (!std::isfinite(m_events[i].time))
             return false;

@@ -179,6 +179,31 @@ bool HasOneOrder(uint32_t kinds, double time)
     return KindsFormChain(kinds) && time != 0.0;
 }
 
+// The first index of events[0, n), whose times never decrease, with a time
+// after `time`. The appended events are placed from the latest down, so the
+// answer is mostly just below n: the search steps down from there.
+int FirstLaterThan(const TaskEvent* events, int n, double time)
+{
+    int lo = 0; // times up to `time` before lo
+    int hi = n; // later times from hi on
+    for (int step = 1; hi > 0; step *= 2) {
+        const int probe = std::max(hi - step, 0);
+        if (!(events[probe].time > time)) {
+            lo = probe + 1;
+            break;
+        }
+        hi = probe;
+    }
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (events[mid].time > time)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
 } // namespace
 
 void SortSortedPrefixPlusTail(TaskEvent* e, int sorted, int n)
@@ -220,22 +245,32 @@ void SortSortedPrefixPlusTail(TaskEvent* e, int sorted, int n)
         // List events later than every appended event still to place: they
         // move on by pt positions, and a group among them keeps its order
         // unless it can stand in more than one.
-        const int later = static_cast<int>(
-            std::partition_point(e, e + pa, [tailTime](const TaskEvent& ev) { return !(ev.time > tailTime); }) - e);
+        const int later = FirstLaterThan(e, pa, tailTime);
         if (later < pa) {
             std::memmove(e + later + pt, e + later, sizeof(TaskEvent) * static_cast<size_t>(pa - later));
-            for (int g0 = later + pt; g0 < pa + pt;) {
-                int g1 = g0 + 1;
-                uint32_t kinds = KindBit(e[g0].kind);
-                for (; g1 < pa + pt && e[g1].time == e[g0].time; ++g1)
+            // A group with more than one order holds an event of another kind
+            // than PREEMPTED, RESUME and DEADLINE, or lies at zero: only the
+            // groups of such events are looked at.
+            const int first = later + pt;
+            for (int i = first; i < pa + pt; ++i) {
+                const int kind = e[i].kind;
+                const double time = e[i].time;
+                if ((kind == PREEMPTED || kind == RESUME || kind == DEADLINE) && time != 0.0)
+                    continue;
+                int g0 = i;
+                while (g0 > first && e[g0 - 1].time == time)
+                    --g0;
+                int g1 = g0;
+                uint32_t kinds = 0;
+                for (; g1 < pa + pt && e[g1].time == time; ++g1)
                     kinds |= KindBit(e[g1].kind);
-                if (!HasOneOrder(kinds, e[g0].time)) {
+                if (!HasOneOrder(kinds, time)) {
                     group.assign(e + g0, e + g1);
                     slots.assign(1, GroupSlot{static_cast<uint32_t>(pt), {}});
                     ExchangeGroup(group.data(), g1 - g0, slots, out);
                     std::copy(out.begin(), out.end(), e + g0);
                 }
-                g0 = g1;
+                i = g1 - 1;
             }
             pa = later;
         }

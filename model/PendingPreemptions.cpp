@@ -43,6 +43,10 @@ public:
         m_spans.resize(jobs.size());
         for (size_t j = 0; j < jobs.size(); ++j) {
             const TaskEvent* e = events + jobs[j].first;
+            if (jobs[j].count == 2) { // one busy interval met no release: the usual job
+                m_spans[j] = TimeSpan{std::min(e[0].time, e[1].time), std::max(e[0].time, e[1].time)};
+                continue;
+            }
             TimeSpan span{e[0].time, e[0].time};
             for (unsigned i = 1; i < jobs[j].count; ++i) {
                 span.earliest = std::min(span.earliest, e[i].time);

@@ -253,6 +253,35 @@ TEST(LongListDifferential, SearchesAtBlockBoundaries)
     }
 }
 
+// A sorted list whose events at zero carry either sign, with events appended
+// before zero: the group at zero moves behind them, and although its kinds
+// have one order, two events of one kind there differ in the sign of their
+// time, so the exchange sort's own order of them must come out.
+TEST(ZeroGroupDifferential, ZerosOfBothSignsBehindEarlierAppendedEvents)
+{
+    std::mt19937 rng(29);
+    const int groupKinds[] = {PREEMPTED, RESUME, DEADLINE};
+    const int tailKinds[] = {RELEASE, COMPLETE, PREEMPTED, RESUME};
+    const double groupTimes[] = {-0.0, 0.0, 1.0};
+    const double tailTimes[] = {-1.0, -0.5, 0.5};
+    for (int k = 0; k < 2000; ++k) {
+        std::vector<TaskEvent> list;
+        const int prefix = 2 + static_cast<int>(rng() % 7);
+        for (int i = 0; i < prefix; ++i)
+            list.push_back({groupKinds[rng() % 3], groupTimes[rng() % 3]});
+        literal::SortEvents(list.data(), prefix);
+        const int tail = 1 + static_cast<int>(rng() % 3);
+        for (int i = 0; i < tail; ++i)
+            list.push_back({tailKinds[rng() % 4], tailTimes[rng() % 3]});
+        std::vector<TaskEvent> expected = list;
+        literal::SortEvents(expected.data(), static_cast<int>(expected.size()));
+        CTaskChannel c;
+        Fill(c, list);
+        c.SortEvents();
+        ASSERT_TRUE(SameList(c, expected)) << "input " << Show(list) << "\nexpected " << Show(expected);
+    }
+}
+
 // The searches of one channel start where the last one ended. Walks of
 // query times that creep forward, creep backward, and jump across the list,
 // over lists with long runs of one time, must give the scans' answers

@@ -143,18 +143,15 @@ void CTaskChannel::MarkBusyInterval(const TimeInterval& X)
         if (r == -1)
             touched = true;
         if (r >= 1) {
-            AppendEvent(A.start, PREEMPTED);
-            AppendEvent(A.end, RESUME);
+            AppendPreemption(A.start, A.end);
             touched = true;
         }
         if (r == 2) {
-            AppendEvent(B.start, PREEMPTED);
-            AppendEvent(B.end, RESUME);
+            AppendPreemption(B.start, B.end);
         }
     }
     if (!touched) {
-        AppendEvent(X.start, PREEMPTED);
-        AppendEvent(X.end, RESUME);
+        AppendPreemption(X.start, X.end);
     }
 }
 

@@ -116,6 +116,8 @@ private:
     unsigned m_allocated = 0; // entries the block under m_events holds, at least m_capacity
     // Appends without settling pending preemption events first.
     void AppendEvent(double time, int kind);
+    // AppendEvent(preempted, PREEMPTED), then AppendEvent(resumed, RESUME).
+    void AppendPreemption(double preempted, double resumed);
     // Enlarges the block under m_events to at least `needed` entries.
     bool GrowBlock(unsigned needed);
     // The exchange sort of the list, with no pending preemption events.

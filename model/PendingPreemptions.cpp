@@ -29,42 +29,24 @@ void PendingPreemptions::Clear()
 
 namespace {
 
-// A job's events: events[first, first + count).
+// A job's events, events[first, first + count), and what the anchors ask
+// of it, found once for all of them.
 struct JobEvents {
     unsigned first;
     unsigned count;
+    unsigned sameCountEnd; // the first job after its stretch (within its run) of jobs of its number of events
+    double earliest;       // time of its earliest event
+    double latest;         // and of its latest
+    double earliestFrom;   // least earliest time of it and the later jobs of its run
 };
 
 class AnchorReplay {
 public:
-    AnchorReplay(const TaskEvent* events, const std::vector<JobEvents>& jobs) : m_events(events), m_jobs(jobs)
-    {
-        // Every anchor asks for the spans of the jobs near it: found once.
-        m_spans.resize(jobs.size());
-        for (size_t j = 0; j < jobs.size(); ++j) {
-            const TaskEvent* e = events + jobs[j].first;
-            if (jobs[j].count == 2) { // one busy interval met no release: the usual job
-                m_spans[j] = TimeSpan{std::min(e[0].time, e[1].time), std::max(e[0].time, e[1].time)};
-                continue;
-            }
-            TimeSpan span{e[0].time, e[0].time};
-            for (unsigned i = 1; i < jobs[j].count; ++i) {
-                span.earliest = std::min(span.earliest, e[i].time);
-                span.latest = std::max(span.latest, e[i].time);
-            }
-            m_spans[j] = span;
-        }
-        // Where each stretch of jobs with one number of events ends.
-        m_sameCountEnd.resize(jobs.size());
-        for (size_t j = jobs.size(); j > 0; --j) {
-            const bool same = j < jobs.size() && jobs[j].count == jobs[j - 1].count;
-            m_sameCountEnd[j - 1] = same ? m_sameCountEnd[j] : static_cast<unsigned>(j);
-        }
-    }
+    AnchorReplay(const TaskEvent* events, const std::vector<JobEvents>& jobs) : m_events(events), m_jobs(jobs) {}
 
     // Earliest and latest time of job j's events.
-    double Earliest(unsigned j) const { return m_spans[j].earliest; }
-    double Latest(unsigned j) const { return m_spans[j].latest; }
+    double Earliest(unsigned j) const { return m_jobs[j].earliest; }
+    double Latest(unsigned j) const { return m_jobs[j].latest; }
 
     // The arrangement after a job whose events all lie before the anchor.
     Arrangement AfterEarlierJob(const Arrangement& a, unsigned count)
@@ -175,7 +157,7 @@ public:
         if (state.done < count && PackArrangement(state.image, packed)) {
             while (state.done < count) {
                 const unsigned j = first + state.done;
-                const unsigned times = std::min(m_sameCountEnd[j], first + count) - j;
+                const unsigned times = std::min(m_jobs[j].sameCountEnd, first + count) - j;
                 packed = AfterEarlierJobsPacked(packed, m_jobs[j].count, times);
                 state.done += times;
             }
@@ -204,10 +186,6 @@ private:
         ArrangementMap<RunState> states;
         Arrangement lastArrangement;
         RunState* last = nullptr; // the state of lastArrangement
-    };
-    struct TimeSpan {
-        double earliest;
-        double latest;
     };
     // A long job's events in order of time (then as appended), and which of
     // its positions hold events not earlier than the anchor in hand.
@@ -261,8 +239,6 @@ private:
 
     const TaskEvent* m_events;
     const std::vector<JobEvents>& m_jobs;
-    std::vector<TimeSpan> m_spans;
-    std::vector<unsigned> m_sameCountEnd; // first job after j's stretch of jobs of its number of events
     std::vector<uint64_t> m_orbit;
     ArrangementMap<Arrangement> m_afterEarlier;
     PackedArrangementTable m_afterEarlierPacked;
@@ -287,12 +263,21 @@ void PendingPreemptions::Settle(TaskEvent* e)
         return;
     const unsigned from = m_from;
     const unsigned end = m_end;
-    std::vector<JobEvents> jobs(m_jobStarts.size());
-    for (size_t j = 0; j < jobs.size(); ++j) {
-        const unsigned last = j + 1 < jobs.size() ? m_jobStarts[j + 1] : end;
-        jobs[j] = JobEvents{m_jobStarts[j], last - m_jobStarts[j]};
+    const size_t jobCount = m_jobStarts.size();
+    std::vector<JobEvents> jobs;
+    jobs.reserve(jobCount);
+    for (size_t j = 0; j < jobCount; ++j) {
+        const unsigned first = m_jobStarts[j];
+        const unsigned count = (j + 1 < jobCount ? m_jobStarts[j + 1] : end) - first;
+        const TaskEvent* ev = e + first;
+        double earliest = ev[0].time;
+        double latest = ev[0].time;
+        for (unsigned i = 1; i < count; ++i) {
+            earliest = std::min(earliest, ev[i].time);
+            latest = std::max(latest, ev[i].time);
+        }
+        jobs.push_back(JobEvents{first, count, 0, earliest, latest, 0.0});
     }
-    AnchorReplay replay(e, jobs);
 
     // The runs of jobs of one higher task. Anchors come in increasing time,
     // so in each run the jobs wholly before the anchor are a growing prefix
@@ -305,16 +290,18 @@ void PendingPreemptions::Settle(TaskEvent* e)
         double latestSoFar; // of jobs [begin, before)
     };
     std::vector<Run> runs;
-    std::vector<double> earliestFrom(jobs.size()); // least earliest time of jobs [j, run end)
     for (size_t r = 0; r < m_runStarts.size(); ++r) {
         const unsigned r0 = m_runStarts[r];
-        const unsigned r1 = r + 1 < m_runStarts.size() ? m_runStarts[r + 1] : static_cast<unsigned>(jobs.size());
+        const unsigned r1 = r + 1 < m_runStarts.size() ? m_runStarts[r + 1] : static_cast<unsigned>(jobCount);
         runs.push_back(Run{r0, r1, r0, -HUGE_VAL});
         for (unsigned j = r1; j > r0; --j) {
-            const double t = replay.Earliest(j - 1);
-            earliestFrom[j - 1] = j < r1 ? std::min(t, earliestFrom[j]) : t;
+            JobEvents& job = jobs[j - 1];
+            const bool last = j == r1;
+            job.earliestFrom = last ? job.earliest : std::min(job.earliest, jobs[j].earliestFrom);
+            job.sameCountEnd = !last && jobs[j].count == job.count ? jobs[j].sameCountEnd : j;
         }
     }
+    AnchorReplay replay(e, jobs);
 
     std::vector<double> anchorTimes;
     std::vector<Arrangement> settled;
@@ -348,7 +335,7 @@ void PendingPreemptions::Settle(TaskEvent* e)
             // change their order: only jobs that add events here matter.
             if (run.before > run.begin && !KindsFormChain(kinds))
                 a = replay.AfterEarlierJobs(r, run.begin, run.before - run.begin, a);
-            for (unsigned j = run.before; j < run.end && !(earliestFrom[j] > time); ++j) {
+            for (unsigned j = run.before; j < run.end && !(jobs[j].earliestFrom > time); ++j) {
                 if (replay.Earliest(j) > time)
                     continue;
                 if (replay.Latest(j) < time) {

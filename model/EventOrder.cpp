@@ -2,6 +2,8 @@
 // for the reasoning; the comments here say how each step mirrors it.
 #include "model/EventOrder.h"
 
+#include "model/StepSearch.h"
+
 #include <algorithm>
 #include <cstring>
 #include <numeric>
@@ -179,31 +181,6 @@ bool HasOneOrder(uint32_t kinds, double time)
     return KindsFormChain(kinds) && time != 0.0;
 }
 
-// The first index of events[0, n), whose times never decrease, with a time
-// after `time`. The appended events are placed from the latest down, so the
-// answer is mostly just below n: the search steps down from there.
-int FirstLaterThan(const TaskEvent* events, int n, double time)
-{
-    int lo = 0; // times up to `time` before lo
-    int hi = n; // later times from hi on
-    for (int step = 1; hi > 0; step *= 2) {
-        const int probe = std::max(hi - step, 0);
-        if (!(events[probe].time > time)) {
-            lo = probe + 1;
-            break;
-        }
-        hi = probe;
-    }
-    while (lo < hi) {
-        const int mid = lo + (hi - lo) / 2;
-        if (events[mid].time > time)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return lo;
-}
-
 } // namespace
 
 void SortSortedPrefixPlusTail(TaskEvent* e, int sorted, int n)
@@ -245,7 +222,10 @@ void SortSortedPrefixPlusTail(TaskEvent* e, int sorted, int n)
         // List events later than every appended event still to place: they
         // move on by pt positions, and a group among them keeps its order
         // unless it can stand in more than one.
-        const int later = FirstLaterThan(e, pa, tailTime);
+        // (The appended events are placed from the latest down, so the
+        // search starts at the end of what is left.)
+        const int later = static_cast<int>(FirstFromHint(static_cast<size_t>(pa), static_cast<size_t>(pa),
+                                                         [&](size_t i) { return e[i].time > tailTime; }));
         if (later < pa) {
             std::memmove(e + later + pt, e + later, sizeof(TaskEvent) * static_cast<size_t>(pa - later));
             // A group with more than one order holds an event of another kind

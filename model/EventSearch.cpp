@@ -1,6 +1,7 @@
 #include "model/EventSearch.h"
 
 #include "model/EventOrder.h"
+#include "model/StepSearch.h"
 
 #include <algorithm>
 
@@ -96,61 +97,18 @@ int KindIndex::LastOfKind(const TaskEvent* events, int from, int to, int kind) c
 
 namespace {
 
-// FirstWhere from the position of the last search: steps of growing length
-// away from it until the test changes, then a binary search between the
-// last two steps. Where the test first holds does not depend on where the
-// search starts, since the test is monotone along the sorted part.
-template <typename Test>
-int FirstWhereFromHint(const EventListView& list, Test test)
-{
-    const TaskEvent* e = list.events;
-    const int n = list.sorted;
-    const int h = std::min(std::max(*list.searchHint, 0), n - 1);
-    int lo = 0; // the test fails before lo
-    int hi = n; // and holds from hi on
-    if (test(e[h].time)) {
-        hi = h;
-        for (int step = 1;; step *= 2) {
-            const int probe = h - step;
-            if (probe < 0)
-                break;
-            if (!test(e[probe].time)) {
-                lo = probe + 1;
-                break;
-            }
-            hi = probe;
-        }
-    } else {
-        lo = h + 1;
-        for (int step = 1;; step *= 2) {
-            const int probe = h + step;
-            if (probe >= n)
-                break;
-            if (test(e[probe].time)) {
-                hi = probe;
-                break;
-            }
-            lo = probe + 1;
-        }
-    }
-    while (lo < hi) {
-        const int mid = lo + (hi - lo) / 2;
-        if (test(e[mid].time))
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    *list.searchHint = lo;
-    return lo;
-}
-
 // First index of the sorted part at which the scan's test holds; the test is
 // monotone in time, so it holds from there to the end of the sorted part.
 template <typename Test>
 int FirstWhere(const EventListView& list, Test test)
 {
-    if (list.searchHint && list.sorted > 0)
-        return FirstWhereFromHint(list, test);
+    if (list.searchHint) {
+        const size_t hint = static_cast<size_t>(std::max(*list.searchHint, 0));
+        const size_t at = FirstFromHint(static_cast<size_t>(list.sorted), hint,
+                                        [&](size_t i) { return test(list.events[i].time); });
+        *list.searchHint = static_cast<int>(at);
+        return static_cast<int>(at);
+    }
     // First the block: the first block whose first event passes the test.
     // The index covers the sorted part, so its blocks' first times are
     // those of the list.

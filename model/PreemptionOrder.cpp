@@ -5,6 +5,7 @@
 
 #include "model/EventOrder.h"
 #include "model/FreeTimeCache.h"
+#include "model/StepSearch.h"
 #include "platform/PlatformUi.h"
 
 #include <algorithm>
@@ -51,49 +52,6 @@ FreeTimeCache& HigherTaskIntervals()
     return kept;
 }
 
-// The first index of a sorted vector at which a test that is monotone along
-// it holds, searched from a hint: steps of growing length away from the
-// hint, then a binary search between the last two. The answer does not
-// depend on the hint; the busy intervals of one higher task come in order of
-// time, so from the last answer the search is short.
-template <typename Test>
-size_t FirstFromHint(const std::vector<double>& v, size_t hint, Test test)
-{
-    const size_t n = v.size();
-    if (n == 0)
-        return 0;
-    const size_t h = std::min(hint, n - 1);
-    size_t lo = 0; // the test fails before lo
-    size_t hi = n; // and holds from hi on
-    if (test(v[h])) {
-        hi = h;
-        for (size_t step = 1; step <= h; step *= 2) {
-            if (!test(v[h - step])) {
-                lo = h - step + 1;
-                break;
-            }
-            hi = h - step;
-        }
-    } else {
-        lo = h + 1;
-        for (size_t step = 1; h + step < n; step *= 2) {
-            if (test(v[h + step])) {
-                hi = h + step;
-                break;
-            }
-            lo = h + step + 1;
-        }
-    }
-    while (lo < hi) {
-        const size_t mid = lo + (hi - lo) / 2;
-        if (test(v[mid]))
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return lo;
-}
-
 constexpr uint32_t kJobKinds = (1u << RELEASE) | (1u << START) | (1u << COMPLETE);
 constexpr uint32_t kDeferrableKinds = kJobKinds | (1u << PREEMPTED) | (1u << RESUME) | (1u << DEADLINE);
 
@@ -128,7 +86,9 @@ void CTaskChannel::MarkBusyInterval(const TimeInterval& X)
     size_t hi = starts.size();
     if (!std::isnan(X.start) && !std::isnan(X.end) && !std::isnan(m_start)) {
         const double S = m_start;
-        lo = FirstFromHint(starts, m_regionCursor, [&](double s) { return !(X.start > s + S); });
+        // The busy intervals of one higher task come in order of time: the
+        // search starts where the last interval's regions began.
+        lo = FirstFromHint(starts.size(), m_regionCursor, [&](size_t i) { return !(X.start > starts[i] + S); });
         m_regionCursor = lo;
         hi = lo;
         while (hi < starts.size() && !(starts[hi] > X.end))

@@ -20,8 +20,9 @@
 // reference/LiteralSchedule.h (an exchange sort after every pass and after
 // every job of a higher task, and searches that scan from the start), but
 // without their quadratic work: the channel keeps track of how much of its
-// list is already in exchange-sort order, searches that part by binary
-// search, and reproduces the exchange sort group by group (EventOrder.h).
+// list is already in exchange-sort order, searches that part from where its
+// last search ended (StepSearch.h), and reproduces the exchange sort group by
+// group (EventOrder.h).
 // The preemption events a channel receives are put in order only when the
 // list is next read (see PendingPreemptions.h); every read goes through the
 // operations below, so this is never seen from outside.

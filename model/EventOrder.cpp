@@ -2,6 +2,8 @@
 // for the reasoning; the comments here say how each step mirrors it.
 #include "model/EventOrder.h"
 
+#include "model/StepSearch.h"
+
 #include <algorithm>
 #include <cstring>
 #include <numeric>
@@ -220,22 +222,35 @@ void SortSortedPrefixPlusTail(TaskEvent* e, int sorted, int n)
         // List events later than every appended event still to place: they
         // move on by pt positions, and a group among them keeps its order
         // unless it can stand in more than one.
-        const int later = static_cast<int>(
-            std::partition_point(e, e + pa, [tailTime](const TaskEvent& ev) { return !(ev.time > tailTime); }) - e);
+        // (The appended events are placed from the latest down, so the
+        // search starts at the end of what is left.)
+        const int later = static_cast<int>(FirstFromHint(static_cast<size_t>(pa), static_cast<size_t>(pa),
+                                                         [&](size_t i) { return e[i].time > tailTime; }));
         if (later < pa) {
             std::memmove(e + later + pt, e + later, sizeof(TaskEvent) * static_cast<size_t>(pa - later));
-            for (int g0 = later + pt; g0 < pa + pt;) {
-                int g1 = g0 + 1;
-                uint32_t kinds = KindBit(e[g0].kind);
-                for (; g1 < pa + pt && e[g1].time == e[g0].time; ++g1)
+            // A group with more than one order holds an event of another kind
+            // than PREEMPTED, RESUME and DEADLINE, or lies at zero: only the
+            // groups of such events are looked at.
+            const int first = later + pt;
+            for (int i = first; i < pa + pt; ++i) {
+                const int kind = e[i].kind;
+                const double time = e[i].time;
+                if ((kind == PREEMPTED || kind == RESUME || kind == DEADLINE) && time != 0.0)
+                    continue;
+                int g0 = i;
+                while (g0 > first && e[g0 - 1].time == time)
+                    --g0;
+                int g1 = g0;
+                uint32_t kinds = 0;
+                for (; g1 < pa + pt && e[g1].time == time; ++g1)
                     kinds |= KindBit(e[g1].kind);
-                if (!HasOneOrder(kinds, e[g0].time)) {
+                if (!HasOneOrder(kinds, time)) {
                     group.assign(e + g0, e + g1);
                     slots.assign(1, GroupSlot{static_cast<uint32_t>(pt), {}});
                     ExchangeGroup(group.data(), g1 - g0, slots, out);
                     std::copy(out.begin(), out.end(), e + g0);
                 }
-                g0 = g1;
+                i = g1 - 1;
             }
             pa = later;
         }

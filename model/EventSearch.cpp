@@ -1,6 +1,7 @@
 #include "model/EventSearch.h"
 
 #include "model/EventOrder.h"
+#include "model/StepSearch.h"
 
 #include <algorithm>
 
@@ -22,7 +23,9 @@ void KindIndex::Clear()
 
 void KindIndex::Extend(const TaskEvent* events, int n)
 {
-    for (int i = m_covered; i < n; ++i) {
+    // A block at a time: its mask is gathered first, then entered once.
+    int i = m_covered;
+    while (i < n) {
         const size_t block = static_cast<size_t>(i / kBlock);
         const size_t run = block / kRun;
         if (block >= m_blocks.size()) {
@@ -31,9 +34,12 @@ void KindIndex::Extend(const TaskEvent* events, int n)
         }
         if (run >= m_runs.size())
             m_runs.push_back(0);
-        const uint32_t bit = KindBit(events[i].kind);
-        m_blocks[block] |= bit;
-        m_runs[run] |= bit;
+        const int stop = std::min(n, static_cast<int>(block + 1) * kBlock);
+        uint32_t kinds = 0;
+        for (; i < stop; ++i)
+            kinds |= KindBit(events[i].kind);
+        m_blocks[block] |= kinds;
+        m_runs[run] |= kinds;
     }
     if (n > m_covered)
         m_covered = n;
@@ -96,6 +102,13 @@ namespace {
 template <typename Test>
 int FirstWhere(const EventListView& list, Test test)
 {
+    if (list.searchHint) {
+        const size_t hint = static_cast<size_t>(std::max(*list.searchHint, 0));
+        const size_t at = FirstFromHint(static_cast<size_t>(list.sorted), hint,
+                                        [&](size_t i) { return test(list.events[i].time); });
+        *list.searchHint = static_cast<int>(at);
+        return static_cast<int>(at);
+    }
     // First the block: the first block whose first event passes the test.
     // The index covers the sorted part, so its blocks' first times are
     // those of the list.

@@ -2,12 +2,11 @@
 // exchange-sort order, with the exact results of their scans from the start.
 //
 // In the sorted part times never decrease, so "the first event after t" and
-// "the first event at or (tolerantly) after t" are found by binary search: the
-// tests the scans make, t - time < 0 and IsLessEqual(t - time, 0), are
-// monotone in time. Events of a kind are found through one kind mask per
-// block of 64 events. Events appended after the sorted part (the COMPLETE
-// events of the completion pass, until its sort) are scanned as the
-// procedures scan them.
+// "the first event at or (tolerantly) after t" are found by a search from
+// where the last one ended (StepSearch.h): the tests the scans make,
+// t - time < 0 and IsLessEqual(t - time, 0), are monotone in time. Events of a kind are found through one kind mask
+// per block of 64 events. Events appended after the sorted part (the COMPLETE events of the completion pass, until
+// its sort) are scanned as the procedures scan them.
 #pragma once
 
 #include "model/TaskEvent.h"
@@ -41,13 +40,18 @@ private:
 
 // A list as the queries see it: events[0, sorted) in exchange-sort order with
 // finite times and indexed; events[sorted, count) in any order, of the kinds
-// in tailKinds (KindBit masks).
+// in tailKinds (KindBit masks). searchHint, when set, holds where the last
+// search over the sorted part ended; a search starts from there and leaves
+// its own end there. The passes ask about times close to each other, one after
+// another, so most searches then take a few steps, not a full binary search.
+// Any value of the hint gives the same answers.
 struct EventListView {
     const TaskEvent* events;
     int sorted;
     int count;
     const KindIndex* index;
     uint32_t tailKinds;
+    int* searchHint = nullptr;
 };
 
 double FindEventIn(const EventListView& list, double time, int kind, int direction);

@@ -29,32 +29,24 @@ void PendingPreemptions::Clear()
 
 namespace {
 
-// A job's events: events[first, first + count).
+// A job's events, events[first, first + count), and what the anchors ask
+// of it, found once for all of them.
 struct JobEvents {
     unsigned first;
     unsigned count;
+    unsigned sameCountEnd; // the first job after its stretch (within its run) of jobs of its number of events
+    double earliest;       // time of its earliest event
+    double latest;         // and of its latest
+    double earliestFrom;   // least earliest time of it and the later jobs of its run
 };
 
 class AnchorReplay {
 public:
-    AnchorReplay(const TaskEvent* events, const std::vector<JobEvents>& jobs) : m_events(events), m_jobs(jobs)
-    {
-        // Every anchor asks for the spans of the jobs near it: found once.
-        m_spans.resize(jobs.size());
-        for (size_t j = 0; j < jobs.size(); ++j) {
-            const TaskEvent* e = events + jobs[j].first;
-            TimeSpan span{e[0].time, e[0].time};
-            for (unsigned i = 1; i < jobs[j].count; ++i) {
-                span.earliest = std::min(span.earliest, e[i].time);
-                span.latest = std::max(span.latest, e[i].time);
-            }
-            m_spans[j] = span;
-        }
-    }
+    AnchorReplay(const TaskEvent* events, const std::vector<JobEvents>& jobs) : m_events(events), m_jobs(jobs) {}
 
     // Earliest and latest time of job j's events.
-    double Earliest(unsigned j) const { return m_spans[j].earliest; }
-    double Latest(unsigned j) const { return m_spans[j].latest; }
+    double Earliest(unsigned j) const { return m_jobs[j].earliest; }
+    double Latest(unsigned j) const { return m_jobs[j].latest; }
 
     // The arrangement after a job whose events all lie before the anchor.
     Arrangement AfterEarlierJob(const Arrangement& a, unsigned count)
@@ -84,6 +76,25 @@ public:
         CHR_ASSERT(packs);
         m_afterEarlierPacked.Insert(a, count, result);
         return result;
+    }
+
+    // The same after `times` such jobs of `count` events each. The step is a
+    // fixed map on a handful of arrangements, so its powers soon repeat; from
+    // the first repeat on, the rest of the steps are reduced modulo its period.
+    uint64_t AfterEarlierJobsPacked(uint64_t a, unsigned count, unsigned times)
+    {
+        constexpr size_t kOrbit = 64; // arrangements remembered while looking for a repeat
+        m_orbit.assign(1, a);
+        uint64_t current = a;
+        for (unsigned s = 1; s <= times; ++s) {
+            current = AfterEarlierJobPacked(current, count); // the arrangement after s jobs
+            for (size_t h = 0; h < m_orbit.size(); ++h)
+                if (m_orbit[h] == current)
+                    return m_orbit[h + (times - s) % (s - h)];
+            if (m_orbit.size() < kOrbit)
+                m_orbit.push_back(current);
+        }
+        return current;
     }
 
     // The arrangement after job j, which has events at or after the anchor
@@ -144,8 +155,12 @@ public:
         }
         uint64_t packed = 0;
         if (state.done < count && PackArrangement(state.image, packed)) {
-            for (; state.done < count; ++state.done)
-                packed = AfterEarlierJobPacked(packed, m_jobs[first + state.done].count);
+            while (state.done < count) {
+                const unsigned j = first + state.done;
+                const unsigned times = std::min(m_jobs[j].sameCountEnd, first + count) - j;
+                packed = AfterEarlierJobsPacked(packed, m_jobs[j].count, times);
+                state.done += times;
+            }
             state.image = UnpackArrangement(packed);
         }
         for (; state.done < count; ++state.done)
@@ -171,10 +186,6 @@ private:
         ArrangementMap<RunState> states;
         Arrangement lastArrangement;
         RunState* last = nullptr; // the state of lastArrangement
-    };
-    struct TimeSpan {
-        double earliest;
-        double latest;
     };
     // A long job's events in order of time (then as appended), and which of
     // its positions hold events not earlier than the anchor in hand.
@@ -228,7 +239,7 @@ private:
 
     const TaskEvent* m_events;
     const std::vector<JobEvents>& m_jobs;
-    std::vector<TimeSpan> m_spans;
+    std::vector<uint64_t> m_orbit;
     ArrangementMap<Arrangement> m_afterEarlier;
     PackedArrangementTable m_afterEarlierPacked;
     std::vector<RunMemo> m_runMemo;
@@ -252,12 +263,21 @@ void PendingPreemptions::Settle(TaskEvent* e)
         return;
     const unsigned from = m_from;
     const unsigned end = m_end;
-    std::vector<JobEvents> jobs(m_jobStarts.size());
-    for (size_t j = 0; j < jobs.size(); ++j) {
-        const unsigned last = j + 1 < jobs.size() ? m_jobStarts[j + 1] : end;
-        jobs[j] = JobEvents{m_jobStarts[j], last - m_jobStarts[j]};
+    const size_t jobCount = m_jobStarts.size();
+    std::vector<JobEvents> jobs;
+    jobs.reserve(jobCount);
+    for (size_t j = 0; j < jobCount; ++j) {
+        const unsigned first = m_jobStarts[j];
+        const unsigned count = (j + 1 < jobCount ? m_jobStarts[j + 1] : end) - first;
+        const TaskEvent* ev = e + first;
+        double earliest = ev[0].time;
+        double latest = ev[0].time;
+        for (unsigned i = 1; i < count; ++i) {
+            earliest = std::min(earliest, ev[i].time);
+            latest = std::max(latest, ev[i].time);
+        }
+        jobs.push_back(JobEvents{first, count, 0, earliest, latest, 0.0});
     }
-    AnchorReplay replay(e, jobs);
 
     // The runs of jobs of one higher task. Anchors come in increasing time,
     // so in each run the jobs wholly before the anchor are a growing prefix
@@ -270,16 +290,18 @@ void PendingPreemptions::Settle(TaskEvent* e)
         double latestSoFar; // of jobs [begin, before)
     };
     std::vector<Run> runs;
-    std::vector<double> earliestFrom(jobs.size()); // least earliest time of jobs [j, run end)
     for (size_t r = 0; r < m_runStarts.size(); ++r) {
         const unsigned r0 = m_runStarts[r];
-        const unsigned r1 = r + 1 < m_runStarts.size() ? m_runStarts[r + 1] : static_cast<unsigned>(jobs.size());
+        const unsigned r1 = r + 1 < m_runStarts.size() ? m_runStarts[r + 1] : static_cast<unsigned>(jobCount);
         runs.push_back(Run{r0, r1, r0, -HUGE_VAL});
         for (unsigned j = r1; j > r0; --j) {
-            const double t = replay.Earliest(j - 1);
-            earliestFrom[j - 1] = j < r1 ? std::min(t, earliestFrom[j]) : t;
+            JobEvents& job = jobs[j - 1];
+            const bool last = j == r1;
+            job.earliestFrom = last ? job.earliest : std::min(job.earliest, jobs[j].earliestFrom);
+            job.sameCountEnd = !last && jobs[j].count == job.count ? jobs[j].sameCountEnd : j;
         }
     }
+    AnchorReplay replay(e, jobs);
 
     std::vector<double> anchorTimes;
     std::vector<Arrangement> settled;
@@ -313,7 +335,7 @@ void PendingPreemptions::Settle(TaskEvent* e)
             // change their order: only jobs that add events here matter.
             if (run.before > run.begin && !KindsFormChain(kinds))
                 a = replay.AfterEarlierJobs(r, run.begin, run.before - run.begin, a);
-            for (unsigned j = run.before; j < run.end && !(earliestFrom[j] > time); ++j) {
+            for (unsigned j = run.before; j < run.end && !(jobs[j].earliestFrom > time); ++j) {
                 if (replay.Earliest(j) > time)
                     continue;
                 if (replay.Latest(j) < time) {

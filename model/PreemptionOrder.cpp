@@ -5,6 +5,7 @@
 
 #include "model/EventOrder.h"
 #include "model/FreeTimeCache.h"
+#include "model/StepSearch.h"
 #include "platform/PlatformUi.h"
 
 #include <algorithm>
@@ -75,20 +76,23 @@ void CTaskChannel::MarkBusyInterval(const TimeInterval& X)
 {
     // Regions [s, s + S] that cannot meet X are skipped by PreemptRegion's
     // first test without any effect; s and s + S only grow along the walk, so
-    // the regions that can meet X form one stretch, found by binary search.
-    // With a time that is not a number every region passes that first test,
-    // and the whole walk is made.
+    // the regions that can meet X form one stretch: it starts at the first
+    // region that does not end before X, and ends at the first that starts
+    // after X (no later than its start, when X ends before it starts). With
+    // a time that is not a number every region passes that first test, and
+    // the whole walk is made.
     const std::vector<double>& starts = RegionStarts();
     size_t lo = 0;
     size_t hi = starts.size();
     if (!std::isnan(X.start) && !std::isnan(X.end) && !std::isnan(m_start)) {
         const double S = m_start;
-        lo = static_cast<size_t>(
-            std::partition_point(starts.begin(), starts.end(), [&](double s) { return X.start > s + S; })
-            - starts.begin());
-        hi = static_cast<size_t>(
-            std::partition_point(starts.begin(), starts.end(), [&](double s) { return !(s > X.end); })
-            - starts.begin());
+        // The busy intervals of one higher task come in order of time: the
+        // search starts where the last interval's regions began.
+        lo = FirstFromHint(starts.size(), m_regionCursor, [&](size_t i) { return !(X.start > starts[i] + S); });
+        m_regionCursor = lo;
+        hi = lo;
+        while (hi < starts.size() && !(starts[hi] > X.end))
+            ++hi;
     }
     bool touched = false;
     for (size_t i = lo; i < hi; ++i) {
@@ -99,18 +103,15 @@ void CTaskChannel::MarkBusyInterval(const TimeInterval& X)
         if (r == -1)
             touched = true;
         if (r >= 1) {
-            AppendEvent(A.start, PREEMPTED);
-            AppendEvent(A.end, RESUME);
+            AppendPreemption(A.start, A.end);
             touched = true;
         }
         if (r == 2) {
-            AppendEvent(B.start, PREEMPTED);
-            AppendEvent(B.end, RESUME);
+            AppendPreemption(B.start, B.end);
         }
     }
     if (!touched) {
-        AppendEvent(X.start, PREEMPTED);
-        AppendEvent(X.end, RESUME);
+        AppendPreemption(X.start, X.end);
     }
 }
 
@@ -163,6 +164,9 @@ bool CTaskChannel::CanDeferPreemptions(unsigned firstEvent) const
         return false;
     if (m_pending.Empty() && m_sortedCount < firstEvent)
         return false;
+    // Every event after the ordered part is finite: so are the job's.
+    if (m_tailFinite && m_sortedCount <= firstEvent)
+        return true;
     for (unsigned i = firstEvent; i < m_count; ++i)
         if (!std::isfinite(m_events[i].time))
             return false;

@@ -181,6 +181,30 @@ void CTaskChannel::AppendEvent(double time, int kind)
     ++m_count;
 }
 
+void CTaskChannel::AppendPreemption(double preempted, double resumed)
+{
+    // The preemption pass appends millions of these pairs after the ordered
+    // part of the list: the bookkeeping of such a pair is done once for both.
+    if (!m_events || m_count + 2 > m_capacity || m_count + 2 < m_count || m_sortedCount == m_count) {
+        AppendEvent(preempted, PREEMPTED);
+        AppendEvent(resumed, RESUME);
+        return;
+    }
+    m_events[m_count].kind = PREEMPTED;
+    m_events[m_count].time = preempted;
+    m_events[m_count + 1].kind = RESUME;
+    m_events[m_count + 1].time = resumed;
+    NewListStamp();
+    const uint32_t bits = KindBit(PREEMPTED) | KindBit(RESUME);
+    m_listKinds |= bits;
+    m_tailKinds |= bits;
+    if ((preempted == 0.0 && std::signbit(preempted)) || (resumed == 0.0 && std::signbit(resumed)))
+        m_hasNegativeZero = true;
+    if (!std::isfinite(preempted) || !std::isfinite(resumed))
+        m_tailFinite = false;
+    m_count += 2;
+}
+
 void CTaskChannel::RecomputeOrderState()
 {
     NewListStamp();
@@ -299,8 +323,10 @@ EventListView CTaskChannel::View() const
 {
     if (m_kindIndex.Covered() < static_cast<int>(m_sortedCount))
         m_kindIndex.Extend(m_events, static_cast<int>(m_sortedCount));
-    return EventListView{m_events, static_cast<int>(m_sortedCount), static_cast<int>(m_count), &m_kindIndex,
-                         m_tailKinds};
+    EventListView view{m_events, static_cast<int>(m_sortedCount), static_cast<int>(m_count), &m_kindIndex,
+                       m_tailKinds};
+    view.searchHint = &m_searchHint;
+    return view;
 }
 
 bool CTaskChannel::HasEvent(double time, int kind) const

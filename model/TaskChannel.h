@@ -20,8 +20,9 @@
 // reference/LiteralSchedule.h (an exchange sort after every pass and after
 // every job of a higher task, and searches that scan from the start), but
 // without their quadratic work: the channel keeps track of how much of its
-// list is already in exchange-sort order, searches that part by binary
-// search, and reproduces the exchange sort group by group (EventOrder.h).
+// list is already in exchange-sort order, searches that part from where its
+// last search ended (StepSearch.h), and reproduces the exchange sort group by
+// group (EventOrder.h).
 // The preemption events a channel receives are put in order only when the
 // list is next read (see PendingPreemptions.h); every read goes through the
 // operations below, so this is never seen from outside.
@@ -116,6 +117,8 @@ private:
     unsigned m_allocated = 0; // entries the block under m_events holds, at least m_capacity
     // Appends without settling pending preemption events first.
     void AppendEvent(double time, int kind);
+    // AppendEvent(preempted, PREEMPTED), then AppendEvent(resumed, RESUME).
+    void AppendPreemption(double preempted, double resumed);
     // Enlarges the block under m_events to at least `needed` entries.
     bool GrowBlock(unsigned needed);
     // The exchange sort of the list, with no pending preemption events.
@@ -151,6 +154,7 @@ private:
     uint32_t m_listKinds = 0;     // kinds of the whole list
     bool m_hasNegativeZero = false;
     mutable KindIndex m_kindIndex; // of the ordered part, extended when searched
+    mutable int m_searchHint = 0;  // where the last search of the ordered part ended
 
     // Preemption events appended but not yet put in order.
     PendingPreemptions m_pending;
@@ -163,6 +167,7 @@ private:
     double m_regionPeriod = 0.0;
     double m_regionHorizon = 0.0;
     bool m_regionsValid = false;
+    size_t m_regionCursor = 0; // where the last busy interval's regions began
 
     std::vector<double> m_jobCompletions;
     CancelToken* m_cancel = nullptr;

@@ -2,21 +2,6 @@
 
 #include <cmath>
 
-bool IsEqual(double a, double b)
-{
-    return std::fabs(a - b) <= TIME_TOLERANCE;
-}
-
-bool IsLessEqual(double a, double b)
-{
-    return IsEqual(a, b) || a < b;
-}
-
-bool IsGreaterEqual(double a, double b)
-{
-    return IsEqual(a, b) || a > b;
-}
-
 bool EventPrecedes(const TaskEvent& b, const TaskEvent& a)
 {
     if (b.time < a.time)

@@ -1,6 +1,8 @@
 // Events, intervals and the time comparisons of the schedule model.
 #pragma once
 
+#include <cmath>
+
 // Event codes; 7 and 8 are free.
 enum TaskEventKind {
     RELEASE = 1,
@@ -22,11 +24,21 @@ struct TimeInterval {
     double end;
 };
 
-// Tolerant time comparisons shared by every event pass.
+// Tolerant time comparisons shared by every event pass; inline, since the
+// passes make hundreds of millions of them.
 constexpr double TIME_TOLERANCE = 1e-5;
-bool IsEqual(double a, double b);
-bool IsLessEqual(double a, double b);
-bool IsGreaterEqual(double a, double b);
+inline bool IsEqual(double a, double b)
+{
+    return std::fabs(a - b) <= TIME_TOLERANCE;
+}
+inline bool IsLessEqual(double a, double b)
+{
+    return IsEqual(a, b) || a < b;
+}
+inline bool IsGreaterEqual(double a, double b)
+{
+    return IsEqual(a, b) || a > b;
+}
 
 // True when event b must stand before event a in a sorted list.
 bool EventPrecedes(const TaskEvent& b, const TaskEvent& a);

@@ -253,6 +253,80 @@ TEST(LongListDifferential, SearchesAtBlockBoundaries)
     }
 }
 
+// A sorted list whose events at zero carry either sign, with events appended
+// before zero: the group at zero moves behind them, and although its kinds
+// have one order, two events of one kind there differ in the sign of their
+// time, so the exchange sort's own order of them must come out.
+TEST(ZeroGroupDifferential, ZerosOfBothSignsBehindEarlierAppendedEvents)
+{
+    std::mt19937 rng(29);
+    const int groupKinds[] = {PREEMPTED, RESUME, DEADLINE};
+    const int tailKinds[] = {RELEASE, COMPLETE, PREEMPTED, RESUME};
+    const double groupTimes[] = {-0.0, 0.0, 1.0};
+    const double tailTimes[] = {-1.0, -0.5, 0.5};
+    for (int k = 0; k < 2000; ++k) {
+        std::vector<TaskEvent> list;
+        const int prefix = 2 + static_cast<int>(rng() % 7);
+        for (int i = 0; i < prefix; ++i)
+            list.push_back({groupKinds[rng() % 3], groupTimes[rng() % 3]});
+        literal::SortEvents(list.data(), prefix);
+        const int tail = 1 + static_cast<int>(rng() % 3);
+        for (int i = 0; i < tail; ++i)
+            list.push_back({tailKinds[rng() % 4], tailTimes[rng() % 3]});
+        std::vector<TaskEvent> expected = list;
+        literal::SortEvents(expected.data(), static_cast<int>(expected.size()));
+        CTaskChannel c;
+        Fill(c, list);
+        c.SortEvents();
+        ASSERT_TRUE(SameList(c, expected)) << "input " << Show(list) << "\nexpected " << Show(expected);
+    }
+}
+
+// The searches of one channel start where the last one ended. Walks of
+// query times that creep forward, creep backward, and jump across the list,
+// over lists with long runs of one time, must give the scans' answers
+// whatever position the previous search left.
+TEST(LongListDifferential, SearchesFromWhereTheLastOneEnded)
+{
+    RecordingUi ui; // the walk may show its message box
+    std::mt19937 rng(23);
+    const int kinds[] = {RELEASE, START, PREEMPTED, RESUME, DEADLINE, PREEMPTED, RESUME};
+    for (int size : {1, 5, 300, 3000}) {
+        std::vector<TaskEvent> list;
+        for (int i = 0; i < size; ++i)
+            list.push_back({kinds[rng() % 7], std::floor(i / (i % 500 < 100 ? 40.0 : 2.0))});
+        literal::SortEvents(list.data(), size);
+        CTaskChannel c;
+        Fill(c, list);
+        const double last = list.back().time;
+        struct Walk {
+            const char* name;
+            double from;
+            double step;
+        };
+        const Walk walks[] = {{"forward", -1.0, 0.5}, {"backward", last + 1.0, -0.5}, {"jumps", 0.0, 0.0}};
+        for (const Walk& walk : walks) {
+            double t = walk.from;
+            for (int q = 0; q < 400; ++q) {
+                t = walk.step != 0.0 ? t + walk.step : (rng() % 2 ? -2.0 : last + 2.0) * (rng() % 100) / 99.0;
+                const double offsets[] = {0.0, 1e-6, -1e-6, 1.1e-5, -1.1e-5};
+                const double at = t + offsets[rng() % 5];
+                for (int kind : {int(PREEMPTED), int(RESUME)}) {
+                    for (int direction : {+1, -1})
+                        ASSERT_TRUE(SameResult(c.FindEvent(at, kind, direction),
+                                               literal::FindEvent(list.data(), size, at, kind, direction)))
+                            << walk.name << " FindEvent(" << at << ", " << kind << ", " << direction << ") of "
+                            << size;
+                    ASSERT_EQ(c.HasEvent(at, kind), literal::HasEvent(list.data(), size, at, kind))
+                        << walk.name << " " << at << " " << size;
+                }
+                ASSERT_TRUE(SameResult(c.NextRunnableTime(at), literal::NextRunnableTime(list.data(), size, at)))
+                    << walk.name << " " << at << " " << size;
+            }
+        }
+    }
+}
+
 // Lists made of a few runs, each in order, of kinds whose every time has one
 // order: the sort merges the runs, and must give the exchange sort's list.
 // Runs may start anywhere (before, inside or after the previous one) and

@@ -307,30 +307,25 @@ void SortChainList(TaskEvent* events, int n)
     SortByChainOrder(events, n);
 }
 
-void SortByChainOrder(TaskEvent* events, int n)
+namespace {
+
+// Bit for bit the same events (a zero of either sign, a time that is not a
+// number: each is only the same as itself).
+bool SameEvents(const TaskEvent* a, const TaskEvent* b, size_t n)
 {
-    if (n < 2)
-        return;
-    // The runs in which no event is ordered before the one in front of it.
-    static thread_local std::vector<int> runs; // reused: this runs for every list
-    runs.clear();
-    runs.push_back(0);
-    const ChainOrder before;
-    for (int i = 1; i < n; ++i)
-        if (before(events[i], events[i - 1]))
-            runs.push_back(i);
-    if (runs.size() == 1)
-        return;
-    if (runs.size() > static_cast<size_t>(n / 4)) {
-        // Hardly any order to build on.
-        std::sort(events, events + n, before);
-        return;
-    }
-    runs.push_back(n);
-    // Neighbouring runs are merged pairwise, back and forth between the list
-    // and a buffer, until one run is left.
+    for (size_t i = 0; i < n; ++i)
+        if (a[i].kind != b[i].kind || std::memcmp(&a[i].time, &b[i].time, sizeof(double)) != 0)
+            return false;
+    return true;
+}
+
+// Merges the runs of events[0, n), given by their starts (then n), pairwise
+// between the list and a buffer until one run is left.
+void MergeRunsPairwise(TaskEvent* events, int n, std::vector<int>& runs)
+{
     static thread_local std::vector<TaskEvent> buffer;
     buffer.resize(static_cast<size_t>(n));
+    const ChainOrder before;
     TaskEvent* from = events;
     TaskEvent* to = buffer.data();
     while (runs.size() > 2) {
@@ -351,4 +346,112 @@ void SortByChainOrder(TaskEvent* events, int n)
     }
     if (from != events)
         std::copy(from, from + n, events);
+}
+
+// The lists of the lower tasks of one pass are sorted one after the other,
+// and each is its own events followed by the runs of the higher tasks, most
+// of them the same events as in the list before (one task more, one run
+// more). What follows the first run of the last list is kept as it was and
+// merged, so that a list that repeats it and adds one run merges two runs
+// in place of all of them.
+struct SharedRuns {
+    std::vector<TaskEvent> unsorted; // the events after the first run, as they came
+    std::vector<TaskEvent> merged;   // the same in ChainOrder
+};
+
+SharedRuns& LastSharedRuns()
+{
+    static thread_local SharedRuns kept;
+    return kept;
+}
+
+// Merges the run dest[0, count) with the run [first, last) into dest, which
+// has room for both, from the back; among events ChainOrder leaves unordered
+// those of dest come first, as with std::merge.
+void MergeIntoFront(TaskEvent* dest, size_t count, const TaskEvent* first, const TaskEvent* last)
+{
+    const ChainOrder before;
+    size_t i = count;
+    size_t j = static_cast<size_t>(last - first);
+    size_t k = i + j;
+    while (j > 0) {
+        if (i > 0 && before(first[j - 1], dest[i - 1]))
+            dest[--k] = dest[--i];
+        else
+            dest[--k] = first[--j];
+    }
+}
+
+// Grows a kept list to n events without the doubling of a vector.
+void GrowTo(std::vector<TaskEvent>& list, size_t n)
+{
+    if (list.capacity() < n)
+        list.reserve(n + n / 16);
+    list.resize(n);
+}
+
+// Lists with more events after their first run are not kept.
+constexpr size_t kMostSharedEvents = size_t(1) << 19;
+
+} // namespace
+
+void ReleaseSharedRuns()
+{
+    SharedRuns& kept = LastSharedRuns();
+    for (std::vector<TaskEvent>* v : {&kept.unsorted, &kept.merged}) {
+        v->clear();
+        v->shrink_to_fit();
+    }
+}
+
+void SortByChainOrder(TaskEvent* events, int n)
+{
+    if (n < 2)
+        return;
+    // The runs in which no event is ordered before the one in front of it.
+    static thread_local std::vector<int> runs; // reused: this runs for every list
+    runs.clear();
+    runs.push_back(0);
+    const ChainOrder before;
+    for (int i = 1; i < n; ++i)
+        if (before(events[i], events[i - 1]))
+            runs.push_back(i);
+    if (runs.size() == 1)
+        return;
+    if (runs.size() > static_cast<size_t>(n / 4)) {
+        // Hardly any order to build on.
+        std::sort(events, events + n, before);
+        return;
+    }
+    runs.push_back(n);
+    const size_t runCount = runs.size() - 1;
+    const size_t restStart = static_cast<size_t>(runs[1]);
+    const size_t restCount = static_cast<size_t>(n) - restStart;
+    if (runCount < 3 || restCount > kMostSharedEvents) {
+        MergeRunsPairwise(events, n, runs);
+        return;
+    }
+    // The sorted order of a list is the only one (up to events ChainOrder
+    // leaves unordered, which the callers do not mind), so the kept merge of
+    // the same events serves as well as a new one.
+    SharedRuns& kept = LastSharedRuns();
+    const size_t lastStart = static_cast<size_t>(runs[runCount - 1]);
+    TaskEvent* rest = events + restStart;
+    const size_t repeated = lastStart - restStart;
+    if (kept.unsorted.size() == repeated && SameEvents(rest, kept.unsorted.data(), repeated)) {
+        GrowTo(kept.unsorted, restCount);
+        std::copy(events + lastStart, events + n, kept.unsorted.begin() + static_cast<std::ptrdiff_t>(repeated));
+        GrowTo(kept.merged, restCount);
+        MergeIntoFront(kept.merged.data(), repeated, events + lastStart, events + n);
+    } else {
+        kept.unsorted.assign(rest, events + n);
+        // The runs after the first, counted from the first of them.
+        std::vector<int> restRuns(runs.begin() + 1, runs.end());
+        for (int& start : restRuns)
+            start -= static_cast<int>(restStart);
+        kept.merged.assign(rest, events + n);
+        MergeRunsPairwise(kept.merged.data(), static_cast<int>(restCount), restRuns);
+    }
+    // The first run, then, merged with the rest into the list.
+    MergeIntoFront(events, restStart, kept.merged.data(), kept.merged.data() + restCount);
 }

@@ -106,6 +106,10 @@ void SortChainList(TaskEvent* events, int n);
 // not order; quick where the list is made of a few runs already in order.
 void SortByChainOrder(TaskEvent* events, int n);
 
+// Frees what SortByChainOrder keeps of the last list it sorted, for the
+// next list that repeats most of it.
+void ReleaseSharedRuns();
+
 // Counts, for a set of tail positions 0..k-1, how many of a prefix of them are
 // still present: the earlier events in front of a position of the moving part.
 class PositionCounter {

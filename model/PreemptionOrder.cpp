@@ -149,6 +149,7 @@ void CTaskChannel::SetPreemptionEvents(const CTaskChannel& higher)
 void CTaskChannel::ReleasePreemptionPassData()
 {
     HigherTaskIntervals().Clear();
+    ReleaseSharedRuns();
     m_regionStarts.clear();
     m_regionStarts.shrink_to_fit();
     m_regionsValid = false;

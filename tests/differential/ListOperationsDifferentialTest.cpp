@@ -368,6 +368,61 @@ TEST(ChainListDifferential, ListsOfRunsSortAsTheExchangeSort)
     }
 }
 
+// Lists sorted one after another, each its own first run followed by the
+// runs after the first run of the list before and one run more, as the lists
+// of the lower tasks of one pass are: the sort reuses the merge of the runs
+// it has seen. Between lists one change may break the repetition while
+// keeping the number of events: an event's time moved, two kinds swapped, a
+// run cut short with the new run one event longer, or a list of a single run.
+TEST(ChainListDifferential, ListsRepeatingTheRunsOfTheListBefore)
+{
+    enum class Change { None, MoveTime, SwapKinds, ShiftRunBoundary, OneRun };
+    const Change changes[] = {Change::None, Change::MoveTime, Change::SwapKinds, Change::ShiftRunBoundary,
+                              Change::OneRun};
+    std::mt19937 rng(57);
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const int kinds[] = {PREEMPTED, RESUME, DEADLINE};
+    auto sortedRun = [&](int length, int distinctTimes) {
+        std::vector<TaskEvent> run(static_cast<size_t>(length));
+        for (TaskEvent& e : run)
+            e = TaskEvent{kinds[pick(0, 2)], pick(0, distinctTimes - 1) * 0.25};
+        literal::SortEvents(run.data(), length);
+        return run;
+    };
+    for (Change change : changes) {
+        for (int round = 0; round < 60; ++round) {
+            const int distinctTimes = pick(2, 30);
+            std::vector<TaskEvent> higherRuns; // the runs after the first, as the lists repeat them
+            for (int list = 0; list < 12; ++list) {
+                const std::vector<TaskEvent> added = sortedRun(pick(1, 40), distinctTimes);
+                higherRuns.insert(higherRuns.end(), added.begin(), added.end());
+                if (list == 6 && !higherRuns.empty()) {
+                    const size_t at = static_cast<size_t>(pick(0, static_cast<int>(higherRuns.size()) - 1));
+                    if (change == Change::MoveTime)
+                        higherRuns[at].time += 0.25;
+                    if (change == Change::SwapKinds)
+                        higherRuns[at].kind = higherRuns[at].kind == PREEMPTED ? RESUME : PREEMPTED;
+                    if (change == Change::ShiftRunBoundary && added.size() < higherRuns.size())
+                        std::rotate(higherRuns.end() - static_cast<long>(added.size()) - 1,
+                                    higherRuns.end() - static_cast<long>(added.size()), higherRuns.end());
+                    if (change == Change::OneRun)
+                        literal::SortEvents(higherRuns.data(), static_cast<int>(higherRuns.size()));
+                }
+                std::vector<TaskEvent> input = sortedRun(pick(1, 12), distinctTimes);
+                input.insert(input.end(), higherRuns.begin(), higherRuns.end());
+                std::vector<TaskEvent> expected = input;
+                literal::SortEvents(expected.data(), static_cast<int>(expected.size()));
+                std::vector<TaskEvent> sorted = input;
+                SortByChainOrder(sorted.data(), static_cast<int>(sorted.size()));
+                CTaskChannel c;
+                Fill(c, sorted);
+                ASSERT_TRUE(SameList(c, expected)) << "list " << list << ", input " << Show(input);
+            }
+        }
+    }
+    ReleaseSharedRuns();
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, ListDifferential,
                          ::testing::Values(ShapeCase{ListShape::Sorted, "Sorted"},
                                            ShapeCase{ListShape::SortedPlusTail, "SortedPlusTail"},

@@ -323,8 +323,9 @@ bool SameEvents(const TaskEvent* a, const TaskEvent* b, size_t n)
 // between the list and a buffer until one run is left.
 void MergeRunsPairwise(TaskEvent* events, int n, std::vector<int>& runs)
 {
-    static thread_local std::vector<TaskEvent> buffer;
-    buffer.resize(static_cast<size_t>(n));
+    // Not kept from list to list: most lists of a pass reuse the merge of
+    // the list before instead, and a kept buffer would add to the peak.
+    std::vector<TaskEvent> buffer(static_cast<size_t>(n));
     const ChainOrder before;
     TaskEvent* from = events;
     TaskEvent* to = buffer.data();

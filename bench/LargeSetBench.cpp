@@ -51,6 +51,21 @@ double EventCount(const CScheduleChart& chart)
     return static_cast<double>(ChartEventCount(chart));
 }
 
+// Gives the benchmark the time a child measured, or skips it with an error
+// when the child did not finish; false then.
+bool ReportChildRun(benchmark::State& state, const ChildMeasurement& run, const std::string& what)
+{
+    if (!run.finished) {
+        state.SkipWithError((what + " did not finish within 900 s").c_str());
+        for (auto _ : state) {
+        }
+        return false;
+    }
+    for (auto _ : state)
+        state.SetIterationTime(run.seconds);
+    return true;
+}
+
 // Seconds of the program's passes per workload, for the baseline's ratio.
 std::map<std::string, double>& PassSeconds()
 {
@@ -78,14 +93,8 @@ std::map<std::string, double>& PrintfSeconds()
 void Passes(benchmark::State& state, const Workload& w)
 {
     const ChildMeasurement run = MeasureInChild([&] { return ProgramSchedule(w).Run(); }, 0.0, 900.0);
-    if (!run.finished) {
-        state.SkipWithError("the passes did not finish within 900 s");
-        for (auto _ : state) {
-        }
+    if (!ReportChildRun(state, run, "the passes"))
         return;
-    }
-    for (auto _ : state)
-        state.SetIterationTime(run.seconds);
     const double events = EventCount(ScheduledChart(w));
     PassSeconds()[w.name] = run.seconds;
     state.counters["events"] = events;
@@ -120,14 +129,8 @@ void Baseline(benchmark::State& state, const Workload& w)
                 events += static_cast<double>(list.size());
             return events;
         });
-    if (!run.finished) {
-        state.SkipWithError("the baseline did not finish within 900 s");
-        for (auto _ : state) {
-        }
+    if (!ReportChildRun(state, run, "the baseline"))
         return;
-    }
-    for (auto _ : state)
-        state.SetIterationTime(run.seconds);
     const double seconds = run.seconds;
     const double events = run.tally;
     BaselineSeconds()[w.name] = seconds;

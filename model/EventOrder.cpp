@@ -366,27 +366,11 @@ SharedRuns& LastSharedRuns()
     return kept;
 }
 
-// The first index of events[0, n) from which `holds` is true to the end, for
-// a test that is false and then true along them; looked for from the back in
-// steps that double, so a short stretch costs few looks.
-template <class Test>
-size_t StretchToEnd(const TaskEvent* events, size_t n, Test holds)
-{
-    size_t step = 1;
-    size_t from = n; // holds on [from, n)
-    while (step <= from && holds(events[from - step])) {
-        from -= step;
-        step *= 2;
-    }
-    const size_t lo = step <= from ? from - step + 1 : 0;
-    return static_cast<size_t>(
-        std::partition_point(events + lo, events + from, [&](const TaskEvent& e) { return !holds(e); }) - events);
-}
-
 // Merges the run dest[0, count) with the run [first, last) into dest, which
 // has room for both, from the back; among events ChainOrder leaves unordered
 // those of dest come first, as with std::merge. One run is mostly far longer
-// than the other, so the events go in stretches, each found by StretchToEnd.
+// than the other, so the events go in stretches, each found by a search from
+// the end of what is left (FirstFromHint), which costs few looks for a short one.
 void MergeIntoFront(TaskEvent* dest, size_t count, const TaskEvent* first, const TaskEvent* last)
 {
     const ChainOrder before;
@@ -395,14 +379,14 @@ void MergeIntoFront(TaskEvent* dest, size_t count, const TaskEvent* first, const
     while (i > 0 && j > 0) {
         // The second run's events that go after dest[i - 1]: it is not before them.
         const TaskEvent d = dest[i - 1];
-        const size_t q = StretchToEnd(first, j, [&](const TaskEvent& e) { return !before(e, d); });
+        const size_t q = FirstFromHint(j, j, [&](size_t k) { return !before(first[k], d); });
         std::copy(first + q, first + j, dest + i + q);
         j = q;
         if (j == 0)
             break;
         // The events of dest that go after first[j - 1]: it is before them.
         const TaskEvent f = first[j - 1];
-        const size_t p = StretchToEnd(dest, i, [&](const TaskEvent& e) { return before(f, e); });
+        const size_t p = FirstFromHint(i, i, [&](size_t k) { return before(f, dest[k]); });
         std::move_backward(dest + p, dest + i, dest + i + j);
         i = p;
     }

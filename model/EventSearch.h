@@ -4,9 +4,10 @@
 // In the sorted part times never decrease, so "the first event after t" and
 // "the first event at or (tolerantly) after t" are found by a search from
 // where the last one ended (StepSearch.h): the tests the scans make,
-// t - time < 0 and IsLessEqual(t - time, 0), are monotone in time. Events of a kind are found through one kind mask
-// per block of 64 events. Events appended after the sorted part (the COMPLETE events of the completion pass, until
-// its sort) are scanned as the procedures scan them.
+// t - time < 0 and IsLessEqual(t - time, 0), are monotone in time. Events of
+// a kind are found through one kind mask per block of 64 events. Events
+// appended after the sorted part (the COMPLETE events of the completion pass,
+// until its sort) are scanned as the procedures scan them.
 #pragma once
 
 #include "model/TaskEvent.h"

@@ -196,12 +196,8 @@ bool RunPasses(CTaskChannel* const* c, int n, double H, const CancelToken* cance
     progress.BeginStage(SchedulePassStage(1));
     if (stopped())
         return false;
-    for (int i = 0; i < n - 1; ++i)
-        for (int j = i + 1; j < n; ++j) {
-            c[j]->SetPreemptionEvents(*c[i]);
-            if (stopped())
-                return false;
-        }
+    if (!RunPreemptionPass(c, n, cancel))
+        return false;
     for (int i = 0; i < n; ++i) {
         c[i]->SortEvents();
         progress.Step();

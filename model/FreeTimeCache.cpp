@@ -1,5 +1,6 @@
 #include "model/FreeTimeCache.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -32,6 +33,11 @@ void FreeTimeCache::Store(size_t job, double time, double demand, uint64_t listS
     if (job != m_entries.size())
         return;
     m_entries.push_back(Entry{time, demand, m_intervals.size(), count});
+    if (count < 0)
+        m_allKeptAndFinite = false;
+    for (int k = 0; k < count; ++k)
+        if (!std::isfinite(intervals[k].start) || !std::isfinite(intervals[k].end))
+            m_allKeptAndFinite = false;
     if (count > 0)
         m_intervals.insert(m_intervals.end(), intervals, intervals + count);
 }
@@ -40,6 +46,7 @@ void FreeTimeCache::Clear()
 {
     m_entries.clear();
     m_intervals.clear();
+    m_allKeptAndFinite = true;
     m_entries.shrink_to_fit();
     m_intervals.shrink_to_fit();
 }

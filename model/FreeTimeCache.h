@@ -1,9 +1,9 @@
 // The execution intervals of a higher task's jobs, kept for the preemption
 // pass: every lower task asks the same higher task for the same jobs, and
-// while the higher task's list is unchanged the answers are the same. Only
-// one list's answers are kept at a time (the pass takes the lower tasks of one
-// higher task one after another). Jobs whose computation showed a message box
-// are not kept, so that each lower task shows it again, as the procedure does.
+// while the higher task's list is unchanged the answers are the same. Each
+// task keeps its own, for the answers of one state of its list. Jobs whose
+// computation showed a message box are not kept, so that each lower task
+// shows it again, as the procedure does.
 #pragma once
 
 #include "model/TaskEvent.h"
@@ -21,6 +21,9 @@ public:
     // Stores the next job's intervals; those of another stamp are dropped.
     void Store(size_t job, double time, double demand, uint64_t listStamp, const TimeInterval* intervals, int count);
     void Clear();
+    // Whether every job stored so far was kept (showed no message box) and
+    // every kept interval has finite ends.
+    bool AllKeptAndFinite() const { return m_allKeptAndFinite; }
 
 private:
     struct Entry {
@@ -32,4 +35,5 @@ private:
     uint64_t m_listStamp = 0;
     std::vector<Entry> m_entries;
     std::vector<TimeInterval> m_intervals;
+    bool m_allKeptAndFinite = true;
 };

@@ -4,7 +4,6 @@
 #include "model/TaskChannel.h"
 
 #include "model/EventOrder.h"
-#include "model/FreeTimeCache.h"
 #include "model/StepSearch.h"
 #include "platform/PlatformUi.h"
 
@@ -44,13 +43,6 @@ private:
     IPlatformUi* m_previous = nullptr;
     bool m_seen = false;
 };
-
-// The intervals of the higher task in hand, shared by all lower tasks.
-FreeTimeCache& HigherTaskIntervals()
-{
-    static thread_local FreeTimeCache kept;
-    return kept;
-}
 
 constexpr uint32_t kJobKinds = (1u << RELEASE) | (1u << START) | (1u << COMPLETE);
 constexpr uint32_t kDeferrableKinds = kJobKinds | (1u << PREEMPTED) | (1u << RESUME) | (1u << DEADLINE);
@@ -124,7 +116,7 @@ void CTaskChannel::SetPreemptionEvents(const CTaskChannel& higher)
     const double H = m_horizon;
     m_pending.BeginHigherTask();
     static thread_local std::vector<TimeInterval> buffer(FREE_TIME_BUFFER); // the pass's work buffer
-    FreeTimeCache& kept = HigherTaskIntervals();
+    FreeTimeCache& kept = higher.m_intervalsAsHigher;
     size_t job = 0;
     for (double t = higher.m_start; IsLessEqual(t, H); t = t + higher.m_period, ++job) {
         if (BetweenJobs())
@@ -148,7 +140,7 @@ void CTaskChannel::SetPreemptionEvents(const CTaskChannel& higher)
 
 void CTaskChannel::ReleasePreemptionPassData()
 {
-    HigherTaskIntervals().Clear();
+    m_intervalsAsHigher.Clear();
     ReleaseSharedRuns();
     m_regionStarts.clear();
     m_regionStarts.shrink_to_fit();
@@ -202,4 +194,62 @@ void CTaskChannel::SettlePreemptions()
         NoteWholeListSorted();
     else
         RecomputeOrderState();
+}
+
+namespace {
+
+// Whether every figure the pass computes with is finite: then a busy interval
+// with finite ends meets every region without a message box, and only the
+// higher tasks' intervals can show one.
+bool PassInputsAreFinite(CTaskChannel* const* c, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const CTaskChannel& channel = *c[i];
+        if (!std::isfinite(channel.m_start) || !std::isfinite(channel.m_period)
+            || !std::isfinite(channel.m_computation) || !std::isfinite(channel.m_horizon))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool RunPreemptionPass(CTaskChannel* const* c, int n, const CancelToken* cancel)
+{
+    auto stopped = [cancel] { return cancel && cancel->StopRequested(); };
+    // The pairs are taken one lower task at a time: its list then grows and
+    // is put in order while it is at hand, and each higher task's intervals
+    // are computed once, when its own list is complete. The lists come out
+    // the same in either order; the message boxes would not, if two higher
+    // tasks showed some. So the lower-task order holds only while no pair has
+    // shown a box or kept an interval that is not finite: up to then, the
+    // pairs done would have shown no box in the order of the higher task
+    // either, and the pairs left are taken in that order from there on.
+    int doneLower = 0;  // pairs (i, j) with j < doneLower are done,
+    int doneHigher = 0; // and those with j == doneLower and i < doneHigher
+    if (PassInputsAreFinite(c, n)) {
+        bool clean = true;
+        for (int j = 1; j < n && clean; ++j) {
+            for (int i = 0; i < j && clean; ++i) {
+                MessageWatch watch;
+                c[j]->SetPreemptionEvents(*c[i]);
+                if (stopped())
+                    return false;
+                clean = !watch.Seen() && c[i]->HigherIntervalsAreClean();
+                doneLower = j;
+                doneHigher = i + 1;
+            }
+        }
+        if (clean)
+            return true;
+    }
+    for (int i = 0; i < n - 1; ++i)
+        for (int j = i + 1; j < n; ++j) {
+            if (j < doneLower || (j == doneLower && i < doneHigher))
+                continue;
+            c[j]->SetPreemptionEvents(*c[i]);
+            if (stopped())
+                return false;
+        }
+    return true;
 }

@@ -4,6 +4,7 @@
 
 #include "model/CancelToken.h"
 #include "model/EventSearch.h"
+#include "model/FreeTimeCache.h"
 #include "model/PendingPreemptions.h"
 #include "model/ScheduleProgress.h"
 #include "model/SchedulingPolicy.h"
@@ -58,6 +59,10 @@ public:
     void SetPeriodicEvents();
     void SetPreemptionEvents(const CTaskChannel& higher);
     void SetCompleteEvent();
+    // Whether this task, as the higher task of the preemption pass, has so
+    // far computed only intervals that showed no message box and have
+    // finite ends.
+    bool HigherIntervalsAreClean() const { return m_intervalsAsHigher.AllKeptAndFinite(); }
 
     // Queries on a sorted list.
     bool HasEvent(double time, int kind) const;
@@ -169,10 +174,20 @@ private:
     bool m_regionsValid = false;
     size_t m_regionCursor = 0; // where the last busy interval's regions began
 
+    // This task's execution intervals as the higher task of the preemption
+    // pass, the same for every lower task.
+    mutable FreeTimeCache m_intervalsAsHigher;
+
     std::vector<double> m_jobCompletions;
     CancelToken* m_cancel = nullptr;
     ScheduleProgress* m_progress = nullptr;
 };
+
+// The preemption pass of one processor's channels c[0..n-1] (highest priority
+// first): SetPreemptionEvents of every lower task against every higher one,
+// with the lists, message boxes and progress that taking the pairs in order
+// of the higher task gives. False as soon as a stop was asked for.
+bool RunPreemptionPass(CTaskChannel* const* c, int n, const CancelToken* cancel);
 
 // The channels of one processor, in the order added until sorted.
 class CTaskChannelArray {

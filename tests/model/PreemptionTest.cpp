@@ -212,3 +212,44 @@ TEST(PreemptRegion, NotANumberShowsSomethingWrong)
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], (RecordingUi::Message{"Something Wrong", "PreemptRegion()"}));
 }
+
+namespace {
+
+// A channel of the preemption pass with a list made by hand.
+void SetUpPassChannel(CTaskChannel& c, double period, double computation, double start, const EventList& events)
+{
+    c.m_period = period;
+    c.m_computation = computation;
+    c.m_start = start;
+    c.m_horizon = 10;
+    c.SetEventCapacity(400);
+    for (const auto& e : events)
+        c.AddEvent(e.second, e.first);
+}
+
+} // namespace
+
+TEST(RunPreemptionPass, MessageBoxesComeInTheOrderOfTheHigherTask)
+{
+    // The highest task's one job meets a PREEMPTED without a RESUME after it
+    // ("wrong"); the second task's one job is preempted two hundred times
+    // (the work buffer overflows). Each lower task asks each higher task for
+    // the job again and sees its box again: taken by higher task, every
+    // "wrong" comes before every overflow.
+    CTaskChannel c[4];
+    SetUpPassChannel(c[0], 10, 1, 3, {{PREEMPTED, 2}, {RELEASE, 5}});
+    EventList manyPreemptions;
+    for (int k = 0; k < 200; ++k) {
+        manyPreemptions.emplace_back(PREEMPTED, 2 * k + 1);
+        manyPreemptions.emplace_back(RESUME, 2 * k + 2);
+    }
+    SetUpPassChannel(c[1], 1000, 500, 0, manyPreemptions);
+    SetUpPassChannel(c[2], 1000, 1, 0, {{RELEASE, 0}});
+    SetUpPassChannel(c[3], 1000, 1, 0, {{RELEASE, 0}});
+    CTaskChannel* const channels[4] = {&c[0], &c[1], &c[2], &c[3]};
+    RecordingUi ui;
+    ASSERT_TRUE(RunPreemptionPass(channels, 4, nullptr));
+    const RecordingUi::Message wrong{"wrong", "Error"};
+    const RecordingUi::Message overflow{"Error", "GetFreeTimeBound() needs more memory"};
+    EXPECT_EQ(ui.messages, (std::vector<RecordingUi::Message>{wrong, wrong, wrong, overflow, overflow}));
+}

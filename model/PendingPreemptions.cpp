@@ -264,7 +264,10 @@ void PendingPreemptions::Settle(TaskEvent* e)
     const unsigned from = m_from;
     const unsigned end = m_end;
     const size_t jobCount = m_jobStarts.size();
-    std::vector<JobEvents> jobs;
+    // Kept from list to list: a fresh block for every list would have its
+    // pages taken anew each time.
+    static thread_local std::vector<JobEvents> jobs;
+    jobs.clear();
     jobs.reserve(jobCount);
     for (size_t j = 0; j < jobCount; ++j) {
         const unsigned first = m_jobStarts[j];

@@ -64,7 +64,7 @@ const std::vector<double>& CTaskChannel::RegionStarts()
     return m_regionStarts;
 }
 
-void CTaskChannel::MarkBusyInterval(const TimeInterval& X)
+inline void CTaskChannel::MarkBusyInterval(const TimeInterval& X, const std::vector<double>& starts)
 {
     // Regions [s, s + S] that cannot meet X are skipped by PreemptRegion's
     // first test without any effect; s and s + S only grow along the walk, so
@@ -73,7 +73,6 @@ void CTaskChannel::MarkBusyInterval(const TimeInterval& X)
     // after X (no later than its start, when X ends before it starts). With
     // a time that is not a number every region passes that first test, and
     // the whole walk is made.
-    const std::vector<double>& starts = RegionStarts();
     size_t lo = 0;
     size_t hi = starts.size();
     if (!std::isnan(X.start) && !std::isnan(X.end) && !std::isnan(m_start)) {
@@ -117,6 +116,7 @@ void CTaskChannel::SetPreemptionEvents(const CTaskChannel& higher)
     m_pending.BeginHigherTask();
     static thread_local std::vector<TimeInterval> buffer(FREE_TIME_BUFFER); // the pass's work buffer
     FreeTimeCache& kept = higher.m_intervalsAsHigher;
+    const std::vector<double>& starts = RegionStarts();
     size_t job = 0;
     for (double t = higher.m_start; IsLessEqual(t, H); t = t + higher.m_period, ++job) {
         if (BetweenJobs())
@@ -133,7 +133,7 @@ void CTaskChannel::SetPreemptionEvents(const CTaskChannel& higher)
         }
         const unsigned firstEvent = m_count;
         for (int k = 0; k < n; ++k)
-            MarkBusyInterval(intervals[k]);
+            MarkBusyInterval(intervals[k], starts);
         EndPreemptionJob(firstEvent);
     }
 }

@@ -136,7 +136,7 @@ private:
     EventListView View() const;
 
     // Preemption pass (PreemptionOrder.cpp).
-    void MarkBusyInterval(const TimeInterval& busy);
+    void MarkBusyInterval(const TimeInterval& busy, const std::vector<double>& regionStarts);
     void EndPreemptionJob(unsigned firstEvent);
     bool CanDeferPreemptions(unsigned firstEvent) const;
     void SettlePreemptions();

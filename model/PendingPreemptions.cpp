@@ -9,12 +9,18 @@
 #include <string>
 #include <unordered_map>
 
-void PendingPreemptions::AddJob(unsigned first, unsigned end)
+void PendingPreemptions::AddJob(const TaskEvent* events, unsigned first, unsigned end)
 {
     if (m_jobStarts.empty())
         m_from = first;
+    double earliest = events[first].time;
+    for (unsigned i = first + 1; i < end; ++i)
+        earliest = std::min(earliest, events[i].time);
     if (m_newHigherTask || m_runStarts.empty())
         m_runStarts.push_back(static_cast<unsigned>(m_jobStarts.size()));
+    else if (earliest < m_lastEarliest)
+        m_runsInOrder = false;
+    m_lastEarliest = earliest;
     m_newHigherTask = false;
     m_jobStarts.push_back(first);
     m_end = end;
@@ -25,28 +31,107 @@ void PendingPreemptions::Clear()
     m_jobStarts.clear();
     m_runStarts.clear();
     m_newHigherTask = true;
+    m_runsInOrder = true;
 }
 
 namespace {
 
-// A job's events, events[first, first + count), and what the anchors ask
-// of it, found once for all of them.
-struct JobEvents {
-    unsigned first;
-    unsigned count;
-    unsigned sameCountEnd; // the first job after its stretch (within its run) of jobs of its number of events
-    double earliest;       // time of its earliest event
-    double latest;         // and of its latest
-    double earliestFrom;   // least earliest time of it and the later jobs of its run
+// The pending jobs as the anchors ask for them: where each job's events lie
+// and the earliest and latest of their times. Where the jobs of every run
+// start in order of time (the usual case: the jobs of a higher task follow
+// one another), the times are read from the events when they are asked for,
+// and no later job of a run starts before a job does; otherwise they are
+// found once for every job.
+class JobTable {
+public:
+    JobTable(const TaskEvent* events, const std::vector<unsigned>& starts, unsigned end,
+             const std::vector<unsigned>& runStarts, bool runsInOrder)
+        : m_events(events), m_starts(starts.data()), m_jobCount(static_cast<unsigned>(starts.size())), m_end(end),
+          m_found(!runsInOrder)
+    {
+        if (m_found)
+            FindTimes(runStarts);
+    }
+
+    unsigned First(unsigned j) const { return m_starts[j]; }
+    unsigned Count(unsigned j) const { return (j + 1 < m_jobCount ? m_starts[j + 1] : m_end) - m_starts[j]; }
+    double Earliest(unsigned j) const { return m_found ? Times()[j].earliest : EarliestOf(j); }
+    double Latest(unsigned j) const { return m_found ? Times()[j].latest : LatestOf(j); }
+    // The least earliest time of job j and the later jobs of its run.
+    double EarliestFrom(unsigned j) const { return m_found ? Times()[j].earliestFrom : EarliestOf(j); }
+    // The first job after j's stretch of jobs with its number of events, and
+    // no later than limit (which lies within j's run).
+    unsigned SameCountEnd(unsigned j, unsigned limit) const
+    {
+        const unsigned count = Count(j);
+        unsigned k = j + 1;
+        while (k < limit && Count(k) == count)
+            ++k;
+        return std::min(k, limit);
+    }
+
+private:
+    struct JobTimes {
+        double earliest;
+        double latest;
+        double earliestFrom;
+    };
+
+    double EarliestOf(unsigned j) const
+    {
+        const TaskEvent* ev = m_events + m_starts[j];
+        double earliest = ev[0].time;
+        for (unsigned i = 1, n = Count(j); i < n; ++i)
+            earliest = std::min(earliest, ev[i].time);
+        return earliest;
+    }
+    double LatestOf(unsigned j) const
+    {
+        const TaskEvent* ev = m_events + m_starts[j];
+        double latest = ev[0].time;
+        for (unsigned i = 1, n = Count(j); i < n; ++i)
+            latest = std::max(latest, ev[i].time);
+        return latest;
+    }
+
+    // Kept from list to list: a fresh block for every list would have its
+    // pages taken anew each time.
+    static std::vector<JobTimes>& Times()
+    {
+        static thread_local std::vector<JobTimes> times;
+        return times;
+    }
+
+    void FindTimes(const std::vector<unsigned>& runStarts)
+    {
+        std::vector<JobTimes>& times = Times();
+        times.resize(m_jobCount);
+        for (unsigned j = 0; j < m_jobCount; ++j)
+            times[j] = JobTimes{EarliestOf(j), LatestOf(j), 0.0};
+        for (size_t r = 0; r < runStarts.size(); ++r) {
+            const unsigned r0 = runStarts[r];
+            const unsigned r1 = r + 1 < runStarts.size() ? runStarts[r + 1] : m_jobCount;
+            for (unsigned j = r1; j > r0; --j) {
+                JobTimes& job = times[j - 1];
+                job.earliestFrom = j == r1 ? job.earliest : std::min(job.earliest, times[j].earliestFrom);
+            }
+        }
+    }
+
+    const TaskEvent* m_events;
+    const unsigned* m_starts;
+    unsigned m_jobCount;
+    unsigned m_end;
+    bool m_found; // the times were found once for every job
 };
 
 class AnchorReplay {
 public:
-    AnchorReplay(const TaskEvent* events, const std::vector<JobEvents>& jobs) : m_events(events), m_jobs(jobs) {}
+    AnchorReplay(const TaskEvent* events, const JobTable& jobs) : m_events(events), m_jobs(jobs) {}
 
     // Earliest and latest time of job j's events.
-    double Earliest(unsigned j) const { return m_jobs[j].earliest; }
-    double Latest(unsigned j) const { return m_jobs[j].latest; }
+    double Earliest(unsigned j) const { return m_jobs.Earliest(j); }
+    double Latest(unsigned j) const { return m_jobs.Latest(j); }
 
     // The arrangement after a job whose events all lie before the anchor.
     Arrangement AfterEarlierJob(const Arrangement& a, unsigned count)
@@ -104,10 +189,11 @@ public:
     // front of each event of its own time.
     Arrangement AfterSpanningJob(const Arrangement& a, unsigned j, double time)
     {
-        const JobEvents& job = m_jobs[j];
+        const unsigned first = m_jobs.First(j);
+        const unsigned k = m_jobs.Count(j);
         m_slots.clear();
-        if (job.count <= kLongJob) {
-            for (unsigned i = job.first; i < job.first + job.count; ++i) {
+        if (k <= kLongJob) {
+            for (unsigned i = first; i < first + k; ++i) {
                 const TaskEvent& ev = m_events[i];
                 if (ev.time < time)
                     AddEarlier(1);
@@ -116,17 +202,16 @@ public:
             }
         } else {
             LongJob& state = Long(j);
-            const unsigned k = job.count;
             // Events before the time leave the set of later positions.
-            while (state.next < k && m_events[job.first + state.byTime[state.next]].time < time)
+            while (state.next < k && m_events[first + state.byTime[state.next]].time < time)
                 state.later.Remove(static_cast<int>(state.byTime[state.next++]));
             unsigned before = 0;
-            for (unsigned i = state.next; i < k && m_events[job.first + state.byTime[i]].time == time; ++i) {
+            for (unsigned i = state.next; i < k && m_events[first + state.byTime[i]].time == time; ++i) {
                 const unsigned slot = state.byTime[i];
                 const unsigned earlier =
                     slot - static_cast<unsigned>(state.later.CountBefore(static_cast<int>(slot)));
                 AddEarlier(earlier - before);
-                m_slots.push_back(GroupSlot{0, m_events[job.first + slot]});
+                m_slots.push_back(GroupSlot{0, m_events[first + slot]});
                 before = earlier;
             }
             AddEarlier(state.next - before);
@@ -157,14 +242,14 @@ public:
         if (state.done < count && PackArrangement(state.image, packed)) {
             while (state.done < count) {
                 const unsigned j = first + state.done;
-                const unsigned times = std::min(m_jobs[j].sameCountEnd, first + count) - j;
-                packed = AfterEarlierJobsPacked(packed, m_jobs[j].count, times);
+                const unsigned times = m_jobs.SameCountEnd(j, first + count) - j;
+                packed = AfterEarlierJobsPacked(packed, m_jobs.Count(j), times);
                 state.done += times;
             }
             state.image = UnpackArrangement(packed);
         }
         for (; state.done < count; ++state.done)
-            state.image = AfterEarlierJob(state.image, m_jobs[first + state.done].count);
+            state.image = AfterEarlierJob(state.image, m_jobs.Count(first + state.done));
         return state.image;
     }
 
@@ -202,17 +287,17 @@ private:
         auto found = m_long.find(j);
         if (found != m_long.end())
             return found->second;
-        const JobEvents& job = m_jobs[j];
+        const unsigned count = m_jobs.Count(j);
         LongJob state;
-        state.byTime.resize(job.count);
-        for (unsigned i = 0; i < job.count; ++i)
+        state.byTime.resize(count);
+        for (unsigned i = 0; i < count; ++i)
             state.byTime[i] = i;
-        const TaskEvent* e = m_events + job.first;
+        const TaskEvent* e = m_events + m_jobs.First(j);
         std::stable_sort(state.byTime.begin(), state.byTime.end(),
                          [e](unsigned x, unsigned y) { return e[x].time < e[y].time; });
         state.earliest = e[state.byTime.front()].time;
         state.latest = e[state.byTime.back()].time;
-        state.later.Reset(static_cast<int>(job.count));
+        state.later.Reset(static_cast<int>(count));
         return m_long.emplace(j, std::move(state)).first->second;
     }
 
@@ -238,7 +323,7 @@ private:
     }
 
     const TaskEvent* m_events;
-    const std::vector<JobEvents>& m_jobs;
+    const JobTable& m_jobs;
     std::vector<uint64_t> m_orbit;
     ArrangementMap<Arrangement> m_afterEarlier;
     PackedArrangementTable m_afterEarlierPacked;
@@ -264,23 +349,7 @@ void PendingPreemptions::Settle(TaskEvent* e)
     const unsigned from = m_from;
     const unsigned end = m_end;
     const size_t jobCount = m_jobStarts.size();
-    // Kept from list to list: a fresh block for every list would have its
-    // pages taken anew each time.
-    static thread_local std::vector<JobEvents> jobs;
-    jobs.clear();
-    jobs.reserve(jobCount);
-    for (size_t j = 0; j < jobCount; ++j) {
-        const unsigned first = m_jobStarts[j];
-        const unsigned count = (j + 1 < jobCount ? m_jobStarts[j + 1] : end) - first;
-        const TaskEvent* ev = e + first;
-        double earliest = ev[0].time;
-        double latest = ev[0].time;
-        for (unsigned i = 1; i < count; ++i) {
-            earliest = std::min(earliest, ev[i].time);
-            latest = std::max(latest, ev[i].time);
-        }
-        jobs.push_back(JobEvents{first, count, 0, earliest, latest, 0.0});
-    }
+    const JobTable jobs(e, m_jobStarts, end, m_runStarts, m_runsInOrder);
 
     // The runs of jobs of one higher task. Anchors come in increasing time,
     // so in each run the jobs wholly before the anchor are a growing prefix
@@ -297,12 +366,6 @@ void PendingPreemptions::Settle(TaskEvent* e)
         const unsigned r0 = m_runStarts[r];
         const unsigned r1 = r + 1 < m_runStarts.size() ? m_runStarts[r + 1] : static_cast<unsigned>(jobCount);
         runs.push_back(Run{r0, r1, r0, -HUGE_VAL});
-        for (unsigned j = r1; j > r0; --j) {
-            JobEvents& job = jobs[j - 1];
-            const bool last = j == r1;
-            job.earliestFrom = last ? job.earliest : std::min(job.earliest, jobs[j].earliestFrom);
-            job.sameCountEnd = !last && jobs[j].count == job.count ? jobs[j].sameCountEnd : j;
-        }
     }
     AnchorReplay replay(e, jobs);
 
@@ -338,12 +401,12 @@ void PendingPreemptions::Settle(TaskEvent* e)
             // change their order: only jobs that add events here matter.
             if (run.before > run.begin && !KindsFormChain(kinds))
                 a = replay.AfterEarlierJobs(r, run.begin, run.before - run.begin, a);
-            for (unsigned j = run.before; j < run.end && !(jobs[j].earliestFrom > time); ++j) {
+            for (unsigned j = run.before; j < run.end && !(jobs.EarliestFrom(j) > time); ++j) {
                 if (replay.Earliest(j) > time)
                     continue;
                 if (replay.Latest(j) < time) {
                     if (!KindsFormChain(kinds))
-                        a = replay.AfterEarlierJob(a, jobs[j].count);
+                        a = replay.AfterEarlierJob(a, jobs.Count(j));
                     continue;
                 }
                 a = replay.AfterSpanningJob(a, j, time);

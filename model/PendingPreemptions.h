@@ -35,7 +35,7 @@ public:
     // A new higher task: its jobs are replayed as one run.
     void BeginHigherTask() { m_newHigherTask = true; }
     // One job's events, events[first, end), appended after the previous job's.
-    void AddJob(unsigned first, unsigned end);
+    void AddJob(const TaskEvent* events, unsigned first, unsigned end);
     void Clear();
 
     // Orders events[0, End()) as the sorts after each job would have, and
@@ -48,4 +48,7 @@ private:
     std::vector<unsigned> m_jobStarts;
     std::vector<unsigned> m_runStarts; // first job of each higher task
     bool m_newHigherTask = true;
+    // No job of a run starts before the job in front of it.
+    bool m_runsInOrder = true;
+    double m_lastEarliest = 0.0; // of the last job added
 };

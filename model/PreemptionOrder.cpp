@@ -176,7 +176,7 @@ void CTaskChannel::EndPreemptionJob(unsigned firstEvent)
         return;
     }
     if (CanDeferPreemptions(firstEvent)) {
-        m_pending.AddJob(firstEvent, m_count);
+        m_pending.AddJob(m_events, firstEvent, m_count);
         return;
     }
     // Settle what was put off, then sort as the procedure does.

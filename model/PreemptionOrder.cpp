@@ -239,6 +239,10 @@ bool RunPreemptionPass(CTaskChannel* const* c, int n, const CancelToken* cancel)
                 doneLower = j;
                 doneHigher = i + 1;
             }
+            // The lower task's list is complete: put it in order while its
+            // events are still in the cache (the sort after its last job).
+            if (clean)
+                c[j]->SortEvents();
         }
         if (clean)
             return true;

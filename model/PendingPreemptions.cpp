@@ -253,6 +253,32 @@ public:
         return state.image;
     }
 
+    // The same for an arrangement that packs, kept packed: the replay asks
+    // this once for every run at every anchor.
+    uint64_t AfterEarlierJobsPacked(size_t run, unsigned first, unsigned count, uint64_t a)
+    {
+        if (run >= m_packedRunMemo.size())
+            m_packedRunMemo.resize(run + 1);
+        PackedRunMemo& memo = m_packedRunMemo[run];
+        if (!memo.last || memo.lastArrangement != a) {
+            memo.last = &memo.states[a];
+            memo.lastArrangement = a;
+        }
+        PackedRunState& state = *memo.last;
+        if (state.done > count || !state.started) {
+            state.done = 0;
+            state.image = a;
+            state.started = true;
+        }
+        while (state.done < count) {
+            const unsigned j = first + state.done;
+            const unsigned times = m_jobs.SameCountEnd(j, first + count) - j;
+            state.image = AfterEarlierJobsPacked(state.image, m_jobs.Count(j), times);
+            state.done += times;
+        }
+        return state.image;
+    }
+
     // Forgets what was kept for jobs that end before this time.
     void Forget(double time)
     {
@@ -271,6 +297,16 @@ private:
         ArrangementMap<RunState> states;
         Arrangement lastArrangement;
         RunState* last = nullptr; // the state of lastArrangement
+    };
+    struct PackedRunState {
+        bool started = false;
+        unsigned done = 0;
+        uint64_t image = 0;
+    };
+    struct PackedRunMemo {
+        std::unordered_map<uint64_t, PackedRunState> states;
+        uint64_t lastArrangement = 0;
+        PackedRunState* last = nullptr; // the state of lastArrangement
     };
     // A long job's events in order of time (then as appended), and which of
     // its positions hold events not earlier than the anchor in hand.
@@ -328,6 +364,7 @@ private:
     ArrangementMap<Arrangement> m_afterEarlier;
     PackedArrangementTable m_afterEarlierPacked;
     std::vector<RunMemo> m_runMemo;
+    std::vector<PackedRunMemo> m_packedRunMemo;
     std::unordered_map<unsigned, LongJob> m_long;
     std::vector<GroupSlot> m_slots;
     std::vector<TaskEvent> m_group;
@@ -388,6 +425,10 @@ void PendingPreemptions::Settle(TaskEvent* e)
         uint32_t kinds = 0;
         for (char kind : a)
             kinds |= KindBit(kind);
+        // Mostly a handful of events: then kept packed between the jobs that
+        // add events at the anchor, which alone need it spelled out.
+        uint64_t packed = 0;
+        bool isPacked = PackArrangement(a, packed);
         for (size_t r = 0; r < runs.size(); ++r) {
             Run& run = runs[r];
             while (run.before < run.end) {
@@ -399,21 +440,34 @@ void PendingPreemptions::Settle(TaskEvent* e)
             }
             // While every two events of the anchor are ordered, a sort cannot
             // change their order: only jobs that add events here matter.
-            if (run.before > run.begin && !KindsFormChain(kinds))
-                a = replay.AfterEarlierJobs(r, run.begin, run.before - run.begin, a);
+            if (run.before > run.begin && !KindsFormChain(kinds)) {
+                if (isPacked)
+                    packed = replay.AfterEarlierJobsPacked(r, run.begin, run.before - run.begin, packed);
+                else
+                    a = replay.AfterEarlierJobs(r, run.begin, run.before - run.begin, a);
+            }
             for (unsigned j = run.before; j < run.end && !(jobs.EarliestFrom(j) > time); ++j) {
                 if (replay.Earliest(j) > time)
                     continue;
                 if (replay.Latest(j) < time) {
-                    if (!KindsFormChain(kinds))
+                    if (KindsFormChain(kinds))
+                        continue;
+                    if (isPacked)
+                        packed = replay.AfterEarlierJobPacked(packed, jobs.Count(j));
+                    else
                         a = replay.AfterEarlierJob(a, jobs.Count(j));
                     continue;
                 }
+                if (isPacked)
+                    a = UnpackArrangement(packed);
                 a = replay.AfterSpanningJob(a, j, time);
+                isPacked = PackArrangement(a, packed);
                 for (char kind : a)
                     kinds |= KindBit(kind);
             }
         }
+        if (isPacked)
+            a = UnpackArrangement(packed);
         settled.push_back(std::move(a));
     }
 

@@ -9,21 +9,10 @@
 #include <string>
 #include <unordered_map>
 
-void PendingPreemptions::AddJob(const TaskEvent* events, unsigned first, unsigned end)
+std::vector<unsigned>& PendingPreemptions::SpareJobStarts()
 {
-    if (m_jobStarts.empty())
-        m_from = first;
-    double earliest = events[first].time;
-    for (unsigned i = first + 1; i < end; ++i)
-        earliest = std::min(earliest, events[i].time);
-    if (m_newHigherTask || m_runStarts.empty())
-        m_runStarts.push_back(static_cast<unsigned>(m_jobStarts.size()));
-    else if (earliest < m_lastEarliest)
-        m_runsInOrder = false;
-    m_lastEarliest = earliest;
-    m_newHigherTask = false;
-    m_jobStarts.push_back(first);
-    m_end = end;
+    static thread_local std::vector<unsigned> spare;
+    return spare;
 }
 
 void PendingPreemptions::Clear()
@@ -32,6 +21,12 @@ void PendingPreemptions::Clear()
     m_runStarts.clear();
     m_newHigherTask = true;
     m_runsInOrder = true;
+    // The room goes to the next list that takes jobs: the lists mostly
+    // settle one after another, and each would grow its own room again.
+    std::vector<unsigned>& spare = SpareJobStarts();
+    if (m_jobStarts.capacity() > spare.capacity())
+        spare.swap(m_jobStarts);
+    std::vector<unsigned>().swap(m_jobStarts);
 }
 
 namespace {

@@ -22,6 +22,7 @@
 
 #include "model/TaskEvent.h"
 
+#include <algorithm>
 #include <vector>
 
 class PendingPreemptions {
@@ -35,7 +36,25 @@ public:
     // A new higher task: its jobs are replayed as one run.
     void BeginHigherTask() { m_newHigherTask = true; }
     // One job's events, events[first, end), appended after the previous job's.
-    void AddJob(const TaskEvent* events, unsigned first, unsigned end);
+    void AddJob(const TaskEvent* events, unsigned first, unsigned end)
+    {
+        if (m_jobStarts.empty()) {
+            m_from = first;
+            if (m_jobStarts.capacity() == 0)
+                m_jobStarts.swap(SpareJobStarts());
+        }
+        double earliest = events[first].time;
+        for (unsigned i = first + 1; i < end; ++i)
+            earliest = std::min(earliest, events[i].time);
+        if (m_newHigherTask || m_runStarts.empty())
+            m_runStarts.push_back(static_cast<unsigned>(m_jobStarts.size()));
+        else if (earliest < m_lastEarliest)
+            m_runsInOrder = false;
+        m_lastEarliest = earliest;
+        m_newHigherTask = false;
+        m_jobStarts.push_back(first);
+        m_end = end;
+    }
     void Clear();
 
     // Orders events[0, End()) as the sorts after each job would have, and
@@ -43,6 +62,9 @@ public:
     void Settle(TaskEvent* events);
 
 private:
+    // Room for the job starts of the next list that takes jobs.
+    static std::vector<unsigned>& SpareJobStarts();
+
     unsigned m_from = 0;
     unsigned m_end = 0;
     std::vector<unsigned> m_jobStarts;

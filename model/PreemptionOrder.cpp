@@ -134,7 +134,13 @@ void CTaskChannel::SetPreemptionEvents(const CTaskChannel& higher)
         const unsigned firstEvent = m_count;
         for (int k = 0; k < n; ++k)
             MarkBusyInterval(intervals[k], starts);
-        EndPreemptionJob(firstEvent);
+        // The usual case, a job appended after a list in order or after
+        // other deferred jobs, without a call.
+        if (m_count != firstEvent && m_tailFinite && m_sortedCount <= firstEvent && !m_hasNegativeZero
+            && !(m_listKinds & ~kDeferrableKinds) && !(m_pending.Empty() && m_sortedCount < firstEvent))
+            m_pending.AddJob(m_events, firstEvent, m_count);
+        else
+            EndPreemptionJob(firstEvent);
     }
 }
 

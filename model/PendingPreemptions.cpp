@@ -18,6 +18,7 @@ std::vector<unsigned>& PendingPreemptions::SpareJobStarts()
 void PendingPreemptions::Clear()
 {
     m_jobStarts.clear();
+    m_jobCount = 0;
     m_runStarts.clear();
     m_newHigherTask = true;
     m_runsInOrder = true;

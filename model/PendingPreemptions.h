@@ -27,7 +27,7 @@
 
 class PendingPreemptions {
 public:
-    bool Empty() const { return m_jobStarts.empty(); }
+    bool Empty() const { return m_jobCount == 0; }
     // events[0, From()) was in exchange-sort order before the first job.
     unsigned From() const { return m_from; }
     // The pending events end here; later events are not part of them.
@@ -38,7 +38,7 @@ public:
     // One job's events, events[first, end), appended after the previous job's.
     void AddJob(const TaskEvent* events, unsigned first, unsigned end)
     {
-        if (m_jobStarts.empty()) {
+        if (m_jobCount == 0) {
             m_from = first;
             if (m_jobStarts.capacity() == 0)
                 m_jobStarts.swap(SpareJobStarts());
@@ -47,12 +47,13 @@ public:
         for (unsigned i = first + 1; i < end; ++i)
             earliest = std::min(earliest, events[i].time);
         if (m_newHigherTask || m_runStarts.empty())
-            m_runStarts.push_back(static_cast<unsigned>(m_jobStarts.size()));
+            m_runStarts.push_back(m_jobCount);
         else if (earliest < m_lastEarliest)
             m_runsInOrder = false;
         m_lastEarliest = earliest;
         m_newHigherTask = false;
         m_jobStarts.push_back(first);
+        ++m_jobCount;
         m_end = end;
     }
     void Clear();
@@ -68,6 +69,9 @@ private:
     unsigned m_from = 0;
     unsigned m_end = 0;
     std::vector<unsigned> m_jobStarts;
+    // Their number, apart from the vector: the pass asks after every job
+    // whether there are any, right after the vector has grown.
+    unsigned m_jobCount = 0;
     std::vector<unsigned> m_runStarts; // first job of each higher task
     bool m_newHigherTask = true;
     // No job of a run starts before the job in front of it.

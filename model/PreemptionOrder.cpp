@@ -49,6 +49,30 @@ constexpr uint32_t kDeferrableKinds = kJobKinds | (1u << PREEMPTED) | (1u << RES
 
 } // namespace
 
+inline void CTaskChannel::AppendPreemption(double preempted, double resumed)
+{
+    // The preemption pass appends millions of these pairs after the ordered
+    // part of the list: the bookkeeping of such a pair is done once for both.
+    if (!m_events || m_count + 2 > m_capacity || m_count + 2 < m_count || m_sortedCount == m_count) {
+        AppendEvent(preempted, PREEMPTED);
+        AppendEvent(resumed, RESUME);
+        return;
+    }
+    m_events[m_count].kind = PREEMPTED;
+    m_events[m_count].time = preempted;
+    m_events[m_count + 1].kind = RESUME;
+    m_events[m_count + 1].time = resumed;
+    NewListStamp();
+    const uint32_t bits = KindBit(PREEMPTED) | KindBit(RESUME);
+    m_listKinds |= bits;
+    m_tailKinds |= bits;
+    if ((preempted == 0.0 && std::signbit(preempted)) || (resumed == 0.0 && std::signbit(resumed)))
+        m_hasNegativeZero = true;
+    if (!std::isfinite(preempted) || !std::isfinite(resumed))
+        m_tailFinite = false;
+    m_count += 2;
+}
+
 const std::vector<double>& CTaskChannel::RegionStarts()
 {
     // The instants s of the region walk: s = 0, s + P, ... while s <= H, by

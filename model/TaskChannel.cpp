@@ -33,11 +33,7 @@ CTaskChannel::~CTaskChannel()
     std::free(m_events);
 }
 
-void CTaskChannel::NewListStamp()
-{
-    static uint64_t lastStamp = 0; // the model runs on one thread
-    m_listStamp = ++lastStamp;
-}
+uint64_t CTaskChannel::s_lastListStamp = 0;
 
 bool CTaskChannel::SetEventCapacity(unsigned size)
 {
@@ -179,30 +175,6 @@ void CTaskChannel::AppendEvent(double time, int kind)
             m_tailFinite = false;
     }
     ++m_count;
-}
-
-void CTaskChannel::AppendPreemption(double preempted, double resumed)
-{
-    // The preemption pass appends millions of these pairs after the ordered
-    // part of the list: the bookkeeping of such a pair is done once for both.
-    if (!m_events || m_count + 2 > m_capacity || m_count + 2 < m_count || m_sortedCount == m_count) {
-        AppendEvent(preempted, PREEMPTED);
-        AppendEvent(resumed, RESUME);
-        return;
-    }
-    m_events[m_count].kind = PREEMPTED;
-    m_events[m_count].time = preempted;
-    m_events[m_count + 1].kind = RESUME;
-    m_events[m_count + 1].time = resumed;
-    NewListStamp();
-    const uint32_t bits = KindBit(PREEMPTED) | KindBit(RESUME);
-    m_listKinds |= bits;
-    m_tailKinds |= bits;
-    if ((preempted == 0.0 && std::signbit(preempted)) || (resumed == 0.0 && std::signbit(resumed)))
-        m_hasNegativeZero = true;
-    if (!std::isfinite(preempted) || !std::isfinite(resumed))
-        m_tailFinite = false;
-    m_count += 2;
 }
 
 void CTaskChannel::RecomputeOrderState()

@@ -132,7 +132,8 @@ private:
     void RecomputeOrderState();
     // The whole list has just been put in exchange-sort order.
     void NoteWholeListSorted();
-    void NewListStamp();
+    void NewListStamp() { m_listStamp = ++s_lastListStamp; }
+    static uint64_t s_lastListStamp; // the model runs on one thread
     EventListView View() const;
 
     // Preemption pass (PreemptionOrder.cpp).

@@ -393,16 +393,19 @@ void MergeIntoFront(TaskEvent* dest, size_t count, const TaskEvent* first, const
     std::copy(first, first + j, dest);
 }
 
-// Grows a kept list to n events without the doubling of a vector.
+// Lists with more events after their first run are not kept.
+constexpr size_t kMostSharedEvents = size_t(1) << 19;
+
+// Grows a kept list to n events. The lists of a pass grow a little from one
+// to the next, so the room doubles (up to the most that is kept): taking a
+// sixteenth more at a time moved the kept events, onto fresh pages, every
+// few lists.
 void GrowTo(std::vector<TaskEvent>& list, size_t n)
 {
     if (list.capacity() < n)
-        list.reserve(n + n / 16);
+        list.reserve(std::max(n + n / 16, std::min(2 * list.capacity(), kMostSharedEvents)));
     list.resize(n);
 }
-
-// Lists with more events after their first run are not kept.
-constexpr size_t kMostSharedEvents = size_t(1) << 19;
 
 } // namespace
 

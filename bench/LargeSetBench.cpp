@@ -1,15 +1,18 @@
 // Large task sets side by side in one run, for (c), (e), (f) and (g): the
 // program's passes (time, events, events per second, peak bytes per event),
 // the baseline simulator on the same task set, the --events listing through
-// the tool's line writer and through fprintf("%s %.17g\n"), and one paint on
-// a QImage of the window's size at the fit zoom and at 100x. Each runs once:
-// (g) alone holds some 70 million events, and the machine is shared.
+// the tool's line writer and through fprintf("%s %.17g\n"), the export's
+// paint of the page into an image (as --png makes it, and with every drawing
+// made), and one paint on a QImage of the window's size at the fit zoom and
+// at 100x. Each runs once, a paint three times: (g) alone holds some 70
+// million events, and the machine is shared.
 #include "BaselineSimulator.h"
 #include "Measure.h"
 #include "PaintView.h"
 #include "Workloads.h"
 
 #include "chart/RealTimePlot.h"
+#include "export/ChartExport.h"
 #include "platform/MulDiv.h"
 #include "platform/QtPainterDC.h"
 #include "util/LineWriter.h"
@@ -332,6 +335,30 @@ void PaintImageFullWalk(benchmark::State& state, const Workload& w)
     state.counters["events"] = EventCount(chart);
 }
 
+// The export's paint of the whole page at actual size into an image at 96
+// dpi, as chronalis-export --png makes it before writing the file. With
+// everyDrawing, each event's drawings are made one by one, as the export
+// made them before it gathered each row's drawings.
+void ExportImage(benchmark::State& state, const Workload& w, bool everyDrawing)
+{
+    CScheduleChart& chart = ScheduledChart(w);
+    chart.m_bFastGlyphs = !everyDrawing;
+    g_repaintCpu = 0.0;
+    for (auto _ : state) {
+        const double cpuStart = ThreadCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        const QImage image = RenderChartImage(chart);
+        state.SetIterationTime(SecondsSince(start));
+        g_repaintCpu += ThreadCpuSeconds() - cpuStart;
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    chart.m_bFastGlyphs = true;
+    state.counters["cpu_ms"] = g_repaintCpu * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["events"] = EventCount(chart);
+    if (!everyDrawing)
+        state.counters["ops_drawn"] = static_cast<double>(chart.LastGlyphPaint().opsGathered);
+}
+
 } // namespace
 
 void RegisterLargeSetBenchmarks()
@@ -364,6 +391,14 @@ void RegisterLargeSetBenchmarks()
         benchmark::RegisterBenchmark(("Large listing line writer" + tag).c_str(), LargeListWithLineWriter, w)
             ->UseManualTime()
             ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Large export image" + tag).c_str(), ExportImage, w, false)
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Large export image, every drawing" + tag).c_str(), ExportImage, w, true)
+            ->UseManualTime()
+            ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Large paint QImage fit" + tag).c_str(), LargePaintImage, w, 0)
             ->UseManualTime()

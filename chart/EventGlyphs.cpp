@@ -251,6 +251,15 @@ void CScheduleChart::DrawChannels()
 
     if (DrawChannelsFast(g))
         return;
+    // Where a drawing made again changes no pixel (an export to an image),
+    // each row's drawings are gathered first: of identical ones at one chart
+    // x only the last is made, the one that decides their pixels. At actual
+    // size many events share a chart x, and a row makes far fewer drawings.
+    GlyphOpList row;
+    GlyphPaint gathering = g;
+    gathering.record = &row;
+    const bool gather = m_bFastGlyphs && m_paint.m_pDC->OverwritesPixels();
+    m_glyphReport.gatheredRows = gather;
     for (int i = 0; i < n; ++i) {
         const CTaskChannel* channel = m_TaskScreens.GetAt(p, i);
         const char* name = channel->m_name.GetString();
@@ -258,7 +267,15 @@ void CScheduleChart::DrawChannels()
         const int Y = ChannelY(p, i + 1); // the channel's baseline
         const bool rowHidden = g.cutY.Outside(g.RowLow(Y), g.RowHigh(Y));
         ChannelWalk w(m_PlotLeft[p]);
-        WalkGlyphs(g, *channel, Y, rowHidden, 0, w, -kNoLimit, kNoLimit, true);
+        if (!gather) {
+            WalkGlyphs(g, *channel, Y, rowHidden, 0, w, -kNoLimit, kNoLimit, true);
+            continue;
+        }
+        row.Clear();
+        WalkGlyphs(gathering, *channel, Y, rowHidden, 0, w, -kNoLimit, kNoLimit, true);
+        for (const GlyphOp& op : row.Ops())
+            DrawGlyphOp(g, op, Y);
+        m_glyphReport.opsGathered += static_cast<long>(row.Size());
     }
 }
 

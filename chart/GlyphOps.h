@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 struct GlyphOp {
@@ -45,10 +46,17 @@ public:
         if (m_ops.empty() || m_ops.back().x != op.x) {
             m_runStart = m_ops.size();
         } else {
-            for (size_t k = m_runStart; k < m_ops.size(); ++k) {
+            // At most one is identical: the run was kept unique on the way.
+            // It moves to the run's end by swaps with its neighbours (a run
+            // holds a few ops, which a call to move memory would cost more)
+            // and takes the new op's low, all it lacks of it.
+            const size_t end = m_ops.size();
+            for (size_t k = m_runStart; k < end; ++k) {
                 if (m_ops[k] == op) {
-                    m_ops.erase(m_ops.begin() + static_cast<std::ptrdiff_t>(k));
-                    break; // at most one: it was kept unique on the way
+                    for (; k + 1 < end; ++k)
+                        std::swap(m_ops[k], m_ops[k + 1]);
+                    m_ops[end - 1].low = op.low;
+                    return;
                 }
             }
         }

@@ -279,8 +279,10 @@ public:
     // saved once per schedule; and, where the whole plot at the zoom fits a
     // pixel budget, the glyphs are drawn once into a layer that later paints
     // at that zoom lay again, walking only a band along the edges of what
-    // they show. The pixels are those of the walk over every event. Turned
-    // off only to compare.
+    // they show. Where the walk goes over every event on a device that
+    // overwrites pixels (the export's image), it gathers each row's drawings
+    // and makes only the last of identical ones. The pixels are those of the
+    // walk over every event making each drawing. Turned off only to compare.
     bool m_bFastGlyphs = true;
     bool m_bGlyphLayer = true;
     // Pixels the glyph layer may hold.
@@ -300,6 +302,10 @@ public:
         long eventsWalked = 0;
         long opsReplayed = 0; // kept drawings gone over instead of events
         long opsKept = 0;     // drawings kept with the layer (when built)
+        // The walk over every event gathered each row's drawings and made
+        // only the last of identical ones (a device that overwrites pixels).
+        bool gatheredRows = false;
+        long opsGathered = 0; // drawings made from the gathered rows
     };
     const GlyphPaintReport& LastGlyphPaint() const { return m_glyphReport; }
 

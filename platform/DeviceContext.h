@@ -165,6 +165,13 @@ public:
     // pixel) can draw into a layer and lay it again later; the others, whose
     // calls themselves are the result (recording, printer, PDF, SVG), cannot.
     virtual bool CanCapturePixels() const { return false; }
+    // True when the picture is only its pixels and a line, fill or polygon
+    // in a solid colour sets every pixel it covers to a colour that does not
+    // depend on what the pixel held (opaque, no antialiasing, no blending):
+    // making the same drawing again, after anything else, then leaves each
+    // of its pixels as the first time did, and of two identical drawings
+    // the earlier can be left out. Text is not such a drawing.
+    virtual bool OverwritesPixels() const { return false; }
     // Runs draw on a context that maps like this one onto a blank image
     // covering area (device pixels) and keeps the pixels it set in layer.
     // background: a colour draw never uses. False, layer empty, when not

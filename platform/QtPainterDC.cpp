@@ -364,6 +364,14 @@ bool CQtPainterDC::CanCapturePixels() const
     return m_pRaster && m_dHairline == 0.0;
 }
 
+bool CQtPainterDC::OverwritesPixels() const
+{
+    // The raster exists only for such a painter; whoever holds the painter
+    // may have changed its state since.
+    return m_pRaster && !m_pPainter->testRenderHint(QPainter::Antialiasing) && m_pPainter->opacity() == 1.0
+        && m_pPainter->compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
 bool CQtPainterDC::CapturePixels(const CRect& area, COLORREF background, const std::function<void(CDC&)>& draw,
                                  CPixelLayer& layer)
 {

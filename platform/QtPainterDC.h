@@ -50,6 +50,9 @@ public:
     // Layers on an image whose pixels are written one to one (one-pixel
     // pens, no device transform).
     bool CanCapturePixels() const override;
+    // On an image painted 1:1 in opaque pixels (ImageRaster.h), with the
+    // antialiasing this context turned off still off.
+    bool OverwritesPixels() const override;
     bool CapturePixels(const CRect& area, COLORREF background, const std::function<void(CDC&)>& draw,
                        CPixelLayer& layer) override;
     void PutPixels(const CPixelLayer& layer, const CPoint& offset, const CRect& clip) override;

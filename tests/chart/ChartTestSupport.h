@@ -127,3 +127,22 @@ inline bool ScheduleOverloadedSet(CScheduleChart& chart, double fastPeriod, doub
     chart.m_TaskScreens.Sort(0, 1);
     return chart.Schedule(0, 0.0);
 }
+
+// Three tasks in period order, the first with about 15 jobs per pixel
+// column at 100 %.
+inline void AddThreeTasksFirstDense(CScheduleChart& chart)
+{
+    chart.AddTask(0, "fast", 0, 0.025, 0, 0.01, 0.0);
+    chart.AddTask(0, "second", 0, 0.06, 0, 0.02, 0.0);
+    chart.AddTask(0, "slow", 0, 100, 0, 25, 0.0);
+    chart.m_TaskScreens.Sort(0, 1);
+}
+
+// 120 rows a few pixels high, in period order: their markers reach into the
+// neighbouring rows.
+inline void AddRowsWithMarkersLargerThanTheirRows(CScheduleChart& chart)
+{
+    for (int i = 0; i < 120; ++i)
+        chart.AddTask(0, ("T" + std::to_string(i)).c_str(), 0, 0.2 + 0.37 * i, 0, 0.0011 * (i + 1), 0.0);
+    chart.m_TaskScreens.Sort(0, 1);
+}

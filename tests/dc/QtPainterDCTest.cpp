@@ -10,7 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -448,5 +453,117 @@ TEST(PainterDevices, PdfPageReportsMillimetresPixelsAndResolution)
     painter.end();
     EXPECT_GT(buffer.size(), 0);
 }
+
+} // namespace
+
+namespace {
+
+// Whether the context says a drawing made again changes no pixel: only on an
+// image painted 1:1 in opaque pixels, whatever the pen width, and only as
+// long as whoever holds the painter has not turned on blending since.
+struct OverwriteCase {
+    const char* name;
+    QImage::Format format;
+    int dpi;
+    bool writePixels;
+    std::function<void(QPainter&)> afterOpening; // the painter's holder changes it
+    bool overwrites;
+};
+
+void PrintTo(const OverwriteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PainterOverwrites : public ::testing::TestWithParam<OverwriteCase> {};
+
+TEST_P(PainterOverwrites, OnlyOpaqueUnblendedImagePixels)
+{
+    const OverwriteCase& c = GetParam();
+    QImage image = WhiteImage(40, 40, c.dpi).convertToFormat(c.format);
+    QPainter painter(&image);
+    CQtPainterDC dc(&painter, true, c.writePixels);
+    if (c.afterOpening)
+        c.afterOpening(painter);
+    EXPECT_EQ(dc.OverwritesPixels(), c.overwrites);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PainterOverwrites,
+    ::testing::Values(
+        OverwriteCase{"Rgb32", QImage::Format_RGB32, 96, true, nullptr, true},
+        OverwriteCase{"PremultipliedArgb", QImage::Format_ARGB32_Premultiplied, 96, true, nullptr, true},
+        OverwriteCase{"WidePensAt300Dpi", QImage::Format_RGB32, 300, true, nullptr, true},
+        OverwriteCase{"PainterOnly", QImage::Format_RGB32, 96, false, nullptr, false},
+        OverwriteCase{"SixteenBitImage", QImage::Format_RGB16, 96, true, nullptr, false},
+        OverwriteCase{"AntialiasingTurnedOn", QImage::Format_RGB32, 96, true,
+                      [](QPainter& p) { p.setRenderHint(QPainter::Antialiasing, true); }, false},
+        OverwriteCase{"HalfOpacity", QImage::Format_RGB32, 96, true, [](QPainter& p) { p.setOpacity(0.5); }, false},
+        OverwriteCase{"XorComposition", QImage::Format_RGB32, 96, true,
+                      [](QPainter& p) { p.setCompositionMode(QPainter::CompositionMode_Xor); }, false}),
+    [](const ::testing::TestParamInfo<OverwriteCase>& info) { return CaseName(info.index, info.param.name); });
+
+TEST(PainterOverwritesDevices, NotOnAPdfPage)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    QPainter painter(&pdf);
+    CQtPainterDC dc(&painter, true);
+    EXPECT_FALSE(dc.OverwritesPixels());
+}
+
+// A line, a fill and a filled polygon in one colour, moved by shift pixels.
+void DrawOverlappingShapes(CDC& dc, COLORREF colour, int shift)
+{
+    GdiObject pen = PenObject(PS_SOLID, 0, colour);
+    GdiObject brush = SolidBrushObject(colour);
+    HGDIOBJ oldPen = dc.SelectObject(&pen);
+    HGDIOBJ oldBrush = dc.SelectObject(&brush);
+    dc.MoveTo(2 + shift, 3);
+    dc.LineTo(37, 31 - shift);
+    dc.FillRect(CRect(5 + shift, 20, 14 + shift, 27), &brush);
+    const CPoint triangle[] = {CPoint(20 + shift, 5), CPoint(34, 12 + shift), CPoint(22, 30)};
+    dc.Polygon(triangle, 3);
+    dc.SelectObject(oldBrush);
+    dc.SelectObject(oldPen);
+}
+
+// Paints the drawings, each a colour and a shift, in order, antialiased or not.
+QImage PaintInOrder(int dpi, bool antialiased, std::initializer_list<std::pair<COLORREF, int>> drawings)
+{
+    QImage image = WhiteImage(40, 40, dpi);
+    QPainter painter(&image);
+    {
+        CQtPainterDC dc(&painter, true);
+        painter.setRenderHint(QPainter::Antialiasing, antialiased);
+        for (const auto& d : drawings)
+            DrawOverlappingShapes(dc, d.first, d.second);
+    }
+    painter.end();
+    return image;
+}
+
+class PainterRepeatedDrawing : public ::testing::TestWithParam<int> {};
+
+TEST_P(PainterRepeatedDrawing, TheLastOfIdenticalDrawingsDecidesTheirPixels)
+{
+    // Red, blue over it, red again: the first red is left out without a
+    // change, where the context says it overwrites pixels.
+    const int dpi = GetParam();
+    const COLORREF red = RGB(200, 0, 0), blue = RGB(0, 0, 255);
+    const QImage all = PaintInOrder(dpi, false, {{red, 0}, {blue, 3}, {red, 0}});
+    const QImage last = PaintInOrder(dpi, false, {{blue, 3}, {red, 0}});
+    EXPECT_TRUE(all == last);
+    // With antialiasing the edges blend, and the first red shows: the
+    // comparison sees it.
+    EXPECT_FALSE(PaintInOrder(dpi, true, {{red, 0}, {blue, 3}, {red, 0}})
+                 == PaintInOrder(dpi, true, {{blue, 3}, {red, 0}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, PainterRepeatedDrawing, ::testing::Values(96, 300, 1200),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return CaseName(info.index, std::to_string(info.param) + "dpi");
+                         });
 
 } // namespace

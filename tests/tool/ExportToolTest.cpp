@@ -1,10 +1,17 @@
 // chronalis-export --events is a public interface: its output is pinned here.
 #include "ToolRun.h"
 
+#include "RecordingUi.h"
+#include "chart/RealTimePlot.h"
+#include "export/ChartExport.h"
+#include "model/SchedulingPolicy.h"
+#include "model/TaskFile.h"
+
 #include <QImage>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <list>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -236,4 +243,38 @@ TEST_F(TaskFileFixture, FullStandardOutputFails)
         (std::string(CHRONALIS_EXPORT_TOOL) + " --events " + m_path + " >/dev/full 2>/dev/null").c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 1);
+}
+
+// --png draws the page through the walk that gathers each row's drawings:
+// its file holds the pixels of the walk that makes every drawing, on a set
+// whose first task has several jobs per pixel column.
+TEST_F(TaskFileFixture, PngOfADenseSetHoldsThePixelsOfEveryDrawing)
+{
+    const std::string text = "CPU0\n1 fast 0.05 0 0.004 0 0\n2 mid 3 0 0.6 0 0\n3 odd 7 5 2.1 0 0\n"
+                             "4 slow 50 0 11 0 0\n5 last 120 0 30 0 0\n";
+    Write(text);
+    const std::string png = m_dir + "/dense.png";
+    ToolRun r = RunExportTool("--png " + png + " " + m_path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QImage written = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
+    std::remove(png.c_str());
+
+    // The same chart in this process, as the tool makes it, each drawing made.
+    RecordingUi ui;
+    std::list<TaskInfo> tasks;
+    ReadTaskText(text, tasks);
+    CScheduleChart chart;
+    for (const TaskInfo& t : tasks)
+        chart.AddTask(0, t.name.c_str(), t.priority, t.period, t.deadline, t.computation, t.start);
+    ASSERT_TRUE(chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD));
+    ASSERT_TRUE(chart.Schedule(0, 0.0));
+    ASSERT_GT(chart.m_TaskScreens.GetAt(0, 0)->GetEventCount(), 2000);
+    chart.m_bFastGlyphs = false;
+    const QImage every = RenderChartImage(chart);
+    ASSERT_EQ(written.size(), every.size());
+    int apart = 0;
+    for (int y = 0; y < every.height(); ++y)
+        for (int x = 0; x < every.width(); ++x)
+            apart += written.pixel(x, y) != every.pixel(x, y);
+    EXPECT_EQ(apart, 0) << "pixels that differ";
 }

@@ -260,6 +260,7 @@ bool RunPreemptionPass(CTaskChannel* const* c, int n, const CancelToken* cancel)
     if (PassInputsAreFinite(c, n)) {
         bool clean = true;
         for (int j = 1; j < n && clean; ++j) {
+            c[j]->TakeReservedPages();
             for (int i = 0; i < j && clean; ++i) {
                 MessageWatch watch;
                 c[j]->SetPreemptionEvents(*c[i]);
@@ -277,6 +278,8 @@ bool RunPreemptionPass(CTaskChannel* const* c, int n, const CancelToken* cancel)
         if (clean)
             return true;
     }
+    for (int j = doneLower; j < n; ++j)
+        c[j]->TakeReservedPages();
     for (int i = 0; i < n - 1; ++i)
         for (int j = i + 1; j < n; ++j) {
             if (j < doneLower || (j == doneLower && i < doneHigher))

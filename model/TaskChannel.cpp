@@ -91,8 +91,18 @@ bool CTaskChannel::ReserveEvents(unsigned more, unsigned expected)
         m_events = static_cast<TaskEvent*>(grown);
         m_allocated = static_cast<unsigned>(entries);
     }
-    PrefaultBlock(m_events + m_count, expected);
+    // The pages are taken when the list is about to be filled (see
+    // TakeReservedPages): pages the system has just cleared are still in the
+    // cache then, and the events written into them need not be read in.
+    m_unfilledReserve = static_cast<unsigned>(std::min<uint64_t>(expected, m_allocated - m_count));
     return true;
+}
+
+void CTaskChannel::TakeReservedPages()
+{
+    if (m_events && m_unfilledReserve > 0)
+        PrefaultBlock(m_events + m_count, std::min<size_t>(m_unfilledReserve, m_allocated - m_count));
+    m_unfilledReserve = 0;
 }
 
 void CTaskChannel::ClearEvents()

@@ -41,6 +41,10 @@ public:
     // of the first `expected` of them at once; the list and its capacity stay
     // as they are. False when the memory is not there.
     bool ReserveEvents(unsigned more, unsigned expected);
+    // Takes the pages of the expected events ReserveEvents made room for
+    // that the list has not filled yet, in one call; the passes call it
+    // just before they fill the list.
+    void TakeReservedPages();
     void AddEvent(double time, int kind);
     int GetEventCount() const { return static_cast<int>(m_count); }
     const TaskEvent& GetEvent(int i) const
@@ -119,7 +123,8 @@ private:
         return StopRequested();
     }
 
-    unsigned m_allocated = 0; // entries the block under m_events holds, at least m_capacity
+    unsigned m_allocated = 0;       // entries the block under m_events holds, at least m_capacity
+    unsigned m_unfilledReserve = 0; // expected events whose pages are not taken yet
     // Appends without settling pending preemption events first.
     void AppendEvent(double time, int kind);
     // AppendEvent(preempted, PREEMPTED), then AppendEvent(resumed, RESUME).

@@ -44,6 +44,34 @@ private:
     bool m_seen = false;
 };
 
+// Notes whether a message box would be shown meanwhile, and shows none:
+// the work it watches is done again, with its boxes, where one would show.
+class MessageProbe : public IPlatformUi {
+public:
+    MessageProbe() : m_target(PlatformUi()) { m_previous = InstallPlatformUi(this); }
+    ~MessageProbe() override { InstallPlatformUi(m_previous); }
+    bool Seen() const { return m_seen; }
+    void MessageBox(const std::string&, const std::string&) override { m_seen = true; }
+    MessageAnswer ComputationMessageBox(const std::string&, const std::string&) override
+    {
+        m_seen = true;
+        return MessageAnswer::Ok;
+    }
+    void ComputationStarted() override { m_target.ComputationStarted(); }
+    void ComputationEnded() override { m_target.ComputationEnded(); }
+    void DebugOutput(const std::string& text) override { m_target.DebugOutput(text); }
+    void WarningSound() override { m_target.WarningSound(); }
+    void AssertionFailed(const std::string& condition, const std::string& module, int line) override
+    {
+        m_target.AssertionFailed(condition, module, line);
+    }
+
+private:
+    IPlatformUi& m_target;
+    IPlatformUi* m_previous = nullptr;
+    bool m_seen = false;
+};
+
 constexpr uint32_t kJobKinds = (1u << RELEASE) | (1u << START) | (1u << COMPLETE);
 constexpr uint32_t kDeferrableKinds = kJobKinds | (1u << PREEMPTED) | (1u << RESUME) | (1u << DEADLINE);
 
@@ -168,6 +196,29 @@ void CTaskChannel::SetPreemptionEvents(const CTaskChannel& higher)
     }
 }
 
+void CTaskChannel::PrepareIntervalsAsHigher(double horizon) const
+{
+    if (!HasUsablePeriod())
+        return;
+    SettleIfPending();
+    static thread_local std::vector<TimeInterval> buffer(FREE_TIME_BUFFER);
+    FreeTimeCache& kept = m_intervalsAsHigher;
+    MessageProbe probe;
+    size_t job = 0;
+    for (double t = m_start; IsLessEqual(t, horizon); t = t + m_period, ++job) {
+        int n = 0;
+        if (kept.Find(job, t, m_computation, m_listStamp, n))
+            continue;
+        n = GetFreeTimeBound(t, m_computation, buffer.data(), FREE_TIME_BUFFER);
+        if (probe.Seen()) {
+            // The pass computes this job again and shows the box there.
+            kept.Clear();
+            return;
+        }
+        kept.Store(job, t, m_computation, m_listStamp, buffer.data(), n);
+    }
+}
+
 void CTaskChannel::ReleasePreemptionPassData()
 {
     m_intervalsAsHigher.Clear();
@@ -272,8 +323,11 @@ bool RunPreemptionPass(CTaskChannel* const* c, int n, const CancelToken* cancel)
             }
             // The lower task's list is complete: put it in order while its
             // events are still in the cache (the sort after its last job).
-            if (clean)
+            if (clean) {
                 c[j]->SortEvents();
+                if (j + 1 < n)
+                    c[j]->PrepareIntervalsAsHigher(c[j + 1]->m_horizon);
+            }
         }
         if (clean)
             return true;

@@ -67,6 +67,10 @@ public:
     // far computed only intervals that showed no message box and have
     // finite ends.
     bool HigherIntervalsAreClean() const { return m_intervalsAsHigher.AllKeptAndFinite(); }
+    // Computes this task's intervals as a higher task over the horizon ahead
+    // of the pass, while its list is at hand, keeping them only if no
+    // message box would be shown: the pass then shows it where it always did.
+    void PrepareIntervalsAsHigher(double horizon) const;
 
     // Queries on a sorted list.
     bool HasEvent(double time, int kind) const;

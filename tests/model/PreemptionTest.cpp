@@ -253,3 +253,27 @@ TEST(RunPreemptionPass, MessageBoxesComeInTheOrderOfTheHigherTask)
     const RecordingUi::Message overflow{"Error", "GetFreeTimeBound() needs more memory"};
     EXPECT_EQ(ui.messages, (std::vector<RecordingUi::Message>{wrong, wrong, wrong, overflow, overflow}));
 }
+
+TEST(RunPreemptionPass, IntervalsComputedAheadShowNoBoxOfTheirOwn)
+{
+    // The second task's intervals are computed ahead, as soon as its list is
+    // complete. Its first job runs undisturbed; its second is preempted two
+    // hundred times within its demand and overflows the work buffer. Nothing
+    // is shown then, and each lower task still sees the box once, when it
+    // asks for that job.
+    CTaskChannel c[4];
+    SetUpPassChannel(c[0], 10, 1, 0, {{RELEASE, 0}});
+    EventList manyPreemptions;
+    for (int k = 0; k < 200; ++k) {
+        manyPreemptions.emplace_back(PREEMPTED, 7 + 0.02 * k);
+        manyPreemptions.emplace_back(RESUME, 7 + 0.02 * k + 0.01);
+    }
+    SetUpPassChannel(c[1], 6, 5, 0, manyPreemptions);
+    SetUpPassChannel(c[2], 1000, 1, 0, {{RELEASE, 0}});
+    SetUpPassChannel(c[3], 1000, 1, 0, {{RELEASE, 0}});
+    CTaskChannel* const channels[4] = {&c[0], &c[1], &c[2], &c[3]};
+    RecordingUi ui;
+    ASSERT_TRUE(RunPreemptionPass(channels, 4, nullptr));
+    const RecordingUi::Message overflow{"Error", "GetFreeTimeBound() needs more memory"};
+    EXPECT_EQ(ui.messages, (std::vector<RecordingUi::Message>{overflow, overflow}));
+}

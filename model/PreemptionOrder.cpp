@@ -12,22 +12,28 @@
 
 namespace {
 
-// Passes everything on to the platform UI in force and notes whether a
-// message box was shown meanwhile.
+// Notes whether a message box was shown meanwhile; passes everything on to
+// the platform UI in force, or, as a probe, shows no box at all (the work it
+// watches is then done again, with its boxes, where one would show).
 class MessageWatch : public IPlatformUi {
 public:
-    MessageWatch() : m_target(PlatformUi()) { m_previous = InstallPlatformUi(this); }
+    enum Boxes { Show, Hold };
+    explicit MessageWatch(Boxes boxes = Show) : m_target(PlatformUi()), m_show(boxes == Show)
+    {
+        m_previous = InstallPlatformUi(this);
+    }
     ~MessageWatch() override { InstallPlatformUi(m_previous); }
     bool Seen() const { return m_seen; }
     void MessageBox(const std::string& text, const std::string& caption) override
     {
         m_seen = true;
-        m_target.MessageBox(text, caption);
+        if (m_show)
+            m_target.MessageBox(text, caption);
     }
     MessageAnswer ComputationMessageBox(const std::string& text, const std::string& caption) override
     {
         m_seen = true;
-        return m_target.ComputationMessageBox(text, caption);
+        return m_show ? m_target.ComputationMessageBox(text, caption) : MessageAnswer::Ok;
     }
     void ComputationStarted() override { m_target.ComputationStarted(); }
     void ComputationEnded() override { m_target.ComputationEnded(); }
@@ -41,34 +47,7 @@ public:
 private:
     IPlatformUi& m_target;
     IPlatformUi* m_previous = nullptr;
-    bool m_seen = false;
-};
-
-// Notes whether a message box would be shown meanwhile, and shows none:
-// the work it watches is done again, with its boxes, where one would show.
-class MessageProbe : public IPlatformUi {
-public:
-    MessageProbe() : m_target(PlatformUi()) { m_previous = InstallPlatformUi(this); }
-    ~MessageProbe() override { InstallPlatformUi(m_previous); }
-    bool Seen() const { return m_seen; }
-    void MessageBox(const std::string&, const std::string&) override { m_seen = true; }
-    MessageAnswer ComputationMessageBox(const std::string&, const std::string&) override
-    {
-        m_seen = true;
-        return MessageAnswer::Ok;
-    }
-    void ComputationStarted() override { m_target.ComputationStarted(); }
-    void ComputationEnded() override { m_target.ComputationEnded(); }
-    void DebugOutput(const std::string& text) override { m_target.DebugOutput(text); }
-    void WarningSound() override { m_target.WarningSound(); }
-    void AssertionFailed(const std::string& condition, const std::string& module, int line) override
-    {
-        m_target.AssertionFailed(condition, module, line);
-    }
-
-private:
-    IPlatformUi& m_target;
-    IPlatformUi* m_previous = nullptr;
+    bool m_show;
     bool m_seen = false;
 };
 
@@ -203,7 +182,7 @@ void CTaskChannel::PrepareIntervalsAsHigher(double horizon) const
     SettleIfPending();
     static thread_local std::vector<TimeInterval> buffer(FREE_TIME_BUFFER);
     FreeTimeCache& kept = m_intervalsAsHigher;
-    MessageProbe probe;
+    MessageWatch probe(MessageWatch::Hold);
     size_t job = 0;
     for (double t = m_start; IsLessEqual(t, horizon); t = t + m_period, ++job) {
         int n = 0;

@@ -6,6 +6,8 @@
 #include "chart/RealTimePlot.h"
 #include "platform/RecordingDC.h"
 
+#include <QImage>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,6 +19,20 @@ inline void PrintTo(const CPoint& p, std::ostream* os)
 inline void PrintTo(const CRect& r, std::ostream* os)
 {
     *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
+
+// The first pixel where two images differ, as text ("none" when none does).
+inline std::string FirstPixelApart(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return "sizes differ";
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return "pixel " + std::to_string(x) + "," + std::to_string(y) + ": "
+                    + std::to_string(a.pixel(x, y) & 0xFFFFFF) + " instead of "
+                    + std::to_string(b.pixel(x, y) & 0xFFFFFF);
+    return "none";
 }
 
 inline constexpr int kPixelSize = 3; // 0.1 mm units per pixel at 96 dpi, rounded

@@ -53,20 +53,6 @@ QImage PageImage(CScheduleChart& chart, int zoom, int dpi, bool gather)
     return image;
 }
 
-// The first pixel where the images differ, as text.
-std::string FirstPixelApart(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return "sizes differ";
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return "pixel " + std::to_string(x) + "," + std::to_string(y) + ": "
-                    + std::to_string(a.pixel(x, y) & 0xFFFFFF) + " instead of "
-                    + std::to_string(b.pixel(x, y) & 0xFFFFFF);
-    return "none";
-}
-
 int PixelsOf(const QImage& image, QRgb colour)
 {
     int count = 0;

@@ -74,18 +74,6 @@ QImage Paint(CScheduleChart& chart, const Shot& s, bool fast)
     return image;
 }
 
-// The first pixel where the images differ, as text.
-std::string FirstDifference(const QImage& a, const QImage& b)
-{
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return "pixel " + std::to_string(x) + "," + std::to_string(y) + ": "
-                    + std::to_string(a.pixel(x, y) & 0xFFFFFF) + " instead of "
-                    + std::to_string(b.pixel(x, y) & 0xFFFFFF);
-    return "none";
-}
-
 // Counts of what the fast paints did, so that the comparisons are known to
 // cover the layer and the shortened walks.
 struct Coverage {
@@ -109,7 +97,7 @@ void ExpectSamePixels(CScheduleChart& chart, const std::vector<Shot>& shots, Cov
             coverage.shortened += report.usedIndex && report.eventsWalked < allEvents;
             coverage.replayed += report.opsReplayed > 0;
             ASSERT_TRUE(fast == reference)
-                << Describe(s) << ", paint " << round + 1 << ": " << FirstDifference(fast, reference);
+                << Describe(s) << ", paint " << round + 1 << ": " << FirstPixelApart(fast, reference);
         }
     }
 }

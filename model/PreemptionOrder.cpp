@@ -12,45 +12,6 @@
 
 namespace {
 
-// Notes whether a message box was shown meanwhile; passes everything on to
-// the platform UI in force, or, as a probe, shows no box at all (the work it
-// watches is then done again, with its boxes, where one would show).
-class MessageWatch : public IPlatformUi {
-public:
-    enum Boxes { Show, Hold };
-    explicit MessageWatch(Boxes boxes = Show) : m_target(PlatformUi()), m_show(boxes == Show)
-    {
-        m_previous = InstallPlatformUi(this);
-    }
-    ~MessageWatch() override { InstallPlatformUi(m_previous); }
-    bool Seen() const { return m_seen; }
-    void MessageBox(const std::string& text, const std::string& caption) override
-    {
-        m_seen = true;
-        if (m_show)
-            m_target.MessageBox(text, caption);
-    }
-    MessageAnswer ComputationMessageBox(const std::string& text, const std::string& caption) override
-    {
-        m_seen = true;
-        return m_show ? m_target.ComputationMessageBox(text, caption) : MessageAnswer::Ok;
-    }
-    void ComputationStarted() override { m_target.ComputationStarted(); }
-    void ComputationEnded() override { m_target.ComputationEnded(); }
-    void DebugOutput(const std::string& text) override { m_target.DebugOutput(text); }
-    void WarningSound() override { m_target.WarningSound(); }
-    void AssertionFailed(const std::string& condition, const std::string& module, int line) override
-    {
-        m_target.AssertionFailed(condition, module, line);
-    }
-
-private:
-    IPlatformUi& m_target;
-    IPlatformUi* m_previous = nullptr;
-    bool m_show;
-    bool m_seen = false;
-};
-
 constexpr uint32_t kJobKinds = (1u << RELEASE) | (1u << START) | (1u << COMPLETE);
 constexpr uint32_t kDeferrableKinds = kJobKinds | (1u << PREEMPTED) | (1u << RESUME) | (1u << DEADLINE);
 
@@ -157,7 +118,7 @@ void CTaskChannel::SetPreemptionEvents(const CTaskChannel& higher)
         higher.SettleIfPending(); // so that the stamp is the settled list's
         const TimeInterval* intervals = kept.Find(job, t, higher.m_computation, higher.m_listStamp, n);
         if (!intervals) {
-            MessageWatch watch;
+            PassMessages watch;
             n = higher.GetFreeTimeBound(t, higher.m_computation, buffer.data(), FREE_TIME_BUFFER);
             kept.Store(job, t, higher.m_computation, higher.m_listStamp, buffer.data(), watch.Seen() ? -1 : n);
             intervals = buffer.data();
@@ -182,7 +143,7 @@ void CTaskChannel::PrepareIntervalsAsHigher(double horizon) const
     SettleIfPending();
     static thread_local std::vector<TimeInterval> buffer(FREE_TIME_BUFFER);
     FreeTimeCache& kept = m_intervalsAsHigher;
-    MessageWatch probe(MessageWatch::Hold);
+    PassMessages probe(PassMessages::Hold);
     size_t job = 0;
     for (double t = m_start; IsLessEqual(t, horizon); t = t + m_period, ++job) {
         int n = 0;
@@ -292,7 +253,7 @@ bool RunPreemptionPass(CTaskChannel* const* c, int n, const CancelToken* cancel)
         for (int j = 1; j < n && clean; ++j) {
             c[j]->TakeReservedPages();
             for (int i = 0; i < j && clean; ++i) {
-                MessageWatch watch;
+                PassMessages watch;
                 c[j]->SetPreemptionEvents(*c[i]);
                 if (stopped())
                     return false;

@@ -114,9 +114,15 @@ void CTaskChannel::ClearEvents()
     RecomputeOrderState();
 }
 
+thread_local unsigned CTaskChannel::s_passMessages = 0;
+thread_local bool CTaskChannel::s_holdPassMessages = false;
+
 void CTaskChannel::ShowPassMessage(const char* text, const char* caption) const
 {
     if (StopRequested())
+        return;
+    ++s_passMessages;
+    if (s_holdPassMessages)
         return;
     if (AfxComputationMessageBox(text, caption) == MessageAnswer::StopComputing && m_cancel)
         m_cancel->RequestStop();

@@ -116,8 +116,12 @@ public:
 
 private:
     // A message box of the passes; the user may answer it by stopping the
-    // computation. Once stopped, no more boxes are shown.
+    // computation. Once stopped, no more boxes are shown. Each box is
+    // counted; while boxes are held, it is counted and not shown.
     void ShowPassMessage(const char* text, const char* caption) const;
+    static thread_local unsigned s_passMessages;
+    static thread_local bool s_holdPassMessages;
+    friend class PassMessages;
     // Between two jobs of a pass: tells the listener, if any, and answers
     // whether the pass is to stop.
     bool BetweenJobs() const
@@ -191,6 +195,28 @@ private:
     std::vector<double> m_jobCompletions;
     CancelToken* m_cancel = nullptr;
     ScheduleProgress* m_progress = nullptr;
+};
+
+// Watches the message boxes of the passes on this thread from its making on:
+// whether one was shown meanwhile, or, holding them, would have been (the
+// work it watches is then done again, with its boxes, where they show).
+class PassMessages {
+public:
+    enum Boxes { Show, Hold };
+    explicit PassMessages(Boxes boxes = Show)
+        : m_countBefore(CTaskChannel::s_passMessages), m_heldBefore(CTaskChannel::s_holdPassMessages)
+    {
+        if (boxes == Hold)
+            CTaskChannel::s_holdPassMessages = true;
+    }
+    ~PassMessages() { CTaskChannel::s_holdPassMessages = m_heldBefore; }
+    PassMessages(const PassMessages&) = delete;
+    PassMessages& operator=(const PassMessages&) = delete;
+    bool Seen() const { return CTaskChannel::s_passMessages != m_countBefore; }
+
+private:
+    unsigned m_countBefore;
+    bool m_heldBefore;
 };
 
 // The preemption pass of one processor's channels c[0..n-1] (highest priority

@@ -2,6 +2,8 @@
 // and completion passes.
 #include "ModelTestSupport.h"
 #include "RecordingUi.h"
+#include "model/ScheduleProgress.h"
+#include "platform/PlatformUi.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -276,4 +278,40 @@ TEST(RunPreemptionPass, IntervalsComputedAheadShowNoBoxOfTheirOwn)
     ASSERT_TRUE(RunPreemptionPass(channels, 4, nullptr));
     const RecordingUi::Message overflow{"Error", "GetFreeTimeBound() needs more memory"};
     EXPECT_EQ(ui.messages, (std::vector<RecordingUi::Message>{overflow, overflow}));
+}
+
+namespace {
+
+// Tells the platform UI at every report, as the window's progress does.
+class ReportingProgress : public ScheduleProgress {
+public:
+    int reports = 0;
+
+protected:
+    void Report() override
+    {
+        ++reports;
+        PlatformUi().ComputationProgress("Computing the preemptions", reports, 0);
+    }
+};
+
+} // namespace
+
+TEST(RunPreemptionPass, EveryProgressReportReachesThePlatformUi)
+{
+    // The window's bar and its Cancel hear of the pass only through these
+    // reports, made between the jobs of every pair.
+    CTaskChannel c[3];
+    SetUpPassChannel(c[0], 0.25, 0.05, 0, {{RELEASE, 0}});
+    SetUpPassChannel(c[1], 1, 0.1, 0, {{RELEASE, 0}});
+    SetUpPassChannel(c[2], 10, 1, 0, {{RELEASE, 0}});
+    ReportingProgress progress;
+    progress.SetJobsPerReport(1);
+    for (CTaskChannel& channel : c)
+        channel.SetProgress(&progress);
+    CTaskChannel* const channels[3] = {&c[0], &c[1], &c[2]};
+    RecordingUi ui;
+    ASSERT_TRUE(RunPreemptionPass(channels, 3, nullptr));
+    EXPECT_GT(progress.reports, 10);
+    EXPECT_EQ(static_cast<int>(ui.progress.size()), progress.reports);
 }

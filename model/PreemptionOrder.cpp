@@ -98,6 +98,25 @@ inline void CTaskChannel::MarkBusyInterval(const TimeInterval& X, const std::vec
     }
 }
 
+inline bool CTaskChannel::CanDeferPreemptions(unsigned firstEvent) const
+{
+    // The replay needs the list before the first deferred job in order, with
+    // finite times, no negative zero (a zero of each sign would make two
+    // events of one kind and "one" time differ), and only the kinds the
+    // passes generate; and every deferred event finite.
+    if (m_hasNegativeZero || (m_listKinds & ~kDeferrableKinds))
+        return false;
+    if (m_pending.Empty() && m_sortedCount < firstEvent)
+        return false;
+    // Every event after the ordered part is finite: so are the job's.
+    if (m_tailFinite && m_sortedCount <= firstEvent)
+        return true;
+    for (unsigned i = firstEvent; i < m_count; ++i)
+        if (!std::isfinite(m_events[i].time))
+            return false;
+    return true;
+}
+
 void CTaskChannel::SetPreemptionEvents(const CTaskChannel& higher)
 {
     // A pass advances by the periods; a channel without a usable period
@@ -126,10 +145,8 @@ void CTaskChannel::SetPreemptionEvents(const CTaskChannel& higher)
         const unsigned firstEvent = m_count;
         for (int k = 0; k < n; ++k)
             MarkBusyInterval(intervals[k], starts);
-        // The usual case, a job appended after a list in order or after
-        // other deferred jobs, without a call.
-        if (m_count != firstEvent && m_tailFinite && m_sortedCount <= firstEvent && !m_hasNegativeZero
-            && !(m_listKinds & ~kDeferrableKinds) && !(m_pending.Empty() && m_sortedCount < firstEvent))
+        // The usual case, a job deferred like the others, without a call.
+        if (m_count != firstEvent && CanDeferPreemptions(firstEvent))
             m_pending.AddJob(m_events, firstEvent, m_count);
         else
             EndPreemptionJob(firstEvent);
@@ -166,25 +183,6 @@ void CTaskChannel::ReleasePreemptionPassData()
     m_regionStarts.clear();
     m_regionStarts.shrink_to_fit();
     m_regionsValid = false;
-}
-
-bool CTaskChannel::CanDeferPreemptions(unsigned firstEvent) const
-{
-    // The replay needs the list before the first deferred job in order, with
-    // finite times, no negative zero (a zero of each sign would make two
-    // events of one kind and "one" time differ), and only the kinds the
-    // passes generate; and every deferred event finite.
-    if (m_hasNegativeZero || (m_listKinds & ~kDeferrableKinds))
-        return false;
-    if (m_pending.Empty() && m_sortedCount < firstEvent)
-        return false;
-    // Every event after the ordered part is finite: so are the job's.
-    if (m_tailFinite && m_sortedCount <= firstEvent)
-        return true;
-    for (unsigned i = firstEvent; i < m_count; ++i)
-        if (!std::isfinite(m_events[i].time))
-            return false;
-    return true;
 }
 
 void CTaskChannel::EndPreemptionJob(unsigned firstEvent)

@@ -37,9 +37,9 @@ public:
     // Event list.
     bool SetEventCapacity(unsigned size);
     // Makes room beneath the list for `more` events beyond those it holds,
-    // so that the passes do not move it while it grows, and takes the pages
-    // of the first `expected` of them at once; the list and its capacity stay
-    // as they are. False when the memory is not there.
+    // so that the passes do not move it while it grows, the pages of the
+    // first `expected` of them to be taken by TakeReservedPages; the list and
+    // its capacity stay as they are. False when the memory is not there.
     bool ReserveEvents(unsigned more, unsigned expected);
     // Takes the pages of the expected events ReserveEvents made room for
     // that the list has not filled yet, in one call; the passes call it

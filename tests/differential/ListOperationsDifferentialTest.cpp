@@ -327,6 +327,19 @@ TEST(LongListDifferential, SearchesFromWhereTheLastOneEnded)
     }
 }
 
+// The list SortByChainOrder makes of the input, read through a channel, is
+// the exchange sort's.
+bool ChainSortIsTheExchangeSort(const std::vector<TaskEvent>& input)
+{
+    std::vector<TaskEvent> expected = input;
+    literal::SortEvents(expected.data(), static_cast<int>(expected.size()));
+    std::vector<TaskEvent> sorted = input;
+    SortByChainOrder(sorted.data(), static_cast<int>(sorted.size()));
+    CTaskChannel c;
+    Fill(c, sorted);
+    return SameList(c, expected);
+}
+
 // Lists made of a few runs, each in order, of kinds whose every time has one
 // order: the sort merges the runs, and must give the exchange sort's list.
 // Runs may start anywhere (before, inside or after the previous one) and
@@ -352,15 +365,10 @@ TEST(ChainListDifferential, ListsOfRunsSortAsTheExchangeSort)
             literal::SortEvents(run.data(), static_cast<int>(run.size()));
             list.insert(list.end(), run.begin(), run.end());
         }
+        ASSERT_TRUE(ChainSortIsTheExchangeSort(list)) << "input " << Show(list);
+
         std::vector<TaskEvent> expected = list;
         literal::SortEvents(expected.data(), static_cast<int>(expected.size()));
-
-        std::vector<TaskEvent> merged = list;
-        SortByChainOrder(merged.data(), static_cast<int>(merged.size()));
-        CTaskChannel c;
-        Fill(c, merged);
-        ASSERT_TRUE(SameList(c, expected)) << "input " << Show(list) << "\nexpected " << Show(expected);
-
         CTaskChannel sorted;
         Fill(sorted, list);
         sorted.SortEvents();
@@ -410,13 +418,7 @@ TEST(ChainListDifferential, ListsRepeatingTheRunsOfTheListBefore)
                 }
                 std::vector<TaskEvent> input = sortedRun(pick(1, 12), distinctTimes);
                 input.insert(input.end(), higherRuns.begin(), higherRuns.end());
-                std::vector<TaskEvent> expected = input;
-                literal::SortEvents(expected.data(), static_cast<int>(expected.size()));
-                std::vector<TaskEvent> sorted = input;
-                SortByChainOrder(sorted.data(), static_cast<int>(sorted.size()));
-                CTaskChannel c;
-                Fill(c, sorted);
-                ASSERT_TRUE(SameList(c, expected)) << "list " << list << ", input " << Show(input);
+                ASSERT_TRUE(ChainSortIsTheExchangeSort(input)) << "list " << list << ", input " << Show(input);
             }
         }
     }

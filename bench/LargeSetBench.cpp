@@ -66,6 +66,10 @@ bool ReportChildRun(benchmark::State& state, const ChildMeasurement& run, const 
     }
     for (auto _ : state)
         state.SetIterationTime(run.seconds);
+    // Wall time counts the page faults of fresh memory, whose cost differs a
+    // lot between machines; the split shows how much of the run they were.
+    state.counters["user_ms"] = run.userSeconds * 1e3;
+    state.counters["sys_ms"] = run.systemSeconds * 1e3;
     return true;
 }
 

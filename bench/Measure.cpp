@@ -10,6 +10,7 @@
 #include <fstream>
 #include <malloc.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,15 @@ double StatusBytes(const char* key)
         if (line.compare(0, std::strlen(key), key) == 0)
             return std::stod(line.substr(std::strlen(key) + 1)) * 1024.0;
     return 0.0;
+}
+
+// The process's own and system processor seconds so far.
+void ProcessorSeconds(double& user, double& system)
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    user = double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) * 1e-6;
+    system = double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) * 1e-6;
 }
 
 void ResetPeakMemory()
@@ -48,20 +58,25 @@ ChildMeasurement MeasureInChild(const std::function<double()>& work, double minS
         malloc_trim(0);
         ResetPeakMemory();
         const double before = StatusBytes("VmRSS:");
+        double userBefore = 0.0, systemBefore = 0.0;
+        ProcessorSeconds(userBefore, systemBefore);
         int runs = 0;
         double measured = 0.0;
         do {
             measured += work();
             ++runs;
         } while (measured < minSeconds);
-        double values[3] = {measured / runs, StatusBytes("VmHWM:") - before, tally ? tally() : 0.0};
+        double userAfter = 0.0, systemAfter = 0.0;
+        ProcessorSeconds(userAfter, systemAfter);
+        double values[5] = {measured / runs, StatusBytes("VmHWM:") - before, tally ? tally() : 0.0,
+                            (userAfter - userBefore) / runs, (systemAfter - systemBefore) / runs};
         (void)!write(fds[1], values, sizeof values);
         _exit(0);
     }
     close(fds[1]);
     // Wait for the answer, at most limitSeconds.
     const auto start = std::chrono::steady_clock::now();
-    double values[3] = {0, 0, 0};
+    double values[5] = {0, 0, 0, 0, 0};
     size_t got = 0;
     while (got < sizeof values) {
         fd_set set;
@@ -88,6 +103,8 @@ ChildMeasurement MeasureInChild(const std::function<double()>& work, double minS
         result.seconds = values[0];
         result.peakBytes = values[1];
         result.tally = values[2];
+        result.userSeconds = values[3];
+        result.systemSeconds = values[4];
     }
     return result;
 }

@@ -14,17 +14,20 @@ inline double SecondsSince(std::chrono::steady_clock::time_point start)
 }
 
 struct ChildMeasurement {
-    bool finished = false;  // within the time limit
-    double seconds = 0.0;   // per run
-    double peakBytes = 0.0; // resident memory the run added at its peak
-    double tally = 0.0;     // what `tally` counted after the runs
+    bool finished = false;      // within the time limit
+    double seconds = 0.0;       // per run
+    double peakBytes = 0.0;     // resident memory the run added at its peak
+    double tally = 0.0;         // what `tally` counted after the runs
+    double userSeconds = 0.0;   // processor time per run in the program itself
+    double systemSeconds = 0.0; // and in the system on its behalf (page faults above all)
 };
 
 // Runs `work` in a child process, repeating it until the times it reports
 // (seconds) add up to at least minSeconds (at least once), and reports the
 // mean time per run and the peak of resident memory above what the child held
 // before the first run, and what `tally` (if given) returns in the child after
-// the runs, such as the events the work made. The child is stopped after
+// the runs, such as the events the work made, and the child's processor time
+// per run, split into its own and the system's. The child is stopped after
 // limitSeconds.
 ChildMeasurement MeasureInChild(const std::function<double()>& work, double minSeconds, double limitSeconds,
                                 const std::function<double()>& tally = {});

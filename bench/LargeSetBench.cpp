@@ -80,6 +80,14 @@ std::map<std::string, double>& PassSeconds()
     return seconds;
 }
 
+// Processor seconds (the program's own and the system's) of the passes per
+// workload, for the baseline's ratio in processor time.
+std::map<std::string, double>& PassProcessorSeconds()
+{
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
 // Seconds of the baseline simulator per workload, for the export's ratio.
 std::map<std::string, double>& BaselineSeconds()
 {
@@ -104,6 +112,7 @@ void Passes(benchmark::State& state, const Workload& w)
         return;
     const double events = EventCount(ScheduledChart(w));
     PassSeconds()[w.name] = run.seconds;
+    PassProcessorSeconds()[w.name] = run.userSeconds + run.systemSeconds;
     state.counters["events"] = events;
     state.counters["events/s"] = events / run.seconds;
     state.counters["peak_B/event"] = run.peakBytes / events;
@@ -148,6 +157,10 @@ void Baseline(benchmark::State& state, const Workload& w)
     const auto passes = PassSeconds().find(w.name);
     if (passes != PassSeconds().end())
         state.counters["passes_x_baseline"] = passes->second / seconds;
+    const auto processor = PassProcessorSeconds().find(w.name);
+    const double baselineProcessor = run.userSeconds + run.systemSeconds;
+    if (processor != PassProcessorSeconds().end() && baselineProcessor > 0)
+        state.counters["cpu_passes_x_baseline"] = processor->second / baselineProcessor;
 }
 
 // The event lines of --events, to /dev/null: only the formatting and the

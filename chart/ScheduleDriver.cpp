@@ -3,6 +3,7 @@
 // channels in priority order, sorting every list after each pass.
 #include "chart/RealTimePlot.h"
 
+#include "model/EventArena.h"
 #include "model/EventBudget.h"
 #include "platform/PlatformUi.h"
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -238,21 +240,38 @@ const char* SchedulePassStage(int pass)
 
 namespace {
 
+// The lists' room, in bytes, from which they share one block on large pages:
+// below it the rounding to whole large pages would cost more than it saves.
+constexpr size_t kSharedBlockFrom = 2 * EventArena::kLargePage;
+
 // Takes the room each list will need at once: a list that grows as the
 // passes append to it would be moved and copied again and again. The
 // estimate counts one busy interval per job of a higher task, and a job that
 // is itself preempted has more, so the room goes an eighth beyond it; only
 // the estimate's own pages are taken ahead. A figure beyond what one list
-// may hold is left to the list's growth.
+// may hold is left to the list's growth. When the lists together need a few
+// large pages' worth, they are carved from one block on large pages.
 void ReserveEstimatedEvents(CTaskChannel* const* c, int n, double H)
 {
     const std::vector<double> events = EstimateChannelEvents(c, n, H);
+    std::vector<unsigned> more(n, 0);
+    std::vector<unsigned> expected(n, 0);
+    size_t entries = 0;
     for (int i = 0; i < n; ++i) {
-        const double expected = std::ceil(events[i]);
-        if (expected > 0.0 && expected <= SCHEDULE_CHANNEL_EVENT_BUDGET)
-            c[i]->ReserveEvents(static_cast<unsigned>(expected + expected / 8 + 64),
-                                static_cast<unsigned>(expected));
+        const double estimate = std::ceil(events[i]);
+        if (estimate > 0.0 && estimate <= SCHEDULE_CHANNEL_EVENT_BUDGET) {
+            more[i] = static_cast<unsigned>(estimate + estimate / 8 + 64);
+            expected[i] = static_cast<unsigned>(estimate);
+            // The list's own events, and up to a cache line of padding.
+            entries += size_t(c[i]->GetEventCount()) + more[i] + 4;
+        }
     }
+    std::shared_ptr<EventArena> arena;
+    if (entries * sizeof(TaskEvent) >= kSharedBlockFrom)
+        arena = EventArena::Create(entries);
+    for (int i = 0; i < n; ++i)
+        if (more[i] > 0)
+            c[i]->ReserveEvents(more[i], expected[i], arena);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // its list instead (see TaskChannel.h). The preemption pass is in PreemptionOrder.cpp.
 #include "model/TaskChannel.h"
 
+#include "model/EventArena.h"
 #include "model/EventOrder.h"
 #include "platform/PlatformUi.h"
 
@@ -30,7 +31,36 @@ CTaskChannel::CTaskChannel()
 
 CTaskChannel::~CTaskChannel()
 {
-    std::free(m_events);
+    ReleaseBlock();
+}
+
+void CTaskChannel::ReleaseBlock()
+{
+    if (m_arena)
+        m_arena.reset();
+    else
+        std::free(m_events);
+    m_events = nullptr;
+}
+
+bool CTaskChannel::ResizeBlock(unsigned entries)
+{
+    if (!m_arena) {
+        void* grown = std::realloc(m_events, sizeof(TaskEvent) * size_t(entries));
+        if (!grown)
+            return false;
+        m_events = static_cast<TaskEvent*>(grown);
+    } else {
+        // A shared block cannot grow in place: the list leaves it.
+        auto* own = static_cast<TaskEvent*>(std::malloc(sizeof(TaskEvent) * size_t(entries)));
+        if (!own)
+            return false;
+        std::memcpy(own, m_events, sizeof(TaskEvent) * size_t(std::min(m_allocated, entries)));
+        m_arena.reset();
+        m_events = own;
+    }
+    m_allocated = entries;
+    return true;
 }
 
 uint64_t CTaskChannel::s_lastListStamp = 0;
@@ -39,7 +69,7 @@ bool CTaskChannel::SetEventCapacity(unsigned size)
 {
     CHR_ASSERT_TEXT(size > 0, "size > 0");
     m_pending.Clear();
-    std::free(m_events);
+    ReleaseBlock();
     m_events = size > 0 ? static_cast<TaskEvent*>(std::malloc(sizeof(TaskEvent) * size)) : nullptr;
     m_capacity = m_events ? size : 0;
     m_allocated = m_capacity;
@@ -77,7 +107,7 @@ void PrefaultBlock(TaskEvent* first, size_t entries)
 
 } // namespace
 
-bool CTaskChannel::ReserveEvents(unsigned more, unsigned expected)
+bool CTaskChannel::ReserveEvents(unsigned more, unsigned expected, const std::shared_ptr<EventArena>& arena)
 {
     if (!m_events)
         return false;
@@ -85,11 +115,16 @@ bool CTaskChannel::ReserveEvents(unsigned more, unsigned expected)
     if (entries > std::numeric_limits<unsigned>::max())
         return false;
     if (entries > m_allocated) {
-        void* grown = std::realloc(m_events, sizeof(TaskEvent) * size_t(entries));
-        if (!grown)
+        TaskEvent* room = arena ? arena->Take(size_t(entries)) : nullptr;
+        if (room) {
+            std::memcpy(room, m_events, sizeof(TaskEvent) * size_t(m_allocated));
+            ReleaseBlock();
+            m_events = room;
+            m_arena = arena;
+            m_allocated = static_cast<unsigned>(entries);
+        } else if (!ResizeBlock(static_cast<unsigned>(entries))) {
             return false;
-        m_events = static_cast<TaskEvent*>(grown);
-        m_allocated = static_cast<unsigned>(entries);
+        }
     }
     // The pages are taken when the list is about to be filled (see
     // TakeReservedPages): pages the system has just cleared are still in the
@@ -140,16 +175,9 @@ bool CTaskChannel::GrowBlock(unsigned needed)
     // few dozen times, not thousands, and holds at most a quarter unused.
     const uint64_t roomy = std::max<uint64_t>(needed, uint64_t(m_allocated) + m_allocated / 4);
     unsigned entries = static_cast<unsigned>(std::min<uint64_t>(roomy, std::numeric_limits<unsigned>::max()));
-    void* grown = std::realloc(m_events, sizeof(TaskEvent) * size_t(entries));
-    if (!grown && entries > needed) {
-        entries = needed;
-        grown = std::realloc(m_events, sizeof(TaskEvent) * size_t(entries));
-    }
-    if (!grown)
-        return false;
-    m_events = static_cast<TaskEvent*>(grown);
-    m_allocated = entries;
-    return true;
+    if (ResizeBlock(entries))
+        return true;
+    return entries > needed && ResizeBlock(needed);
 }
 
 void CTaskChannel::AppendEvent(double time, int kind)

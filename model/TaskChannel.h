@@ -13,7 +13,10 @@
 #include "util/Str.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class EventArena;
 
 // One task on one processor with its event list.
 //
@@ -39,8 +42,9 @@ public:
     // Makes room beneath the list for `more` events beyond those it holds,
     // so that the passes do not move it while it grows, the pages of the
     // first `expected` of them to be taken by TakeReservedPages; the list and
-    // its capacity stay as they are. False when the memory is not there.
-    bool ReserveEvents(unsigned more, unsigned expected);
+    // its capacity stay as they are. The room is carved from `arena` when one
+    // is given and has it left. False when the memory is not there.
+    bool ReserveEvents(unsigned more, unsigned expected, const std::shared_ptr<EventArena>& arena = nullptr);
     // Takes the pages of the expected events ReserveEvents made room for
     // that the list has not filled yet, in one call; the passes call it
     // just before they fill the list.
@@ -133,6 +137,14 @@ private:
 
     unsigned m_allocated = 0;       // entries the block under m_events holds, at least m_capacity
     unsigned m_unfilledReserve = 0; // expected events whose pages are not taken yet
+    // The shared block m_events lies in, when it was carved from one; null
+    // when the list's block is its own, from the heap.
+    std::shared_ptr<EventArena> m_arena;
+    // Gives the block under m_events back (or lets go of the shared one).
+    void ReleaseBlock();
+    // Moves the list to a block of its own of `entries` entries, keeping
+    // what the old block held up to that size, as realloc would.
+    bool ResizeBlock(unsigned entries);
     // Appends without settling pending preemption events first.
     void AppendEvent(double time, int kind);
     // AppendEvent(preempted, PREEMPTED), then AppendEvent(resumed, RESUME).

@@ -3,8 +3,12 @@
 #include "CaseName.h"
 #include "ModelTestSupport.h"
 #include "RecordingUi.h"
+#include "model/EventArena.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
 
 TEST(TolerantCompare, ToleranceIsInclusive)
 {
@@ -149,22 +153,91 @@ TEST(EventList, ReservedRoomKeepsEventsAndCapacitySteps)
         unsigned capacity;
     };
     const Case cases[] = {{3, 2, 10, 8, 12}, {3, 0, 5, 20, 21}, {4, 4, 0, 1, 8}, {1000, 10, 50000, 60000, 61000}};
-    for (const Case& k : cases) {
-        CTaskChannel c;
-        ASSERT_TRUE(c.SetEventCapacity(k.growBy));
-        for (unsigned i = 0; i < k.before; ++i)
-            c.AddEvent(i, DEADLINE);
-        ASSERT_TRUE(c.ReserveEvents(k.reserve, k.reserve / 2));
-        for (unsigned i = k.before; i < k.before + k.after; ++i)
-            c.AddEvent(i, DEADLINE);
-        EXPECT_EQ(c.m_count, k.before + k.after) << k.growBy;
-        EXPECT_EQ(c.m_capacity, k.capacity) << k.growBy;
-        EXPECT_EQ(c.m_growBy, k.growBy);
-        for (unsigned i = 0; i < k.before + k.after; ++i)
-            ASSERT_EQ(c.GetEvent(static_cast<int>(i)).time, i) << k.growBy;
+    // The room comes from the heap, or from a shared block on large pages,
+    // which the list leaves when it grows beyond it.
+    for (const bool shared : {false, true}) {
+        for (const Case& k : cases) {
+            const std::shared_ptr<EventArena> arena =
+                shared ? EventArena::Create(k.before + k.reserve + 4) : nullptr;
+            CTaskChannel c;
+            ASSERT_TRUE(c.SetEventCapacity(k.growBy));
+            for (unsigned i = 0; i < k.before; ++i)
+                c.AddEvent(i, DEADLINE);
+            ASSERT_TRUE(c.ReserveEvents(k.reserve, k.reserve / 2, arena));
+            if (shared && k.reserve > 0) {
+                EXPECT_TRUE(arena->Contains(c.GetEvents())) << k.growBy;
+            }
+            for (unsigned i = k.before; i < k.before + k.after; ++i)
+                c.AddEvent(i, DEADLINE);
+            EXPECT_EQ(c.m_count, k.before + k.after) << k.growBy << " shared " << shared;
+            EXPECT_EQ(c.m_capacity, k.capacity) << k.growBy << " shared " << shared;
+            EXPECT_EQ(c.m_growBy, k.growBy);
+            for (unsigned i = 0; i < k.before + k.after; ++i)
+                ASSERT_EQ(c.GetEvent(static_cast<int>(i)).time, i) << k.growBy << " shared " << shared;
+            if (shared && k.after > k.reserve) {
+                EXPECT_FALSE(arena->Contains(c.GetEvents())) << "a list that outgrew its room left the block";
+            }
+        }
     }
     CTaskChannel none;
     EXPECT_FALSE(none.ReserveEvents(10, 10)) << "no list to make room beneath";
+}
+
+// Lists carved from one block: each room its own, on a cache line of its
+// own; the block lives while any list lies in it, whichever goes first.
+TEST(EventList, ListsSharingABlockKeepTheirEventsAndTheBlockAlive)
+{
+    std::weak_ptr<EventArena> watch;
+    auto second = std::make_unique<CTaskChannel>();
+    {
+        const std::shared_ptr<EventArena> arena = EventArena::Create(3 * 1007 + 12);
+        ASSERT_TRUE(arena);
+        watch = arena;
+        CTaskChannel first;
+        CTaskChannel third;
+        CTaskChannel* lists[] = {&first, second.get(), &third};
+        for (int l = 0; l < 3; ++l) {
+            ASSERT_TRUE(lists[l]->SetEventCapacity(7));
+            lists[l]->AddEvent(-1.0 - l, RELEASE);
+            ASSERT_TRUE(lists[l]->ReserveEvents(1006, 999, arena)); // capacity steps of 7 reach 1001
+            lists[l]->TakeReservedPages();
+            ASSERT_TRUE(arena->Contains(lists[l]->GetEvents())) << l;
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(lists[l]->GetEvents()) % 64, 0u) << l;
+        }
+        // Filled to the end of their rooms, in turn: no list's events reach
+        // into another's room.
+        for (int i = 0; i < 999; ++i)
+            for (int l = 0; l < 3; ++l)
+                lists[l]->AddEvent(1000.0 * l + i, DEADLINE);
+        for (int l = 0; l < 3; ++l) {
+            ASSERT_EQ(lists[l]->GetEventCount(), 1000);
+            EXPECT_EQ(lists[l]->GetEvent(0).time, -1.0 - l);
+            for (int i = 0; i < 999; ++i)
+                ASSERT_EQ(lists[l]->GetEvent(i + 1).time, 1000.0 * l + i) << l;
+        }
+        // The third list outgrows its room and leaves the block; the first
+        // is destroyed at the end of this scope.
+        for (int i = 0; i < 10; ++i)
+            third.AddEvent(5000.0 + i, DEADLINE);
+        EXPECT_FALSE(arena->Contains(third.GetEvents()));
+        EXPECT_EQ(third.GetEvent(999).time, 2998.0);
+        for (int i = 0; i < 10; ++i)
+            ASSERT_EQ(third.GetEvent(1000 + i).time, 5000.0 + i);
+    }
+    ASSERT_FALSE(watch.expired()) << "the second list still lies in the block";
+    for (int i = 0; i < 999; ++i)
+        ASSERT_EQ(second->GetEvent(i + 1).time, 1000.0 + i);
+    ASSERT_TRUE(second->SetEventCapacity(7)); // a new list, from the heap
+    EXPECT_TRUE(watch.expired()) << "no list lies in the block any more";
+    EXPECT_EQ(second->GetEventCount(), 1000) << "the count is kept, as it always was";
+    second.reset();
+
+    EXPECT_EQ(EventArena::Create(0), nullptr);
+    const std::shared_ptr<EventArena> small = EventArena::Create(1);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->RoomLeft(), EventArena::kLargePage) << "whole large pages";
+    EXPECT_NE(small->Take(EventArena::kLargePage / sizeof(TaskEvent)), nullptr);
+    EXPECT_EQ(small->Take(1), nullptr);
 }
 
 TEST(EventList, WithoutAListAddEventDoesNothing)

@@ -1,0 +1,42 @@
+// One block of memory that the event lists of a large schedule are carved
+// from, on pages the system may back with 2 MB pages.
+//
+// A list of a large set holds about half a megabyte: too little for a large
+// page of its own, so each of its 4 KB pages costs a fault, and on some
+// virtual machines a second, hidden one at the first write. Carved from one
+// block, the lists share large pages instead. A list keeps the block alive
+// (std::shared_ptr) as long as its events lie in it.
+#pragma once
+
+#include "model/TaskEvent.h"
+
+#include <cstddef>
+#include <memory>
+
+class EventArena {
+public:
+    // A block of room for at least `entries` events, or null when the
+    // system has no such block.
+    static std::shared_ptr<EventArena> Create(size_t entries);
+    ~EventArena();
+    EventArena(const EventArena&) = delete;
+    EventArena& operator=(const EventArena&) = delete;
+
+    // The next `entries` events of the block, each list's room starting on
+    // a cache line of its own; null when the block has no such room left.
+    TaskEvent* Take(size_t entries);
+    size_t RoomLeft() const { return m_size - m_used; }
+    bool Contains(const void* p) const
+    {
+        return static_cast<const char*>(p) >= m_block && static_cast<const char*>(p) < m_block + m_size;
+    }
+
+    // The size of the large pages asked for.
+    static constexpr size_t kLargePage = size_t(2) << 20;
+
+private:
+    EventArena(void* block, size_t size) : m_block(static_cast<char*>(block)), m_size(size) {}
+    char* m_block;
+    size_t m_size;     // bytes
+    size_t m_used = 0; // bytes taken
+};

@@ -435,6 +435,26 @@ void RegisterLargeSetBenchmarks()
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }
+    // A set of more than a hundred million events: its schedule, and the
+    // repaints at the fit zoom, in a full window and in one that cuts rows.
+    static const Workload h = HundredMillionWorkload();
+    benchmark::RegisterBenchmark("Large passes (h)", Passes, h)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Large baseline (h)", Baseline, h)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Large paint QImage fit (h)", LargePaintImage, h, 0)
+        ->UseManualTime()
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Large paint QImage fit, 16:9 window cutting the first rows (h)",
+                                 PaintImageLowWindow, h)
+        ->UseManualTime()
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
     // (e) at the zooms between: the glyph layer grows with the zoom until
     // it passes its budget, from where on the shortened walks alone serve.
     const Workload& e = workloads[1];

@@ -62,6 +62,11 @@ std::vector<Workload> LargeWorkloads()
             GeneratedWorkload("(g) 500 tasks, periods 1-1000, U 0.8", 500, 1, 1000, 0.8, 17)};
 }
 
+Workload HundredMillionWorkload()
+{
+    return GeneratedWorkload("(h) 700 tasks, periods 1-1000, U 0.8", 700, 1, 1000, 0.8, 19);
+}
+
 std::vector<Workload> ScalingWorkloads()
 {
     std::vector<Workload> series;

@@ -31,6 +31,10 @@ std::vector<Workload> AllWorkloads();
 // utilisation 0.8: sets of tens of millions of events.
 std::vector<Workload> LargeWorkloads();
 
+// (h) 700 tasks, periods 1-1000, utilisation 0.8: a set of more than a
+// hundred million events (119 M).
+Workload HundredMillionWorkload();
+
 // Workload (c) with its periods drawn from 1 to 20, 50 and 100 instead of 1
 // to 1000: sizes at which the literal passes still finish, to compare with.
 std::vector<Workload> ScalingWorkloads();

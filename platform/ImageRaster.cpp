@@ -165,6 +165,8 @@ bool CImageRaster::DrawLine(int x0, int y0, int x1, int y1, QRgb colour)
 {
     const int dx = x1 - x0;
     const int dy = y1 - y0;
+    if ((dx == 0) != (dy == 0))
+        return DrawLevelOrUprightLine(x0, y0, x1, y1, colour);
     if (std::abs(dx) > kLongestCopiedLine || std::abs(dy) > kLongestCopiedLine)
         return false;
     // The painter cuts a line short only where it passes beyond the image,
@@ -195,6 +197,45 @@ bool CImageRaster::DrawLine(int x0, int y0, int x1, int y1, QRgb colour)
         if (x >= left && x < right && y >= top && y < bottom)
             reinterpret_cast<QRgb*>(m_bits + y * m_stride)[x] = pixel;
     }
+    return true;
+}
+
+bool CImageRaster::DrawLevelOrUprightLine(int x0, int y0, int x1, int y1, QRgb colour)
+{
+    // A level line lies on its row, an upright one on its column: one whose
+    // row or column is outside the image sets no pixel.
+    const bool level = y0 == y1;
+    if (level ? (y0 < 0 || y0 >= m_height) : (x0 < 0 || x0 >= m_width))
+        return true;
+    // Given within the image, such a line of any length is the run of
+    // pixels from its start up to its end, the end left out (its mask, as
+    // for the short lines); the clip leaves out what lies beyond it. One
+    // given beyond the image is left to the painter, which cuts it there.
+    const QLineF given = OnePixelLine(x0, y0, x1, y1);
+    if (std::min(given.x1(), given.x2()) < 0 || std::max(given.x1(), given.x2()) > m_width - 1
+        || std::min(given.y1(), given.y2()) < 0 || std::max(given.y1(), given.y2()) > m_height - 1)
+        return false;
+    const int from = level ? x0 : y0, to = level ? x1 : y1;
+    const int first = from < to ? from : to + 1; // the run, both ends included
+    const int last = from < to ? to - 1 : from;
+    const QRgb pixel = colour | 0xFF000000u;
+    const int left = m_clip.left(), top = m_clip.top();
+    const int right = left + m_clip.width(), bottom = top + m_clip.height(); // excluded
+    if (level) {
+        if (y0 < top || y0 >= bottom)
+            return true;
+        const int lo = std::max(first, left), hi = std::min(last + 1, right);
+        if (lo < hi) {
+            QRgb* row = reinterpret_cast<QRgb*>(m_bits + y0 * m_stride);
+            std::fill(row + lo, row + hi, pixel);
+        }
+        return true;
+    }
+    if (x0 < left || x0 >= right)
+        return true;
+    const int lo = std::max(first, top), hi = std::min(last + 1, bottom);
+    for (int y = lo; y < hi; ++y)
+        reinterpret_cast<QRgb*>(m_bits + y * m_stride)[x0] = pixel;
     return true;
 }
 

@@ -46,8 +46,8 @@ public:
 
     // Draws OnePixelLine(x0, y0, x1, y1) as a one-pixel solid pen without
     // antialiasing would, within the clip. False, with nothing drawn, when
-    // the line is too long or OnePixelLine leaves the image; the caller then
-    // uses the painter.
+    // the line is too long (a slanted one) or OnePixelLine leaves the image;
+    // the caller then uses the painter.
     bool DrawLine(int x0, int y0, int x1, int y1, QRgb colour);
 
     // Writes the pixels of an indexed picture whose top-left pixel goes to
@@ -58,6 +58,8 @@ public:
 
 private:
     explicit CImageRaster(QImage* image);
+    // DrawLine of a line along a row or a column, of any length.
+    bool DrawLevelOrUprightLine(int x0, int y0, int x1, int y1, QRgb colour);
 
     QImage* m_image;
     uchar* m_bits; // the image's pixels, which the painter writes too

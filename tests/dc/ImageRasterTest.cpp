@@ -163,6 +163,47 @@ TEST(ImageRaster, LinesAtTheImageAndClipEdgesAreThePaintersPixels)
     }
 }
 
+// Lines along a row or a column are written whatever their length: every
+// length up to the image's, both ways, from starts at, near and beyond the
+// ends of the image and of a clip, on rows and columns inside and outside.
+TEST(ImageRaster, LevelAndUprightLinesOfAnyLengthAreThePaintersPixels)
+{
+    const int kLong = 1400, kShort = 40;
+    const CRect clip(5, 3, kLong - 7, kShort - 4);
+    auto drawBothWays = [&](bool upright, bool clipped, int length) {
+        QImage images[2];
+        for (const bool writePixels : {false, true}) {
+            QImage image = WhiteImage(upright ? kShort : kLong, upright ? kLong : kShort);
+            {
+                QPainter painter(&image);
+                CQtPainterDC dc(&painter, false, writePixels);
+                if (clipped)
+                    dc.IntersectClipRect(clip.left, clip.top, upright ? clip.bottom : clip.right,
+                                         upright ? clip.right : clip.bottom);
+                // Across: rows (or columns) -2 to kShort + 1, each its own.
+                for (int across = -2; across < kShort + 2; ++across) {
+                    const int start = (across * 37) % 11 - 5 + (across % 3 == 0 ? kLong - length : 0);
+                    const int end = across % 2 ? start + length : start - length;
+                    const COLORREF colour = RGB(across * 5, 0, 255 - across * 5);
+                    if (upright)
+                        Line(dc, across, start, across, end, colour);
+                    else
+                        Line(dc, start, across, end, across, colour);
+                }
+            }
+            images[writePixels] = image;
+        }
+        EXPECT_EQ(images[true], images[false]) << FirstDifference(images[true], images[false]);
+    };
+    for (const bool upright : {false, true})
+        for (const bool clipped : {false, true})
+            for (int length = 1; length <= kLong + 3; length += length < 300 ? 1 : 97) {
+                drawBothWays(upright, clipped, length);
+                ASSERT_FALSE(HasFailure())
+                    << (upright ? "upright" : "level") << (clipped ? ", clipped" : "") << ", length " << length;
+            }
+}
+
 TEST(ImageRaster, FillsAreThePaintersPixels)
 {
     ExpectSamePicture([](CDC& dc) {

@@ -14,12 +14,21 @@ std::shared_ptr<EventArena> EventArena::Create(size_t entries)
 {
     if (entries == 0 || entries > (std::numeric_limits<size_t>::max() - kLargePage) / sizeof(TaskEvent))
         return nullptr;
-    const size_t size = (entries * sizeof(TaskEvent) + kLargePage - 1) / kLargePage * kLargePage;
-    void* block = std::aligned_alloc(kLargePage, size);
+    const size_t size = (entries * sizeof(TaskEvent) + kCacheLine - 1) / kCacheLine * kCacheLine;
+    const size_t whole = (size + kLargePage - 1) / kLargePage * kLargePage; // as aligned_alloc asks
+    void* block = std::aligned_alloc(kLargePage, whole);
     if (!block)
         return nullptr;
-#ifdef MADV_HUGEPAGE
-    madvise(block, size, MADV_HUGEPAGE); // a hint: failure is harmless
+    // Large pages where the room fills them; the rest of the last one on
+    // small pages, taken only as far as the lists reach (a large page is
+    // taken whole, which would cost up to 2 MB more than the room).
+    const size_t large = size / kLargePage * kLargePage;
+    char* const base = static_cast<char*>(block);
+#if defined(MADV_HUGEPAGE) && defined(MADV_NOHUGEPAGE)
+    if (large > 0)
+        madvise(base, large, MADV_HUGEPAGE); // hints: failure is harmless
+    if (whole > large)
+        madvise(base + large, whole - large, MADV_NOHUGEPAGE);
 #endif
     return std::shared_ptr<EventArena>(new EventArena(block, size));
 }

@@ -4,7 +4,8 @@
 // A list of a large set holds about half a megabyte: too little for a large
 // page of its own, so each of its 4 KB pages costs a fault, and on some
 // virtual machines a second, hidden one at the first write. Carved from one
-// block, the lists share large pages instead. A list keeps the block alive
+// block, the lists share large pages instead; the block's last part, short
+// of a whole large page, stays on small pages. A list keeps the block alive
 // (std::shared_ptr) as long as its events lie in it.
 #pragma once
 
@@ -15,8 +16,8 @@
 
 class EventArena {
 public:
-    // A block of room for at least `entries` events, or null when the
-    // system has no such block.
+    // A block of room for `entries` events (to a whole cache line), or null
+    // when the system has no such block.
     static std::shared_ptr<EventArena> Create(size_t entries);
     ~EventArena();
     EventArena(const EventArena&) = delete;

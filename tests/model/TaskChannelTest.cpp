@@ -233,11 +233,20 @@ TEST(EventList, ListsSharingABlockKeepTheirEventsAndTheBlockAlive)
     second.reset();
 
     EXPECT_EQ(EventArena::Create(0), nullptr);
-    const std::shared_ptr<EventArena> small = EventArena::Create(1);
+    // The room asked for, to a whole cache line: nothing of the large page
+    // beyond it is handed out.
+    const std::shared_ptr<EventArena> small = EventArena::Create(5);
     ASSERT_TRUE(small);
-    EXPECT_EQ(small->RoomLeft(), EventArena::kLargePage) << "whole large pages";
-    EXPECT_NE(small->Take(EventArena::kLargePage / sizeof(TaskEvent)), nullptr);
+    EXPECT_EQ(small->RoomLeft(), 2 * 64u);
+    EXPECT_NE(small->Take(8), nullptr);
     EXPECT_EQ(small->Take(1), nullptr);
+    const size_t largePage = EventArena::kLargePage / sizeof(TaskEvent);
+    const std::shared_ptr<EventArena> large = EventArena::Create(largePage + 3);
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->RoomLeft(), EventArena::kLargePage + 64);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(large->Take(largePage)) % EventArena::kLargePage, 0u);
+    EXPECT_EQ(large->Take(5), nullptr) << "beyond the room";
+    EXPECT_NE(large->Take(4), nullptr);
 }
 
 TEST(EventList, WithoutAListAddEventDoesNothing)

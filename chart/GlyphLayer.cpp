@@ -1,0 +1,554 @@
+// CScheduleChart's fast paint on an image: once per zoom every glyph is drawn
+// into a one-byte-per-pixel layer, and later paints lay that layer again and
+// draw for real, from the drawings the layer was made of, only the strips
+// where the walk over every event would give other pixels.
+#include "chart/RealTimePlot.h"
+
+#include "chart/GlyphPaint.h"
+#include "platform/DeviceContext.h"
+#include "platform/ScopedDrawingState.h"
+#include "util/Utf8.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <utility>
+#include <vector>
+
+using namespace glyph_paint;
+
+namespace {
+
+// The device rectangle's logical image, normalised and grown (or shrunk,
+// with a negative by) by the given logical units on every side.
+Box LogicalBox(const CDC& dc, const CRect& device, int by)
+{
+    CRect r = device;
+    dc.DPtoLP(&r);
+    return {std::min<int64_t>(r.left, r.right) - by, std::max<int64_t>(r.left, r.right) + by,
+            std::min<int64_t>(r.top, r.bottom) - by, std::max<int64_t>(r.top, r.bottom) + by};
+}
+
+CRect Intersect(const CRect& a, const CRect& b)
+{
+    return CRect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                 std::min(a.bottom, b.bottom));
+}
+
+int Gcd(int a, int b)
+{
+    while (b) {
+        const int t = a % b;
+        a = b;
+        b = t;
+    }
+    return a < 0 ? -a : a;
+}
+
+// Logical units after which the logical-to-device rounding repeats itself
+// exactly (a shift by it moves every point by the same whole number of
+// pixels); 0 when only the same origin maps alike.
+int RoundingPeriod(int unitsPerInch, int dpi)
+{
+    if (unitsPerInch <= 0)
+        return 1; // one unit per pixel
+    if (dpi <= 0)
+        return 0;
+    const int g = Gcd(unitsPerInch, dpi);
+    // Halves, which MulDiv rounds away from zero, break the repetition
+    // where the sign changes; they occur only when g divides upi / 2.
+    if (unitsPerInch % 2 == 0 && (unitsPerInch / 2) % g == 0)
+        return 0;
+    return unitsPerInch / g;
+}
+
+bool SameShift(int before, int now, int period)
+{
+    if (period == 0)
+        return before == now;
+    return (static_cast<int64_t>(now) - before) % period == 0;
+}
+
+// The longest a single line or polygon of a marker of size s reaches along
+// either axis, in chart units, rounding included: every shape keeps its
+// corners within s of its point, but for the triangles' height of
+// sqrt(3) * s, which is less than 2s.
+int64_t MarkerLineSpan(int s)
+{
+    return 2 * static_cast<int64_t>(std::abs(s)) + 2;
+}
+
+// The lowest and highest chart y of the corners DrawMarker gives a marker of
+// this shape and size at y (size already scaled), worked out as it does.
+struct ChartRangeY {
+    int lo;
+    int hi;
+};
+
+ChartRangeY MarkerRangeY(int shape, int y, int s)
+{
+    const double r2 = std::sqrt(2.0);
+    const double r3 = std::sqrt(3.0);
+    const int c = static_cast<int>(r3 * (2 * s) / 3.0);
+    const double third = r3 * s / 3.0;
+    const double twoThirds = r3 * (2 * s) / 3.0;
+    auto range = [](int a, int b) { return ChartRangeY{std::min(a, b), std::max(a, b)}; };
+    switch (shape) {
+    case CROSS: {
+        const double a = r2 * s / 2;
+        return range(static_cast<int>(y - a), static_cast<int>(y + a));
+    }
+    case STAR: {
+        const double h = r3 * s / 2;
+        return range(static_cast<int>(y - h), static_cast<int>(y + h));
+    }
+    case TRIANGLE_UP: return range(static_cast<int>(y - third) - c, static_cast<int>(y + twoThirds) - c);
+    case FILLED_TRIANGLE_UNDER: {
+        const int c1 = static_cast<int>(third);
+        return range(static_cast<int>(y + third) - c1, static_cast<int>(y - twoThirds) - c1);
+    }
+    case TRIANGLE_DOWN:
+    case FILLED_TRIANGLE_DOWN: return range(static_cast<int>(y + third) + c, static_cast<int>(y - twoThirds) + c);
+    default: return range(y - s, y + s); // PLUS, DIAMOND, SQUARE and the filled ones; nothing for 3 and 7
+    }
+}
+
+} // namespace
+
+size_t CScheduleChart::ReplayGlyphOps(const GlyphPaint& g, int i, int Y, size_t first, int64_t xLast)
+{
+    // Each drawing is tested by the extent the walk gives it.
+    const GlyphBoxes& boxes = *g.boxes;
+    const int64_t reach = g.reach;
+    const int64_t barY0 = Y, barY1 = static_cast<int64_t>(Y) + g.L, top = static_cast<int64_t>(Y) + g.D;
+    const GlyphOpList& list = m_glyphOps[i];
+    const std::vector<GlyphOp>& ops = list.Ops();
+    // Each kind's markers by the corners DrawMarker gives them on this row,
+    // rather than by the reach that holds every shape: the rows along a
+    // window edge draw fewer of them.
+    ChartRangeY base[EVENT_STYLE_COUNT], onTop[EVENT_STYLE_COUNT];
+    for (int kind = 0; kind < EVENT_STYLE_COUNT; ++kind) {
+        base[kind] = MarkerRangeY(s_EventStyle[kind].shape, Y, g.S);
+        onTop[kind] = MarkerRangeY(s_EventStyle[kind].shape, Y + g.L, g.S);
+    }
+    const ChartRangeY diamond = MarkerRangeY(FILLED_DIAMOND, Y + g.D, g.S);
+    const int64_t half = static_cast<int64_t>(std::abs(g.S)) + 1; // x - a to x + a rounded, and x + 1
+    size_t k = first;
+    for (; k < ops.size() && !list.AllBeyond(k, xLast, reach); ++k) {
+        const GlyphOp& op = ops[k];
+        const int64_t X = op.x;
+        bool needed;
+        switch (op.part) {
+        case GlyphOp::BAR:
+        case GlyphOp::WAIT:
+            needed = boxes.Needed(std::min(op.from, op.x), std::max(op.from, op.x), barY0, barY1);
+            break;
+        case GlyphOp::MARKER_BASE:
+            needed = boxes.Needed(X - half, X + half, base[op.kind].lo, base[op.kind].hi);
+            break;
+        case GlyphOp::MARKER_TOP:
+            needed = boxes.Needed(X - half, X + half, onTop[op.kind].lo, onTop[op.kind].hi);
+            break;
+        case GlyphOp::DEADLINE_MET: needed = boxes.Needed(X, X, std::min(barY0, top), std::max(barY0, top)); break;
+        default: // the missed deadline's two lines and diamond
+            needed = boxes.Needed(X - half, X + half, std::min<int64_t>(std::min(barY0, top), diamond.lo),
+                                  std::max<int64_t>(std::max(barY0, top), diamond.hi));
+            break;
+        }
+        if (needed)
+            DrawGlyphOp(g, op, Y);
+    }
+    m_glyphReport.opsReplayed += static_cast<long>(k - first);
+    return k;
+}
+
+bool CScheduleChart::PrepareGlyphIndex(const GlyphPaint& g)
+{
+    if (!m_bListsFromSchedule || !(g.time.xunit > 0))
+        return false;
+    CGlyphIndex::Source source;
+    source.generation = m_nScheduleGeneration;
+    source.pindex = g.p;
+    source.time = g.time;
+    source.xmax = g.xmax;
+    std::vector<const CTaskChannel*> channels(g.n);
+    for (int i = 0; i < g.n; ++i) {
+        const CTaskChannel* c = m_TaskScreens.GetAt(g.p, i);
+        channels[i] = c;
+        source.channels.push_back(c);
+        source.lists.push_back(c->GetEventCount() > 0 ? c->GetEvents() : nullptr);
+        source.counts.push_back(c->GetEventCount());
+    }
+    if (!(m_glyphIndex.GetSource() == source)) {
+        m_glyphIndex.Build(source, channels.data());
+        ++m_nIndexBuilds;
+    }
+    return m_glyphIndex.IsUsable();
+}
+
+bool CScheduleChart::GlyphLayerKey::SameDrawing(const GlyphLayerKey& o) const
+{
+    if (!valid || !o.valid || indexBuild != o.indexBuild || zoom != o.zoom || shift != o.shift
+        || mapMode != o.mapMode || dpiX != o.dpiX || dpiY != o.dpiY || plotBottom != o.plotBottom
+        || plotHeight != o.plotHeight || rows != o.rows || L != o.L || S != o.S || D != o.D)
+        return false;
+    for (int k = 0; k < EVENT_STYLE_COUNT; ++k)
+        if (styles[k].shape != o.styles[k].shape || styles[k].colour != o.styles[k].colour)
+            return false;
+    const int upi = LogicalUnitsPerInch(mapMode);
+    return SameShift(logicalAnchor.x, o.logicalAnchor.x, RoundingPeriod(upi, dpiX))
+        && SameShift(logicalAnchor.y, o.logicalAnchor.y, RoundingPeriod(upi, dpiY));
+}
+
+CScheduleChart::GlyphLayerKey CScheduleChart::CurrentLayerKey(const GlyphPaint& g) const
+{
+    const CDC& dc = *m_paint.m_pDC;
+    GlyphLayerKey key;
+    key.valid = true;
+    key.indexBuild = m_nIndexBuilds;
+    key.zoom = m_paint.m_nDrawZoom;
+    key.shift = m_paint.m_ptDrawShift;
+    key.mapMode = dc.GetMapMode();
+    key.dpiX = dc.GetDeviceCaps(LOGPIXELSX);
+    key.dpiY = dc.GetDeviceCaps(LOGPIXELSY);
+    key.plotBottom = m_PlotBottom[g.p];
+    key.plotHeight = m_PlotHeight[g.p];
+    key.rows = g.n;
+    key.L = g.L;
+    key.S = g.S;
+    key.D = g.D;
+    for (int k = 0; k < EVENT_STYLE_COUNT; ++k)
+        key.styles[k] = s_EventStyle[k];
+    const CPoint logical(ToDeviceX(0), ToDeviceY(0));
+    key.logicalAnchor = CPoint(logical.x - dc.GetWindowOrg().x, logical.y - dc.GetWindowOrg().y);
+    key.deviceAnchor = logical;
+    dc.LPtoDP(&key.deviceAnchor);
+    return key;
+}
+
+bool CScheduleChart::BuildGlyphLayer(const GlyphPaint& g, const GlyphLayerKey& key)
+{
+    m_glyphLayer.Clear();
+    m_glyphOps.clear();
+    m_glyphRowMisses.clear();
+    m_glyphLayerKey = GlyphLayerKey();
+    CDC& dc = *m_paint.m_pDC;
+    // Every glyph lies within the events' x and the rows' y, marker reach
+    // included; the layer covers that with a margin.
+    const AxisMap mapX = m_paint.MapX();
+    const AxisMap mapY = m_paint.MapY();
+    const ChartSpan spanX = mapX.ExactSpan();
+    const ChartSpan spanY = mapY.ExactSpan();
+    const int64_t xlo = std::min(m_glyphIndex.MinX(), g.time.left) - 2 * g.reach;
+    const int64_t xhi = std::max(m_glyphIndex.MaxX(), g.time.left) + 2 * g.reach;
+    const int64_t ylo = std::min(g.RowLow(ChannelY(g.p, g.n)), g.RowLow(ChannelY(g.p, 1)));
+    const int64_t yhi = std::max(g.RowHigh(ChannelY(g.p, g.n)), g.RowHigh(ChannelY(g.p, 1)));
+    if (xlo < spanX.first || xhi > spanX.last || ylo < spanY.first || yhi > spanY.last)
+        return false;
+    // Logical coordinates within 16 bits, so that no fill is left out by its
+    // left edge, in the layer as in a paint.
+    constexpr int64_t kLogicalLimit = 30000;
+    const int64_t lx0 = mapX.ToDeviceWide(xlo), lx1 = mapX.ToDeviceWide(xhi);
+    const int64_t ly0 = mapY.ToDeviceWide(ylo), ly1 = mapY.ToDeviceWide(yhi);
+    if (std::max({std::abs(lx0), std::abs(lx1), std::abs(ly0), std::abs(ly1)}) > kLogicalLimit)
+        return false;
+    CRect area(static_cast<int>(lx0), static_cast<int>(ly1), static_cast<int>(lx1), static_cast<int>(ly0));
+    dc.LPtoDP(&area);
+    area = CRect(std::min(area.left, area.right) - 4, std::min(area.top, area.bottom) - 4,
+                 std::max(area.left, area.right) + 5, std::max(area.top, area.bottom) + 5);
+    if (static_cast<double>(area.Width()) * area.Height() > static_cast<double>(m_nGlyphLayerBudget))
+        return false;
+
+    // A background no glyph is drawn in.
+    COLORREF blank = RGB(1, 2, 3);
+    for (COLORREF candidate = RGB(1, 2, 3);; candidate += RGB(2, 1, 1)) {
+        bool used = candidate == kExecutionBlue || candidate == kDeadlineMet || candidate == kDeadlineMissed;
+        for (int k = 0; k < EVENT_STYLE_COUNT; ++k)
+            used = used || s_EventStyle[k].colour == candidate;
+        if (!used) {
+            blank = candidate;
+            break;
+        }
+    }
+
+    CDC* const device = m_paint.m_pDC;
+    const CClipRegion clip = m_paint.m_ClipRegion;
+    const GlyphPaintReport report = m_glyphReport;
+    const bool captured = dc.CapturePixels(
+        area, blank,
+        [&](CDC& layerDC) {
+            // Nothing of a glyph is cut: the region holds the whole layer.
+            m_paint.m_pDC = &layerDC;
+            m_paint.m_ClipRegion = CClipRegion(CRect(-32000, 32000, 32000, -32000));
+            // Each row's walk keeps its drawings, which then make the row's
+            // pixels; they are kept for the rows a window edge cuts later.
+            GlyphOpList row;
+            GlyphPaint whole{
+                g.p, g.n, g.pitch, g.L, g.S, g.D, g.xmax, g.time, g.reach, AxisCut(mapX, 0, 0), AxisCut(mapY, 0, 0)};
+            whole.record = &row;
+            std::vector<GlyphOpList> kept(g.n);
+            std::vector<bool> misses(g.n);
+            long keptOps = 0;
+            bool keep = true;
+            for (int i = 0; i < g.n; ++i) {
+                const int Y = ChannelY(g.p, i + 1);
+                ChannelWalk w(g.time.left);
+                row.Clear();
+                WalkGlyphs(whole, *m_TaskScreens.GetAt(g.p, i), Y, false, 0, w, -kNoLimit, kNoLimit, false);
+                for (const GlyphOp& op : row.Ops()) {
+                    DrawGlyphOp(whole, op, Y);
+                    misses[i] = misses[i] || op.part == GlyphOp::DEADLINE_MISSED;
+                }
+                keptOps += static_cast<long>(row.Size());
+                keep = keep && keptOps <= m_nGlyphOpBudget;
+                if (keep) {
+                    kept[i] = row;
+                    kept[i].ShrinkToFit();
+                }
+            }
+            if (keep)
+                m_glyphOps = std::move(kept);
+            m_glyphRowMisses = std::move(misses);
+        },
+        m_glyphLayer);
+    m_paint.m_pDC = device;
+    m_paint.m_ClipRegion = clip;
+    m_glyphReport = report;
+    // Kept also when the device could not make the layer, so that repaints
+    // at this zoom do not walk every event again to try once more.
+    m_glyphLayerKey = key;
+    if (!captured) {
+        m_glyphLayer.Clear();
+        m_glyphOps.clear();
+        m_glyphRowMisses.clear();
+        return false;
+    }
+    m_glyphReport.builtLayer = true;
+    for (const GlyphOpList& row : m_glyphOps)
+        m_glyphReport.opsKept += static_cast<long>(row.Size());
+    return true;
+}
+
+CScheduleChart::CutMarkerRows CScheduleChart::RowsOfCutMarkers(const GlyphPaint& g) const
+{
+    // A marker line drawn otherwise than in the layer is one the clip region
+    // cuts (an end on or beyond its edge, in logical units) or one the
+    // painter draws itself (an end less than a pixel inside the image); its
+    // pixels lie between its ends. A row's markers all lie at the same y:
+    // the release's on the baseline, the completion's on the bar's top and
+    // a missed deadline's diamond at the deadline line's end.
+    const CDC& dc = *m_paint.m_pDC;
+    const CClipRegion& clip = m_paint.m_ClipRegion;
+    const int height = dc.GetDeviceCaps(VERTRES);
+    // The logical y of the clip's top and bottom edges, by where they fall on
+    // the device.
+    CPoint edges[2] = {CPoint(0, clip.ymax), CPoint(0, clip.ymin)};
+    dc.LPtoDP(edges, 2);
+    const bool upward = edges[0].y < edges[1].y; // logical y grows up the device
+    const int topEdge = upward ? clip.ymax : clip.ymin;
+    const int bottomEdge = upward ? clip.ymin : clip.ymax;
+    CutMarkerRows rows{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+    const struct {
+        int shape;
+        int offset;
+        bool missed;
+    } markers[] = {{s_EventStyle[RELEASE].shape, 0, false},
+                   {s_EventStyle[COMPLETE].shape, g.L, false},
+                   {FILLED_DIAMOND, g.D, true}};
+    for (int i = 0; i < g.n; ++i) {
+        const int Y = ChannelY(g.p, i + 1);
+        const bool misses = m_glyphRowMisses.size() != static_cast<size_t>(g.n) || m_glyphRowMisses[i];
+        for (const auto& marker : markers) {
+            if (marker.missed && !misses)
+                continue; // the row misses no deadline
+            const ChartRangeY range = MarkerRangeY(marker.shape, Y + marker.offset, g.S);
+            const int a = ToDeviceY(range.lo), b = ToDeviceY(range.hi);
+            const int logicalLow = std::min(a, b), logicalHigh = std::max(a, b);
+            CPoint ends[2] = {CPoint(0, a), CPoint(0, b)};
+            dc.LPtoDP(ends, 2);
+            const int deviceTop = std::min(ends[0].y, ends[1].y), deviceBottom = std::max(ends[0].y, ends[1].y);
+            const bool cutAtTop = upward ? logicalHigh >= topEdge : logicalLow <= topEdge;
+            const bool cutAtBottom = upward ? logicalLow <= bottomEdge : logicalHigh >= bottomEdge;
+            if (cutAtTop || deviceTop < 1)
+                rows.top = std::max(rows.top, deviceBottom + 1);
+            if (cutAtBottom || deviceBottom > height - 2)
+                rows.bottom = std::min(rows.bottom, deviceTop);
+        }
+    }
+    return rows;
+}
+
+int CScheduleChart::LabelsRight()
+{
+    // As DrawChannelLabel and DrawString place the characters.
+    if (!m_paint.m_TextFont.GetSafeHandle())
+        return std::numeric_limits<int>::min() / 2;
+    CDC& dc = *m_paint.m_pDC;
+    ScopedDrawingState state(dc);
+    state.Select(m_paint.m_TextFont.GetSafeHandle());
+    const int p = m_nCurPlot;
+    const int g = (m_PlotLeft[p] - m_ChartRect.left) / 10;
+    const int xlimit = m_PlotArea.left - g;
+    const int limit = xlimit > 1 ? ToDeviceX(xlimit) : 0;
+    int right = std::numeric_limits<int>::min() / 2;
+    for (int i = 0; i < GetTaskCount(p); ++i) {
+        const char* text = m_TaskScreens.GetAt(p, i)->m_name.GetString();
+        if (!text)
+            continue;
+        int left = ToDeviceX(m_ChartRect.left + g);
+        const size_t len = std::strlen(text);
+        const bool utf8 = IsValidUtf8(text, len);
+        for (size_t k = 0, count = 0; k < len; k += count) {
+            count = CharLengthAt(text + k, len - k, utf8);
+            const int next = left + dc.GetTextExtent(text + k, static_cast<int>(count)).cx;
+            if (!(xlimit > 1 && left >= limit))
+                right = std::max(right, next);
+            left = next;
+            if (left > 32767)
+                break;
+        }
+    }
+    // A character's ink may pass its advance by a little.
+    CSize overhang(4, 0);
+    dc.DPtoLP(&overhang);
+    return right + overhang.cx;
+}
+
+bool CScheduleChart::DrawChannelsFast(const GlyphPaint& g)
+{
+    CDC& dc = *m_paint.m_pDC;
+    if (!m_bFastGlyphs || !m_bSkipHiddenGlyphs || m_bPrinting || dc.IsPrinting() || !dc.CanCapturePixels())
+        return false;
+    if (!PrepareGlyphIndex(g))
+        return false;
+    const AxisMap mapX = m_paint.MapX();
+    const AxisMap mapY = m_paint.MapY();
+    const ChartSpan spanX = mapX.ExactSpan();
+    const ChartSpan spanY = mapY.ExactSpan();
+    if (spanX.first > spanX.last || spanY.first > spanY.last)
+        return false;
+    const CRect V = dc.DeviceClipBox(); // the pixels this paint may set
+    if (V.IsRectEmpty())
+        return false;
+    m_glyphReport.usedIndex = true;
+
+    // Logical units of a pixel and one more: device rectangles become
+    // logical ones that hold (or, shrunk, lie within) them.
+    CSize pixel(1, 1);
+    dc.DPtoLP(&pixel);
+    const int slack = std::max(pixel.cx, pixel.cy) + 1;
+
+    // The layer, and the part of V it gives: away from the labels, and by
+    // the reach of a slanted marker line from every edge where clipping may
+    // cut a line or the painter draws it otherwise.
+    CRect interior;
+    CPoint offset;
+    if (m_bGlyphLayer) {
+        const GlyphLayerKey key = CurrentLayerKey(g);
+        if (!key.SameDrawing(m_glyphLayerKey))
+            BuildGlyphLayer(g, key);
+        if (key.SameDrawing(m_glyphLayerKey) && !m_glyphLayer.IsEmpty()) {
+            offset = CPoint(key.deviceAnchor.x - m_glyphLayerKey.deviceAnchor.x,
+                            key.deviceAnchor.y - m_glyphLayerKey.deviceAnchor.y);
+            // Clipping cuts a slanted line or a polygon otherwise than the
+            // layer drew it; a fill or a level or upright line only loses
+            // what lies beyond the edge, as the layer's pixels do. Only
+            // markers are slanted, and each of their lines and polygons lies
+            // within 2s+1 chart units along either axis, so the pixels a cut
+            // one sets otherwise lie between the edge and that far inside;
+            // a unit and two pixels more cover the rounding. Along the top
+            // and bottom, the markers the edges cut are known exactly.
+            const int span = static_cast<int>(std::min<int64_t>(
+                ScalePerMille(static_cast<int>(MarkerLineSpan(g.S)), m_paint.m_nDrawZoom), 1 << 20));
+            CSize reach(span, span);
+            dc.LPtoDP(&reach);
+            const int band = std::max(std::abs(reach.cx), std::abs(reach.cy)) + 2;
+            const CClipRegion& clip = m_paint.m_ClipRegion;
+            CRect cut(clip.xmin, clip.ymax, clip.xmax, clip.ymin);
+            dc.LPtoDP(&cut);
+            cut = CRect(std::min(cut.left, cut.right), std::min(cut.top, cut.bottom), std::max(cut.left, cut.right),
+                        std::max(cut.top, cut.bottom));
+            interior = Intersect(V, cut);
+            const CutMarkerRows rows = RowsOfCutMarkers(g);
+            interior = CRect(interior.left + band, std::max(interior.top, rows.top), interior.right - band,
+                             std::min(interior.bottom, rows.bottom));
+            CRect layerArea = m_glyphLayer.area;
+            layerArea.OffsetRect(offset.x, offset.y);
+            // No glyph sets a pixel outside the layer: its edges need no band.
+            interior = Intersect(interior, layerArea);
+            // Left of the labels' last pixel, names and glyphs interleave.
+            CPoint labels(LabelsRight(), 0);
+            dc.LPtoDP(&labels);
+            interior.left = std::max(interior.left, labels.x + 3);
+        }
+    }
+    const bool layered = !interior.IsRectEmpty();
+    const Box shown = LogicalBox(dc, V, slack);
+    const Box inner = layered ? LogicalBox(dc, interior, -slack) : Box{1, 0, 1, 0};
+    const bool useInner = !inner.IsEmpty();
+    auto chartX = [&](int64_t logicalLo, int64_t logicalHi, int64_t& first, int64_t& last) {
+        first = mapX.LastAtMost(logicalLo);
+        last = mapX.FirstAtLeast(logicalHi);
+    };
+    int64_t allFirst, allLast, leftFirst, leftLast, rightFirst, rightLast;
+    chartX(shown.xlo, shown.xhi, allFirst, allLast);
+    chartX(shown.xlo, inner.xlo, leftFirst, leftLast);
+    chartX(inner.xhi, shown.xhi, rightFirst, rightLast);
+    // Two bands, when the walk can leap over the events between them.
+    const bool twoBands = useInner && leftLast + 2 * g.reach < rightFirst;
+    GlyphBoxes boxes;
+    boxes.seen = {allFirst, allLast, mapY.LastAtMost(shown.ylo), mapY.FirstAtLeast(shown.yhi)};
+    boxes.given = useInner ? Box{mapX.FirstAtLeast(inner.xlo), mapX.LastAtMost(inner.xhi),
+                                 mapY.FirstAtLeast(inner.ylo), mapY.LastAtMost(inner.yhi)}
+                           : Box{1, 0, 1, 0};
+    GlyphPaint fast = g;
+    fast.boxes = &boxes;
+    // The layer's kept drawings, where there are, stand in for the rows'
+    // events: far fewer at low zoom, and never more than the walk draws.
+    const bool replay = layered && m_glyphOps.size() == static_cast<size_t>(g.n);
+
+    for (int i = 0; i < g.n; ++i) {
+        const CTaskChannel* channel = m_TaskScreens.GetAt(g.p, i);
+        const char* name = channel->m_name.GetString();
+        DrawChannelLabel(name ? name : "", i);
+        const int Y = ChannelY(g.p, i + 1);
+        const int64_t rowLo = g.RowLow(Y), rowHi = g.RowHigh(Y);
+        int at = 0;
+        ChannelWalk w(g.time.left);
+        if (rowLo < spanY.first || rowHi > spanY.last) {
+            WalkGlyphsFrom(fast, i, Y, allFirst, allLast, at, w);
+            continue;
+        }
+        const int64_t logicalLo = mapY.ToDeviceWide(rowLo), logicalHi = mapY.ToDeviceWide(rowHi);
+        if (logicalHi < shown.ylo || logicalLo > shown.yhi)
+            continue; // nothing of the row can show
+        const bool inside = logicalLo >= inner.ylo && logicalHi <= inner.yhi;
+        if (replay && twoBands && inside) {
+            // As the two walks below: the left pass draws every op before
+            // its stop that reaches either band; the ops between its stop
+            // and the first that may reach the right band lie wholly
+            // inside what the layer gives.
+            const GlyphOpList& list = m_glyphOps[i];
+            const size_t stop = ReplayGlyphOps(fast, i, Y, list.FirstReaching(leftFirst, g.reach), leftLast);
+            ReplayGlyphOps(fast, i, Y, std::max(stop, list.FirstReaching(rightFirst, g.reach)), rightLast);
+        } else if (replay) {
+            ReplayGlyphOps(fast, i, Y, m_glyphOps[i].FirstReaching(allFirst, g.reach), allLast);
+        } else if (twoBands && inside) {
+            // The left walk stops at the first event that lies wholly right
+            // of its band: every event before it that reaches the right band
+            // reaches the left one too and is drawn, in list order; the right
+            // walk goes on from there, or from a later saved state.
+            WalkGlyphsFrom(fast, i, Y, leftFirst, leftLast, at, w);
+            WalkGlyphsFrom(fast, i, Y, rightFirst, rightLast, at, w);
+        } else {
+            WalkGlyphsFrom(fast, i, Y, allFirst, allLast, at, w);
+        }
+    }
+    if (layered) {
+        dc.PutPixels(m_glyphLayer, offset, interior);
+        m_glyphReport.usedLayer = true;
+    }
+    return true;
+}

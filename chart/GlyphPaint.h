@@ -1,0 +1,103 @@
+// What the walk over the events and the fast paint on an image share: the
+// colours of the glyphs, the cuts that leave out glyphs beyond the visible
+// area, the boxes that say where a fast paint must draw, and the figures of
+// one paint (CScheduleChart::GlyphPaint). Used by the chart's own files only.
+#pragma once
+
+#include "chart/RealTimePlot.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace glyph_paint {
+
+constexpr COLORREF kExecutionBlue = RGB(0, 0, 255);
+constexpr COLORREF kDeadlineMet = RGB(0, 200, 0);
+constexpr COLORREF kDeadlineMissed = RGB(200, 0, 0);
+
+// Which chart coordinates of one axis cannot reach the visible area: the
+// mapping never decreases as the chart coordinate grows, within the span
+// where it is exact, so a range of chart coordinates maps between the device
+// images of its ends. Worked out once per paint, each test is then two
+// comparisons.
+class AxisCut {
+public:
+    // min and max: the visible device interval, both ends excluded.
+    AxisCut(const AxisMap& map, int min, int max)
+    {
+        if (!(min < max))
+            return; // nothing is ever skipped
+        const ChartSpan span = map.ExactSpan();
+        m_first = span.first;
+        m_last = span.last;
+        if (m_first > m_last)
+            return;
+        // The last v at or before min, and the first at or beyond max.
+        m_belowMin = map.LastAtMost(min);
+        m_aboveMax = map.FirstAtLeast(max);
+    }
+
+    // True when every point between the chart coordinates lo and hi lies on
+    // or beyond one edge of the visible interval, which clipping rejects.
+    bool Outside(int64_t lo, int64_t hi) const
+    {
+        return lo >= m_first && hi <= m_last && (hi <= m_belowMin || lo >= m_aboveMax);
+    }
+
+private:
+    // The chart coordinates converted exactly; an empty range skips nothing.
+    int64_t m_first = 1;
+    int64_t m_last = 0;
+    int64_t m_belowMin = 0;
+    int64_t m_aboveMax = 0;
+};
+
+constexpr int64_t kNoLimit = int64_t{1} << 40; // beyond any chart x
+
+// A rectangle in one coordinate system, as closed ranges per axis.
+struct Box {
+    int64_t xlo, xhi, ylo, yhi;
+    bool IsEmpty() const { return xlo > xhi || ylo > yhi; }
+};
+
+// Where a fast paint must draw, in chart units: what may show (seen), less
+// what the glyph layer gives (given). A drawing is needed when its extent
+// meets the first and does not lie wholly inside the second.
+struct GlyphBoxes {
+    Box seen;
+    Box given; // empty: the layer gives nothing
+
+    bool Needed(int64_t x0, int64_t x1, int64_t y0, int64_t y1) const
+    {
+        if (x1 < seen.xlo || x0 > seen.xhi || y1 < seen.ylo || y0 > seen.yhi)
+            return false;
+        return !(x0 >= given.xlo && x1 <= given.xhi && y0 >= given.ylo && y1 <= given.yhi);
+    }
+};
+
+} // namespace glyph_paint
+
+// What one paint's glyphs are drawn with, fixed for the paint.
+struct CScheduleChart::GlyphPaint {
+    int p;
+    int n;
+    int pitch;
+    int L; // bar height
+    int S; // marker size
+    int D; // deadline line length
+    double xmax;
+    TimeScale time;
+    int64_t reach; // how far a marker reaches from its point, in chart units
+    glyph_paint::AxisCut cutX;
+    glyph_paint::AxisCut cutY;
+    // Set for the walks of a fast paint on a device that keeps only pixels:
+    // each drawing is then made only where it is needed.
+    const glyph_paint::GlyphBoxes* boxes = nullptr;
+    // Set while the layer is drawn: the walk keeps its drawings in the list
+    // instead of making them.
+    GlyphOpList* record = nullptr;
+
+    // Every glyph of the row whose baseline is Y lies between these chart y.
+    int64_t RowLow(int Y) const { return static_cast<int64_t>(Y) + std::min(0, std::min(L, D)) - 2 * reach; }
+    int64_t RowHigh(int Y) const { return static_cast<int64_t>(Y) + std::max(0, std::max(L, D)) + 2 * reach; }
+};

@@ -50,17 +50,24 @@ bool CTaskChannel::ResizeBlock(unsigned entries)
         if (!grown)
             return false;
         m_events = static_cast<TaskEvent*>(grown);
-    } else {
-        // A shared block cannot grow in place: the list leaves it.
-        auto* own = static_cast<TaskEvent*>(std::malloc(sizeof(TaskEvent) * size_t(entries)));
-        if (!own)
-            return false;
-        std::memcpy(own, m_events, sizeof(TaskEvent) * size_t(std::min(m_allocated, entries)));
-        m_arena.reset();
-        m_events = own;
+        m_allocated = entries;
+        return true;
     }
-    m_allocated = entries;
+    // A shared block cannot grow in place: the list leaves it.
+    auto* own = static_cast<TaskEvent*>(std::malloc(sizeof(TaskEvent) * size_t(entries)));
+    if (!own)
+        return false;
+    MoveBlock(own, entries, nullptr);
     return true;
+}
+
+void CTaskChannel::MoveBlock(TaskEvent* block, unsigned entries, std::shared_ptr<EventArena> arena)
+{
+    std::memcpy(block, m_events, sizeof(TaskEvent) * size_t(std::min(m_allocated, entries)));
+    ReleaseBlock();
+    m_events = block;
+    m_arena = std::move(arena);
+    m_allocated = entries;
 }
 
 uint64_t CTaskChannel::s_lastListStamp = 0;
@@ -116,15 +123,10 @@ bool CTaskChannel::ReserveEvents(unsigned more, unsigned expected, const std::sh
         return false;
     if (entries > m_allocated) {
         TaskEvent* room = arena ? arena->Take(size_t(entries)) : nullptr;
-        if (room) {
-            std::memcpy(room, m_events, sizeof(TaskEvent) * size_t(m_allocated));
-            ReleaseBlock();
-            m_events = room;
-            m_arena = arena;
-            m_allocated = static_cast<unsigned>(entries);
-        } else if (!ResizeBlock(static_cast<unsigned>(entries))) {
+        if (room)
+            MoveBlock(room, static_cast<unsigned>(entries), arena);
+        else if (!ResizeBlock(static_cast<unsigned>(entries)))
             return false;
-        }
     }
     // The pages are taken when the list is about to be filled (see
     // TakeReservedPages): pages the system has just cleared are still in the

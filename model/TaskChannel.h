@@ -145,6 +145,10 @@ private:
     // Moves the list to a block of its own of `entries` entries, keeping
     // what the old block held up to that size, as realloc would.
     bool ResizeBlock(unsigned entries);
+    // Moves the list into `block` of `entries` entries (carved from `arena`,
+    // or from the heap when it is null), as ResizeBlock keeps it, and gives
+    // the old block back.
+    void MoveBlock(TaskEvent* block, unsigned entries, std::shared_ptr<EventArena> arena);
     // Appends without settling pending preemption events first.
     void AppendEvent(double time, int kind);
     // AppendEvent(preempted, PREEMPTED), then AppendEvent(resumed, RESUME).

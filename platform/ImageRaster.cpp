@@ -173,9 +173,7 @@ bool CImageRaster::DrawLine(int x0, int y0, int x1, int y1, QRgb colour)
     // whatever the clip, which then just leaves pixels out: a line that the
     // painter is given within the image is its mask, less what the clip
     // leaves out. (A line drawn backwards is given moved by a step.)
-    const QLineF given = OnePixelLine(x0, y0, x1, y1);
-    if (std::min(given.x1(), given.x2()) < 0 || std::max(given.x1(), given.x2()) > m_width - 1
-        || std::min(given.y1(), given.y2()) < 0 || std::max(given.y1(), given.y2()) > m_height - 1)
+    if (!GivenWithinImage(x0, y0, x1, y1))
         return false;
     const int xlo = std::min(x0, x1), xhi = std::max(x0, x1);
     const int ylo = std::min(y0, y1), yhi = std::max(y0, y1);
@@ -200,6 +198,13 @@ bool CImageRaster::DrawLine(int x0, int y0, int x1, int y1, QRgb colour)
     return true;
 }
 
+bool CImageRaster::GivenWithinImage(int x0, int y0, int x1, int y1) const
+{
+    const QLineF given = OnePixelLine(x0, y0, x1, y1);
+    return std::min(given.x1(), given.x2()) >= 0 && std::max(given.x1(), given.x2()) <= m_width - 1
+        && std::min(given.y1(), given.y2()) >= 0 && std::max(given.y1(), given.y2()) <= m_height - 1;
+}
+
 bool CImageRaster::DrawLevelOrUprightLine(int x0, int y0, int x1, int y1, QRgb colour)
 {
     // A level line lies on its row, an upright one on its column: one whose
@@ -211,31 +216,12 @@ bool CImageRaster::DrawLevelOrUprightLine(int x0, int y0, int x1, int y1, QRgb c
     // pixels from its start up to its end, the end left out (its mask, as
     // for the short lines); the clip leaves out what lies beyond it. One
     // given beyond the image is left to the painter, which cuts it there.
-    const QLineF given = OnePixelLine(x0, y0, x1, y1);
-    if (std::min(given.x1(), given.x2()) < 0 || std::max(given.x1(), given.x2()) > m_width - 1
-        || std::min(given.y1(), given.y2()) < 0 || std::max(given.y1(), given.y2()) > m_height - 1)
+    if (!GivenWithinImage(x0, y0, x1, y1))
         return false;
     const int from = level ? x0 : y0, to = level ? x1 : y1;
     const int first = from < to ? from : to + 1; // the run, both ends included
-    const int last = from < to ? to - 1 : from;
-    const QRgb pixel = colour | 0xFF000000u;
-    const int left = m_clip.left(), top = m_clip.top();
-    const int right = left + m_clip.width(), bottom = top + m_clip.height(); // excluded
-    if (level) {
-        if (y0 < top || y0 >= bottom)
-            return true;
-        const int lo = std::max(first, left), hi = std::min(last + 1, right);
-        if (lo < hi) {
-            QRgb* row = reinterpret_cast<QRgb*>(m_bits + y0 * m_stride);
-            std::fill(row + lo, row + hi, pixel);
-        }
-        return true;
-    }
-    if (x0 < left || x0 >= right)
-        return true;
-    const int lo = std::max(first, top), hi = std::min(last + 1, bottom);
-    for (int y = lo; y < hi; ++y)
-        reinterpret_cast<QRgb*>(m_bits + y * m_stride)[x0] = pixel;
+    const int length = std::abs(to - from);
+    FillRect(level ? QRect(first, y0, length, 1) : QRect(x0, first, 1, length), colour);
     return true;
 }
 

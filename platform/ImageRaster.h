@@ -60,6 +60,9 @@ private:
     explicit CImageRaster(QImage* image);
     // DrawLine of a line along a row or a column, of any length.
     bool DrawLevelOrUprightLine(int x0, int y0, int x1, int y1, QRgb colour);
+    // Whether the line the painter would be given for it lies within the
+    // image, where the painter draws it whole.
+    bool GivenWithinImage(int x0, int y0, int x1, int y1) const;
 
     QImage* m_image;
     uchar* m_bits; // the image's pixels, which the painter writes too

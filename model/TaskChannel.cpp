@@ -146,6 +146,8 @@ void CTaskChannel::ClearEvents()
 {
     m_pending.Clear();
     ReleasePreemptionPassData();
+    m_jobCompletions.clear();
+    m_jobFirstRuns.clear();
     m_count = 0;
     m_kindIndex.Clear();
     RecomputeOrderState();
@@ -471,6 +473,7 @@ void CTaskChannel::SetCompleteEvent()
     ReleasePreemptionPassData();
     std::vector<TimeInterval> buffer(FREE_TIME_BUFFER);
     m_jobCompletions.clear();
+    m_jobFirstRuns.clear();
     for (double t = m_start; t <= m_horizon; t = t + m_period) {
         if (BetweenJobs())
             return;
@@ -478,6 +481,7 @@ void CTaskChannel::SetCompleteEvent()
         if (n > 0)
             AppendEvent(buffer[n - 1].end, COMPLETE);
         m_jobCompletions.push_back(n > 0 ? buffer[n - 1].end : NAN);
+        m_jobFirstRuns.push_back(n > 0 ? buffer[0].start : NAN);
     }
 }
 

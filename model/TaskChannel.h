@@ -88,6 +88,9 @@ public:
     // The completion the completion pass computed for each of its jobs, in
     // job order; NaN for a job whose intervals overflowed the work buffer.
     const std::vector<double>& JobCompletions() const { return m_jobCompletions; }
+    // Where each of those jobs first ran (the start of its first execution
+    // interval), in job order; NaN where the completion is NaN.
+    const std::vector<double>& JobFirstRuns() const { return m_jobFirstRuns; }
 
     // Whether the passes may advance by this channel's period.
     bool HasUsablePeriod() const { return m_period >= MIN_PERIOD; }
@@ -209,6 +212,7 @@ private:
     mutable FreeTimeCache m_intervalsAsHigher;
 
     std::vector<double> m_jobCompletions;
+    std::vector<double> m_jobFirstRuns;
     CancelToken* m_cancel = nullptr;
     ScheduleProgress* m_progress = nullptr;
 };

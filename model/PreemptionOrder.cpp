@@ -129,19 +129,22 @@ void CTaskChannel::SetPreemptionEvents(const CTaskChannel& higher)
     FreeTimeCache& kept = higher.m_intervalsAsHigher;
     const std::vector<double>& starts = RegionStarts();
     size_t job = 0;
+    double previousCompletion = NAN;
     for (double t = higher.m_start; IsLessEqual(t, H); t = t + higher.m_period, ++job) {
         if (BetweenJobs())
             return;
+        const double ready = JobReadyTime(t, previousCompletion);
         // The higher task's intervals are the same for every lower task.
         int n = 0;
         higher.SettleIfPending(); // so that the stamp is the settled list's
-        const TimeInterval* intervals = kept.Find(job, t, higher.m_computation, higher.m_listStamp, n);
+        const TimeInterval* intervals = kept.Find(job, ready, higher.m_computation, higher.m_listStamp, n);
         if (!intervals) {
             PassMessages watch;
-            n = higher.GetFreeTimeBound(t, higher.m_computation, buffer.data(), FREE_TIME_BUFFER);
-            kept.Store(job, t, higher.m_computation, higher.m_listStamp, buffer.data(), watch.Seen() ? -1 : n);
+            n = higher.GetFreeTimeBound(ready, higher.m_computation, buffer);
+            kept.Store(job, ready, higher.m_computation, higher.m_listStamp, buffer.data(), watch.Seen() ? -1 : n);
             intervals = buffer.data();
         }
+        previousCompletion = n > 0 ? intervals[n - 1].end : NAN;
         const unsigned firstEvent = m_count;
         for (int k = 0; k < n; ++k)
             MarkBusyInterval(intervals[k], starts);
@@ -162,17 +165,22 @@ void CTaskChannel::PrepareIntervalsAsHigher(double horizon) const
     FreeTimeCache& kept = m_intervalsAsHigher;
     PassMessages probe(PassMessages::Hold);
     size_t job = 0;
+    double previousCompletion = NAN;
     for (double t = m_start; IsLessEqual(t, horizon); t = t + m_period, ++job) {
+        const double ready = JobReadyTime(t, previousCompletion);
         int n = 0;
-        if (kept.Find(job, t, m_computation, m_listStamp, n))
-            continue;
-        n = GetFreeTimeBound(t, m_computation, buffer.data(), FREE_TIME_BUFFER);
-        if (probe.Seen()) {
-            // The pass computes this job again and shows the box there.
-            kept.Clear();
-            return;
+        const TimeInterval* found = kept.Find(job, ready, m_computation, m_listStamp, n);
+        if (!found) {
+            n = GetFreeTimeBound(ready, m_computation, buffer);
+            if (probe.Seen()) {
+                // The pass computes this job again and shows the box there.
+                kept.Clear();
+                return;
+            }
+            kept.Store(job, ready, m_computation, m_listStamp, buffer.data(), n);
+            found = buffer.data();
         }
-        kept.Store(job, t, m_computation, m_listStamp, buffer.data(), n);
+        previousCompletion = n > 0 ? found[n - 1].end : NAN;
     }
 }
 

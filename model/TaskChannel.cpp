@@ -397,6 +397,20 @@ double CTaskChannel::NextRunnableTime(double time) const
 
 int CTaskChannel::GetFreeTimeBound(double time, double demand, TimeInterval* out, int capacity) const
 {
+    return FreeTimeWalk(time, demand, out, capacity, nullptr, 0);
+}
+
+int CTaskChannel::GetFreeTimeBound(double time, double demand, std::vector<TimeInterval>& out) const
+{
+    const size_t limit = FreeTimeIntervalLimit(m_count);
+    if (out.size() < static_cast<size_t>(FREE_TIME_BUFFER))
+        out.resize(FREE_TIME_BUFFER);
+    return FreeTimeWalk(time, demand, out.data(), static_cast<int>(std::min(out.size(), limit)), &out, limit);
+}
+
+int CTaskChannel::FreeTimeWalk(double time, double demand, TimeInterval* out, int capacity,
+                               std::vector<TimeInterval>* grow, size_t limit) const
+{
     if (demand < 1e-6)
         demand = 1e-6;
     double t = time;
@@ -404,6 +418,14 @@ int CTaskChannel::GetFreeTimeBound(double time, double demand, TimeInterval* out
     for (;;) {
         t = NextRunnableTime(t);
         const double p = FindEvent(t, PREEMPTED, +1);
+        if (i == capacity && grow && static_cast<size_t>(capacity) < limit) {
+            // Twice the room, kept by the caller for the jobs after this one.
+            const size_t room = std::min(limit, 2 * static_cast<size_t>(capacity));
+            if (grow->size() < room)
+                grow->resize(room);
+            out = grow->data();
+            capacity = static_cast<int>(room);
+        }
         if (i == capacity) {
             // Text and caption are the system's own as they have always read.
             ShowPassMessage("Error", "GetFreeTimeBound() needs more memory");
@@ -474,13 +496,15 @@ void CTaskChannel::SetCompleteEvent()
     std::vector<TimeInterval> buffer(FREE_TIME_BUFFER);
     m_jobCompletions.clear();
     m_jobFirstRuns.clear();
+    double previousCompletion = NAN;
     for (double t = m_start; t <= m_horizon; t = t + m_period) {
         if (BetweenJobs())
             return;
-        const int n = GetFreeTimeBound(t, m_computation, buffer.data(), FREE_TIME_BUFFER);
+        const int n = GetFreeTimeBound(JobReadyTime(t, previousCompletion), m_computation, buffer);
         if (n > 0)
             AppendEvent(buffer[n - 1].end, COMPLETE);
-        m_jobCompletions.push_back(n > 0 ? buffer[n - 1].end : NAN);
+        previousCompletion = n > 0 ? buffer[n - 1].end : NAN;
+        m_jobCompletions.push_back(previousCompletion);
         m_jobFirstRuns.push_back(n > 0 ? buffer[0].start : NAN);
     }
 }

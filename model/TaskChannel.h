@@ -82,6 +82,12 @@ public:
     bool IsPreemptedAt(double time) const;
     double NextRunnableTime(double time) const;
     int GetFreeTimeBound(double time, double demand, TimeInterval* out, int capacity) const;
+    // The same walk in a buffer that grows as the job needs, and is kept by
+    // the caller from job to job. Only a walk that comes round again instead
+    // of moving on (a preemption without a later resume sends it back to 0)
+    // still fills it: at FreeTimeIntervalLimit it stops as a full fixed
+    // buffer does.
+    int GetFreeTimeBound(double time, double demand, std::vector<TimeInterval>& out) const;
     int PreemptRegion(TimeInterval& first, const TimeInterval& busy, const TimeInterval& region,
                       TimeInterval& second) const;
 
@@ -126,6 +132,10 @@ private:
     // computation. Once stopped, no more boxes are shown. Each box is
     // counted; while boxes are held, it is counted and not shown.
     void ShowPassMessage(const char* text, const char* caption) const;
+    // GetFreeTimeBound in out[0, capacity); with `grow`, out is grown (and
+    // capacity with it) instead of stopping, up to `limit` entries.
+    int FreeTimeWalk(double time, double demand, TimeInterval* out, int capacity, std::vector<TimeInterval>* grow,
+                     size_t limit) const;
     static thread_local unsigned s_passMessages;
     static thread_local bool s_holdPassMessages;
     friend class PassMessages;

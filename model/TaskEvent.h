@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 
 // Event codes; 7 and 8 are free.
 enum TaskEventKind {
@@ -51,5 +52,23 @@ const char* EventKindName(int kind);
 // period, so it would never reach the horizon.
 constexpr double MIN_PERIOD = 1e-5;
 
-// Size of the work buffer of intervals of the preemption and completion passes.
+// First size of the work buffer of intervals of the preemption and completion
+// passes; it grows as a job needs.
 constexpr int FREE_TIME_BUFFER = 128;
+
+// The most intervals a job's walk over a list of `events` events can give
+// while it moves forward: each but the last ends at a later PREEMPTED. A walk
+// that needs more has come round again and would never end; it stops there.
+inline size_t FreeTimeIntervalLimit(size_t events)
+{
+    const size_t limit = events + 1 > size_t(FREE_TIME_BUFFER) ? events + 1 : size_t(FREE_TIME_BUFFER);
+    return limit < size_t(2147483647) ? limit : size_t(2147483647);
+}
+
+// The moment a job becomes ready: its release, or its predecessor's
+// completion when that is later, since a task runs its jobs one after the
+// other. A predecessor without a completion (NaN) holds nothing up.
+inline double JobReadyTime(double release, double previousCompletion)
+{
+    return previousCompletion > release ? previousCompletion : release;
+}

@@ -203,14 +203,23 @@ int Channel::GetFreeTimeBound(double time, double demand, TimeInterval* out, int
     return literal::GetFreeTimeBound(m_events.data(), static_cast<int>(m_count), time, demand, out, capacity);
 }
 
+int Channel::GetFreeTimeBound(double time, double demand, std::vector<TimeInterval>& out) const
+{
+    // As much room as a walk that moves forward can use, taken at once.
+    out.resize(FreeTimeIntervalLimit(m_count));
+    return GetFreeTimeBound(time, demand, out.data(), static_cast<int>(out.size()));
+}
+
 void Channel::SetPreemptionEvents(const Channel& higher)
 {
     if (!HasUsablePeriod() || !higher.HasUsablePeriod())
         return;
     const double H = m_horizon;
-    std::vector<TimeInterval> buffer(FREE_TIME_BUFFER);
+    std::vector<TimeInterval> buffer;
+    double previousCompletion = NAN;
     for (double t = higher.m_start; LessEqual(t, H); t = t + higher.m_period) {
-        const int n = higher.GetFreeTimeBound(t, higher.m_computation, buffer.data(), FREE_TIME_BUFFER);
+        const int n = higher.GetFreeTimeBound(JobReadyTime(t, previousCompletion), higher.m_computation, buffer);
+        previousCompletion = n > 0 ? buffer[n - 1].end : NAN;
         for (int k = 0; k < n; ++k) {
             const TimeInterval X = buffer[k];
             bool touched = false;
@@ -244,11 +253,13 @@ void Channel::SetCompleteEvent()
 {
     if (!HasUsablePeriod())
         return;
-    std::vector<TimeInterval> buffer(FREE_TIME_BUFFER);
+    std::vector<TimeInterval> buffer;
+    double previousCompletion = NAN;
     for (double t = m_start; t <= m_horizon; t = t + m_period) {
-        const int n = GetFreeTimeBound(t, m_computation, buffer.data(), FREE_TIME_BUFFER);
+        const int n = GetFreeTimeBound(JobReadyTime(t, previousCompletion), m_computation, buffer);
         if (n > 0)
             AddEvent(buffer[n - 1].end, COMPLETE);
+        previousCompletion = n > 0 ? buffer[n - 1].end : NAN;
     }
 }
 

@@ -4,7 +4,9 @@
 // the lower task for every busy interval. Slow (quadratic several times over)
 // but plain to read; the tests and the benchmarks run the fast passes of
 // CTaskChannel against it. Messages and debug lines go through the same
-// platform UI as the product's.
+// platform UI as the product's. A job is ready at its release or at its
+// predecessor's completion, whichever is later, and its walk has all the room
+// it can use.
 #pragma once
 
 #include "model/TaskChannel.h"
@@ -33,6 +35,8 @@ public:
     void SetPreemptionEvents(const Channel& higher);
     void SetCompleteEvent();
     int GetFreeTimeBound(double time, double demand, TimeInterval* out, int capacity) const;
+    // The walk with all the room a forward walk can use (the passes' buffer).
+    int GetFreeTimeBound(double time, double demand, std::vector<TimeInterval>& out) const;
     bool HasUsablePeriod() const { return m_period >= MIN_PERIOD; }
 
     double m_computation;

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -213,12 +215,10 @@ TEST_F(TaskFileFixture, EmptyTaskListLeavesTheChartBlankAndTheButtonsHarmless)
     EXPECT_TRUE(ui.debugLines.empty());
 }
 
-// A task set that shows the buffer message for many jobs; the user stops the
-// computation at the fourth box: the dialog opens on an empty chart, and the
-// last box says why.
-TEST_F(TaskFileFixture, StoppingAMessageStormLeavesTheChartEmpty)
+// Jobs each preempted some 400 times once showed the buffer message for every
+// one of them; the buffer grows now: no box, and every job completes.
+TEST_F(TaskFileFixture, JobsPreemptedHundredsOfTimesShowNoBox)
 {
-    ui.stopAtMessage = 4;
     CChronalisDlg dlg(nullptr,
                       Write("CPU\n"
                             "1 hi 1 0 0.5 0 7\n"
@@ -228,20 +228,15 @@ TEST_F(TaskFileFixture, StoppingAMessageStormLeavesTheChartEmpty)
     EXPECT_TRUE(dlg.OnInitDialog());
     ChronalisWnd* wnd = PlotWindow();
     ASSERT_NE(wnd, nullptr);
-    EXPECT_EQ(wnd->m_bScheduled[0], 0);
-    EXPECT_EQ(wnd->m_Chart.m_TaskScreens.GetCount(0), 4);
+    EXPECT_EQ(wnd->m_bScheduled[0], 1);
+    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_EQ(wnd->m_Chart.m_TaskScreens.GetCount(0), 4);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(wnd->m_Chart.m_TaskScreens.GetAt(0, i)->GetEventCount(), 0);
-    ASSERT_EQ(ui.messages.size(), 5u);
-    for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(ui.messages[i], (RecordingUi::Message{"Error", "GetFreeTimeBound() needs more memory"}));
-    EXPECT_EQ(ui.messages[4],
-              (RecordingUi::Message{"The computation was stopped. The chart stays empty.", "Chronalis"}));
-    EXPECT_EQ(ui.computationsStarted, 1);
-    EXPECT_EQ(ui.computationsEnded, 1);
+        for (double completion : wnd->m_Chart.m_TaskScreens.GetAt(0, i)->JobCompletions())
+            EXPECT_FALSE(std::isnan(completion)) << i;
     dlg.show();
     QApplication::processEvents();
-    EXPECT_FALSE(dlg.grab().isNull()); // paints without a schedule
+    EXPECT_FALSE(dlg.grab().isNull());
 }
 
 TEST_F(TaskFileFixture, MissingTaskFileIsReportedBeforeTheDialogShows)

@@ -1,6 +1,7 @@
 // Progress and cancel while the dialog computes a schedule: the progress
 // dialog of the program's platform UI, its Cancel, and the message boxes of
 // the passes shown while it is up; and the reports the passes make.
+#include "BoxStorm.h"
 #include "RecordingUi.h"
 
 #include "app/ChronalisDlg.h"
@@ -34,13 +35,6 @@ std::string ManyTasks()
             + std::to_string(40 - i) + "\n";
     return text;
 }
-
-// The set whose completion pass shows the buffer message for many jobs.
-const char* const kMessageStorm = "CPU\n"
-                                  "1 hi 1 0 0.5 0 7\n"
-                                  "2 mid1 300 0 200 0 6\n"
-                                  "3 mid2 300 0 200 0 5\n"
-                                  "9 long 30000 0 1 0 0\n";
 
 // Plays the user while a computation runs: notes every progress dialog and
 // message box that comes up, answers each box with OK and, once the
@@ -157,23 +151,20 @@ TEST_F(ComputationProgressFixture, PassMessagesStillComeInOrderWithTheirTexts)
     std::vector<RecordingUi::Message> expected;
     {
         RecordingUi recording; // installed over m_ui for this run only
-        CChronalisDlg dlg(nullptr, Write(kMessageStorm));
-        dlg.OnInitDialog();
+        EXPECT_TRUE(BoxStormChart()->Schedule(0, 0.0));
         expected = recording.messages;
     }
     ASSERT_GE(expected.size(), 4u);
     EXPECT_EQ(expected[0], (RecordingUi::Message{"Error", "GetFreeTimeBound() needs more memory"}));
 
     User user;
-    CChronalisDlg dlg(nullptr, Write(kMessageStorm));
-    dlg.OnInitDialog();
+    EXPECT_TRUE(BoxStormChart()->Schedule(0, 0.0));
     ASSERT_EQ(user.boxes.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(user.boxes[i].text, expected[i].text) << i;
         EXPECT_EQ(user.boxes[i].caption, expected[i].caption) << i;
         EXPECT_TRUE(user.boxes[i].progressShown) << i;
     }
-    EXPECT_EQ(PlotWindow()->m_bScheduled[0], 1);
 }
 
 // With the usual delay a set that is done at once shows no progress at all.

@@ -102,16 +102,18 @@ TEST(HiddenGlyphsWork, AWindowAtALargeZoomAsksForTheGlyphsInSightOnly)
 {
     RecordingUi ui;
     CountingChart chart;
-    // Many short jobs: about 20,000 per row over the horizon.
+    // Many short jobs: about 20,000 per row over the horizon. The slow job
+    // cannot get its 150 units in the time the fast ones leave it, so it
+    // misses its deadline, and the window below holds that red mark.
     chart.AddTask(0, "fast", 0, 0.01, 0, 0.004, 0.0);
-    chart.AddTask(0, "slow", 0, 200, 0, 50, 0.0);
+    chart.AddTask(0, "slow", 0, 200, 0, 150, 0.0);
     chart.m_TaskScreens.Sort(0, 1);
     ASSERT_TRUE(chart.Schedule(0, 0.0));
 
     auto glyphsAsked = [&](int zoom, bool skipHidden) {
         chart.fills = chart.markers = 0;
         // A 1100 x 800 window whose top-left corner is on the chart point
-        // (1400, 1700), in the middle of the first row.
+        // (1400, 1700), in the first row.
         const CPoint origin(MulDiv(1400, zoom, 1000), MulDiv(1700, zoom, 1000));
         Paint(chart, skipHidden, zoom, origin, CRect(0, 0, 1100, -800));
         return chart.fills + chart.markers;

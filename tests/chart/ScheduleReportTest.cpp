@@ -63,14 +63,15 @@ TEST(ScheduleReport, ExampleTaskSetWorkedByHand)
     const ScheduleReport report = BuildScheduleReport(ChannelsOf(chart), chart.m_DataScale[0].xmax, true);
 
     // Horizon 20. Telemetry's first job runs 7-8, 14-15, 18-20 and 24-25:
-    // its deadline 12 is missed; its second job runs 24-29.
+    // its deadline 12 is missed; its second job, released at 20, waits for
+    // it and runs 25-30.
     struct Expected {
         int jobs, completed, missed;
         double best, worst, wcrt;
         bool schedulable;
     };
     const Expected expected[] = {
-        {5, 5, 0, 1, 1, 1, true}, {3, 3, 0, 2, 3, 3, true}, {3, 3, 0, 4, 7, 7, true}, {2, 2, 1, 9, 25, 28, false}};
+        {5, 5, 0, 1, 1, 1, true}, {3, 3, 0, 2, 3, 3, true}, {3, 3, 0, 4, 7, 7, true}, {2, 2, 1, 10, 25, 28, false}};
     ASSERT_EQ(report.rows.size(), 4u);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(report.rows[i].name);
@@ -124,7 +125,7 @@ TEST(ScheduleReport, CountsAgreeWithEventsAndMarksOnGeneratedSets)
     TaskSetGenerator generator(4711);
     const TaskSetFamily families[] = {TaskSetFamily::IntegerPeriods, TaskSetFamily::FractionalPeriods,
                                       TaskSetFamily::OddDeadlines,   TaskSetFamily::Overload,
-                                      TaskSetFamily::BufferOverflow, TaskSetFamily::Mixed};
+                                      TaskSetFamily::LongJobs,       TaskSetFamily::Mixed};
     int scheduledSets = 0, missedSeen = 0;
     for (int round = 0; round < 10; ++round) {
         for (TaskSetFamily family : families) {

@@ -2,16 +2,8 @@
 // task, the same multiset of (kind, time) events, bit for bit. The order
 // within one list is not compared: the program keeps the exchange sort's
 // order of events at one time, the baseline writes them in no set order.
-//
-// The two part in one place only, after an overrun (a job still running
-// when its task releases the next one). The program starts every job at its
-// release, on the time its higher tasks leave, whether or not the task's
-// earlier job has finished: two jobs of one task then run at once. The
-// baseline serves one task's jobs in release order, so the later job waits.
-// From the first task with an overrun on, COMPLETE times differ, and the
-// PREEMPTED/RESUME pairs of the tasks below it can too (the program's
-// overlapping jobs give them overlapping pairs). Above that task the lists
-// agree.
+// Both serve one task's jobs in release order, so they agree on overloaded
+// sets too, where a job is still running when its task releases the next.
 #include "RecordingUi.h"
 // The benchmark's workloads and baseline, compiled into this test so that it
 // checks exactly the code the benchmarks measure.
@@ -99,14 +91,14 @@ std::string FirstDifference(EventLists program, EventLists baseline)
     return "";
 }
 
-// Index of the highest task in the program's schedule with a job that
-// completes after the task's next release; the task count if none does.
-size_t FirstOverrun(const EventLists& program)
+// Whether some job of the program's schedule completes after its task's
+// next release.
+bool HasOverrun(const EventLists& program)
 {
-    for (size_t k = 0; k < program.size(); ++k) {
+    for (const std::vector<TaskEvent>& list : program) {
         std::vector<double> releases;
         std::vector<double> completions;
-        for (const TaskEvent& e : program[k]) {
+        for (const TaskEvent& e : list) {
             if (e.kind == RELEASE)
                 releases.push_back(e.time);
             if (e.kind == COMPLETE)
@@ -116,66 +108,78 @@ size_t FirstOverrun(const EventLists& program)
         std::sort(completions.begin(), completions.end());
         for (size_t j = 0; j + 1 < releases.size() && j < completions.size(); ++j)
             if (completions[j] > releases[j + 1])
-                return k;
+                return true;
     }
-    return program.size();
+    return false;
+}
+
+std::vector<double> CompletionsOf(const std::vector<TaskEvent>& list)
+{
+    std::vector<double> times;
+    for (const TaskEvent& e : list)
+        if (e.kind == COMPLETE)
+            times.push_back(e.time);
+    std::sort(times.begin(), times.end());
+    return times;
 }
 
 } // namespace
 
-// Small sets at several loads: without an overrun every list agrees; with
-// one, the lists of the tasks above the first overrunning task still do.
+// Small sets at several loads, overloaded ones among them: every list agrees.
 TEST(BaselineAgreement, SmallGeneratedSets)
 {
     int withOverrun = 0;
     for (unsigned seed = 1; seed <= 400; ++seed) {
-        for (double utilisation : {0.5, 0.7, 0.9}) {
+        for (double utilisation : {0.5, 0.7, 0.9, 1.2}) {
             const int n = 2 + static_cast<int>(seed % 7);
             const double longest = 5 + static_cast<double>(seed % 16);
             const Workload w =
                 GeneratedWorkload("seed " + std::to_string(seed) + " U " + std::to_string(utilisation), n, 1,
                                   longest, utilisation, seed);
-            BothSchedules both = ScheduleBoth(w);
-            const size_t agreeing = FirstOverrun(both.program);
-            if (agreeing < both.program.size())
-                ++withOverrun;
-            both.program.resize(agreeing);
-            both.baseline.resize(agreeing);
+            const BothSchedules both = ScheduleBoth(w);
+            withOverrun += HasOverrun(both.program);
             EXPECT_EQ(FirstDifference(both.program, both.baseline), "") << w.name;
         }
     }
-    // The heavier sets do overrun, so the partial comparison above is
-    // exercised as well as the full one.
-    EXPECT_GT(withOverrun, 0);
+    // Jobs that outlast their task's period are among the sets compared.
+    EXPECT_GT(withOverrun, 100);
 }
 
 // A overruns nothing; B's first job (2.5 of work around A's two jobs) ends
-// at 4.5, after B's second release at 3. The program runs B's second job
-// from 3, beside the first: 3 + 2.5 = 5.5. The baseline starts it when the
-// first ends: 4.5 + 2.5 = 7.
-TEST(BaselineAgreement, OverrunIsWhereTheyPart)
+// at 4.5, after B's second release at 3. The second job waits for it:
+// 4.5 + 2.5 = 7, in the program as in the baseline.
+TEST(BaselineAgreement, AJobWaitsForTheOneBefore)
 {
     Workload w{"overrun", {{2, 0, 1}, {3, 0, 2.5}}};
     const BothSchedules both = ScheduleBoth(w);
-    ASSERT_EQ(FirstOverrun(both.program), 1u);
-    auto completions = [](const std::vector<TaskEvent>& list) {
-        std::vector<double> times;
-        for (const TaskEvent& e : list)
-            if (e.kind == COMPLETE)
-                times.push_back(e.time);
-        std::sort(times.begin(), times.end());
-        return times;
-    };
-    EXPECT_EQ(completions(both.program[1]), (std::vector<double>{4.5, 5.5}));
-    EXPECT_EQ(completions(both.baseline[1]), (std::vector<double>{4.5, 7.0}));
-    EXPECT_EQ(FirstDifference({both.program[0]}, {both.baseline[0]}), "");
+    ASSERT_TRUE(HasOverrun(both.program));
+    EXPECT_EQ(CompletionsOf(both.program[1]), (std::vector<double>{4.5, 7.0}));
+    EXPECT_EQ(FirstDifference(both.program, both.baseline), "");
+}
+
+// One job runs in the gaps of a frequent task: about 5,000 stretches, and
+// every lower task sees every one of them as a preemption.
+TEST(BaselineAgreement, AJobOfFiveThousandStretches)
+{
+    Workload w{"5000 stretches", {{1, 0, 0.9}, {5100, 0, 499.95}, {5200, 0, 1}}};
+    const BothSchedules both = ScheduleBoth(w);
+    EXPECT_EQ(FirstDifference(both.program, both.baseline), "");
+    // Its first job's completion: 4,999 whole gaps of 0.1 and half of the
+    // next one.
+    const std::vector<double> completions = CompletionsOf(both.program[1]);
+    ASSERT_EQ(completions.size(), 2u);
+    EXPECT_NEAR(completions[0], 4999.95, 1e-6);
+    size_t preemptions = 0;
+    for (const TaskEvent& e : both.program[2])
+        preemptions += e.kind == PREEMPTED;
+    EXPECT_GT(preemptions, 10000u);
 }
 
 // Workload (c), as the benchmarks measure it: no overrun, every list agrees.
 TEST(BaselineAgreement, WorkloadC)
 {
     const BothSchedules both = ScheduleBoth(AllWorkloads()[2]);
-    ASSERT_EQ(FirstOverrun(both.program), both.program.size());
+    ASSERT_FALSE(HasOverrun(both.program));
     EXPECT_EQ(FirstDifference(both.program, both.baseline), "");
 }
 
@@ -184,6 +188,6 @@ TEST(BaselineAgreement, WorkloadC)
 TEST(BaselineAgreement, WorkloadE)
 {
     const BothSchedules both = ScheduleBoth(AllWorkloads()[4]);
-    ASSERT_EQ(FirstOverrun(both.program), both.program.size());
+    ASSERT_FALSE(HasOverrun(both.program));
     EXPECT_EQ(FirstDifference(both.program, both.baseline), "");
 }

@@ -177,10 +177,11 @@ TEST_P(ScheduleDifferential, ProgramPassesEqualTheLiteralPasses)
         for (const RecordingUi::Message& m : reference.messages)
             captions.insert(m.caption);
     }
-    // The families meant to reach a message box do reach it.
-    if (run.family == TaskSetFamily::BufferOverflow) {
-        EXPECT_EQ(captions.count("GetFreeTimeBound() needs more memory"), 1u);
+    // The work buffer grows: a long job shows no box at all.
+    if (run.family == TaskSetFamily::LongJobs) {
+        EXPECT_TRUE(captions.empty());
     }
+    // The family meant to reach a message box does reach it.
     if (run.family == TaskSetFamily::NonFinite) {
         EXPECT_EQ(captions.count("PreemptRegion()"), 1u);
     }
@@ -193,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Families, ScheduleDifferential,
                                            FamilyRun{TaskSetFamily::OddDeadlines, 1000, "OddDeadlines"},
                                            FamilyRun{TaskSetFamily::TinyComputations, 800, "TinyComputations"},
                                            FamilyRun{TaskSetFamily::Overload, 1500, "Overload"},
-                                           FamilyRun{TaskSetFamily::BufferOverflow, 40, "BufferOverflow"},
+                                           FamilyRun{TaskSetFamily::LongJobs, 40, "LongJobs"},
                                            FamilyRun{TaskSetFamily::StartOffsets, 1000, "StartOffsets"},
                                            FamilyRun{TaskSetFamily::NonFinite, 500, "NonFinite"},
                                            FamilyRun{TaskSetFamily::Larger, 200, "Larger"},

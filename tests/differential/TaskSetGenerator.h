@@ -42,7 +42,7 @@ enum class TaskSetFamily {
     OddDeadlines,     // 0, negative, shorter and longer than the period
     TinyComputations, // below 1e-6, zero, negative
     Overload,         // missed deadlines and long preemption chains
-    BufferOverflow,   // a job needing more than 128 execution intervals
+    LongJobs,         // a job running in more than 128 execution intervals
     StartOffsets,     // regions of real length in the preemption pass
     NonFinite,        // a time that is not a number or not finite
     Larger,           // longer lists: many release instants and jobs per anchor
@@ -99,14 +99,18 @@ public:
             }
             set.policy = Int(0, 2);
             break;
-        case TaskSetFamily::BufferOverflow:
-            // A frequent task leaves short gaps; a long job needs more of them
-            // than the buffer holds.
-            set.tasks.push_back({1.0, 0, Real(0.85, 0.95), 0, 0});
-            set.tasks.push_back({double(Int(140, 170)), 0, Real(14, 30), 0, 0});
+        case TaskSetFamily::LongJobs: {
+            // A frequent task leaves short gaps; a long job runs in more of
+            // them than the work buffer first holds: just past 128, or some
+            // 500 (one set in ten).
+            const double gap = 1.0 - Real(0.85, 0.95);
+            const int stretches = Int(0, 9) == 0 ? Int(480, 520) : Int(129, 170);
+            set.tasks.push_back({1.0, 0, 1.0 - gap, 0, 0});
+            set.tasks.push_back({double(stretches + Int(10, 40)), 0, gap * (stretches - 0.5), 0, 0});
             if (Int(0, 1))
                 set.tasks.push_back({double(Int(3, 9)), 0, Real(0.01, 0.05), 0, 0});
             break;
+        }
         case TaskSetFamily::StartOffsets:
             for (int i = 0; i < n; ++i)
                 set.tasks.push_back(

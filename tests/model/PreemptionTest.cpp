@@ -231,53 +231,54 @@ void SetUpPassChannel(CTaskChannel& c, double period, double computation, double
 
 } // namespace
 
+namespace {
+
+// A list whose last PREEMPTED has no RESUME after it: a job with more demand
+// than the free time before it walks back to the start and round again, until
+// its work buffer is full.
+EventList WalkThatComesRound()
+{
+    return {{PREEMPTED, 1}, {RESUME, 2}, {PREEMPTED, 3}};
+}
+
+} // namespace
+
 TEST(RunPreemptionPass, MessageBoxesComeInTheOrderOfTheHigherTask)
 {
     // The highest task's one job meets a PREEMPTED without a RESUME after it
-    // ("wrong"); the second task's one job is preempted two hundred times
-    // (the work buffer overflows). Each lower task asks each higher task for
-    // the job again and sees its box again: taken by higher task, every
-    // "wrong" comes before every overflow.
+    // ("wrong"); the second task's one job walks round its list until the
+    // work buffer is full. Each lower task asks each higher task for the job
+    // again and sees its box again: taken by higher task, every "wrong" comes
+    // before every full buffer.
     CTaskChannel c[4];
     SetUpPassChannel(c[0], 10, 1, 3, {{PREEMPTED, 2}, {RELEASE, 5}});
-    EventList manyPreemptions;
-    for (int k = 0; k < 200; ++k) {
-        manyPreemptions.emplace_back(PREEMPTED, 2 * k + 1);
-        manyPreemptions.emplace_back(RESUME, 2 * k + 2);
-    }
-    SetUpPassChannel(c[1], 1000, 500, 0, manyPreemptions);
+    SetUpPassChannel(c[1], 1000, 500, 0, WalkThatComesRound());
     SetUpPassChannel(c[2], 1000, 1, 0, {{RELEASE, 0}});
     SetUpPassChannel(c[3], 1000, 1, 0, {{RELEASE, 0}});
     CTaskChannel* const channels[4] = {&c[0], &c[1], &c[2], &c[3]};
     RecordingUi ui;
     ASSERT_TRUE(RunPreemptionPass(channels, 4, nullptr));
     const RecordingUi::Message wrong{"wrong", "Error"};
-    const RecordingUi::Message overflow{"Error", "GetFreeTimeBound() needs more memory"};
-    EXPECT_EQ(ui.messages, (std::vector<RecordingUi::Message>{wrong, wrong, wrong, overflow, overflow}));
+    const RecordingUi::Message full{"Error", "GetFreeTimeBound() needs more memory"};
+    EXPECT_EQ(ui.messages, (std::vector<RecordingUi::Message>{wrong, wrong, wrong, full, full}));
 }
 
 TEST(RunPreemptionPass, IntervalsComputedAheadShowNoBoxOfTheirOwn)
 {
     // The second task's intervals are computed ahead, as soon as its list is
-    // complete. Its first job runs undisturbed; its second is preempted two
-    // hundred times within its demand and overflows the work buffer. Nothing
-    // is shown then, and each lower task still sees the box once, when it
-    // asks for that job.
+    // complete; its job walks round its list until the work buffer is full.
+    // Nothing is shown then, and each lower task still sees the box once,
+    // when it asks for that job.
     CTaskChannel c[4];
-    SetUpPassChannel(c[0], 10, 1, 0, {{RELEASE, 0}});
-    EventList manyPreemptions;
-    for (int k = 0; k < 200; ++k) {
-        manyPreemptions.emplace_back(PREEMPTED, 7 + 0.02 * k);
-        manyPreemptions.emplace_back(RESUME, 7 + 0.02 * k + 0.01);
-    }
-    SetUpPassChannel(c[1], 6, 5, 0, manyPreemptions);
+    SetUpPassChannel(c[0], 1000, 1, 0, {{RELEASE, 0}});
+    SetUpPassChannel(c[1], 1000, 500, 0, WalkThatComesRound());
     SetUpPassChannel(c[2], 1000, 1, 0, {{RELEASE, 0}});
     SetUpPassChannel(c[3], 1000, 1, 0, {{RELEASE, 0}});
     CTaskChannel* const channels[4] = {&c[0], &c[1], &c[2], &c[3]};
     RecordingUi ui;
     ASSERT_TRUE(RunPreemptionPass(channels, 4, nullptr));
-    const RecordingUi::Message overflow{"Error", "GetFreeTimeBound() needs more memory"};
-    EXPECT_EQ(ui.messages, (std::vector<RecordingUi::Message>{overflow, overflow}));
+    const RecordingUi::Message full{"Error", "GetFreeTimeBound() needs more memory"};
+    EXPECT_EQ(ui.messages, (std::vector<RecordingUi::Message>{full, full}));
 }
 
 namespace {

@@ -52,7 +52,6 @@ std::string Bytes(const char (&literal)[N])
 
 const std::string kOpenFailed = "Chronalis: The task file {path} could not be opened (";
 const std::string kTooLarge = "Chronalis: The schedule of this task set is too large to compute.";
-const std::string kBufferFull = "GetFreeTimeBound() needs more memory: Error";
 const std::string kTooCoarse = "Chronalis: The times of this task set are too large for its shortest durations.";
 const std::string kMoreThanTheLimit =
     "Chronalis: The task file {path} holds more than 10000 tasks. Only the first 10000 are used.";
@@ -282,15 +281,16 @@ const BadInput kBadInputs[] = {
      1,
      true,
      {}},
-    // The slow job at 0 is preempted by every fast job up to the horizon:
-    // more than the 128 intervals of the work buffer.
-    {"ComputationHugeOverflowingTheBuffer",
+    // The slow job at 0 is preempted by every fast job up to the horizon,
+    // more than the work buffer's first 128 intervals: the buffer grows, and
+    // the job runs on past the horizon without a box.
+    {"ComputationHugePreemptedBeyondTheFirstBuffer",
      [](const std::string& p) { Write(p, "CPU\n1 fast 1 0 0.5 0 2\n2 slow 300 0 1e300 0 1\n"); },
      true,
      "CPU",
      2,
      true,
-     {kBufferFull}},
+     {}},
     {"IdentifierBeyond32Bits",
      [](const std::string& p) { Write(p, "CPU\n1 a 5 0 1 0 1\n4294967296 b 5 0 1 0 2\n"); },
      true,

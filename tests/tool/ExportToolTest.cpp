@@ -101,11 +101,26 @@ TEST_F(TaskFileFixture, WhereReadingStoppedIsReported)
 
 TEST_F(TaskFileFixture, MessageBoxesBecomeCaptionAndTextLines)
 {
-    // A job that needs more than 128 intervals overflows the work buffer.
+    // A set too large to schedule is refused with a box: caption, then text.
+    Write("P 1 a 1e-5 0 1e-6 0 1 2 b 1e5 0 1 0 1\n");
+    ToolRun r = RunExportTool("--events " + m_path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("Chronalis: The schedule of this task set is too large to compute."), std::string::npos)
+        << r.err;
+}
+
+TEST_F(TaskFileFixture, AJobPreemptedMoreThan128TimesShowsNoBoxAndCompletes)
+{
+    // lo's first job runs in the halves of units that hi leaves, 200 stretches
+    // up to the horizon, then alone to 250.5; its second waits for it.
     Write("P 1 hi 1 0 0.5 0 1 2 lo 200 0 150 0 1\n");
     ToolRun r = RunExportTool("--events " + m_path);
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.err.find("GetFreeTimeBound() needs more memory: Error\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("needs more memory"), std::string::npos) << r.err;
+    const size_t lo = r.out.find("channel 1 lo");
+    ASSERT_NE(lo, std::string::npos) << r.out.substr(0, 400);
+    EXPECT_NE(r.out.find("COMPLETE 250.5\n", lo), std::string::npos);
+    EXPECT_NE(r.out.find("COMPLETE 400.5\n", lo), std::string::npos);
 }
 
 TEST(ExportTool, UnreadableFileFailsWithTheMessage)

@@ -17,7 +17,7 @@ TEST(ReportTool, CsvOfTheExample)
               "0,Sensor,5,5,1,4,0.20000000000000001,5,5,0,1,1,1,yes\n"
               "1,Control,8,8,2,3,0.25,3,3,0,2,3,3,yes\n"
               "2,Logger,10,10,3,2,0.29999999999999999,3,3,0,4,7,7,yes\n"
-              "3,Telemetry,20,12,5,1,0.25,2,2,1,9,25,28,no\n");
+              "3,Telemetry,20,12,5,1,0.25,2,2,1,10,25,28,no\n");
 }
 
 TEST(ReportTool, PolicyAppliesAsForEvents)
@@ -28,7 +28,7 @@ TEST(ReportTool, PolicyAppliesAsForEvents)
         const ToolRun r =
             RunExportTool("--report --format csv --policy " + std::to_string(policy) + " " + ExampleTaskFile());
         EXPECT_EQ(r.status, 0);
-        EXPECT_NE(r.out.find("\n3,Telemetry,20,12,5,1,0.25,2,2,1,9,25,28,no\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\n3,Telemetry,20,12,5,1,0.25,2,2,1,10,25,28,no\n"), std::string::npos) << r.out;
     }
 }
 
@@ -38,7 +38,7 @@ TEST(ReportTool, TextIsATableWithASummary)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("rank  name       period", 0), 0u) << r.out;
     for (const char* line :
-         {"   3  Telemetry      20        12  5     1  0.25     2     2       1     9     25    28  no\n",
+         {"   3  Telemetry      20        12  5     1  0.25     2     2       1    10     25    28  no\n",
           "Total utilisation: 1\n",
           "Liu-Layland bound n(2^(1/n) - 1) for n = 4: 0.756828: not decided by this bound\n",
           "Hyperbolic bound, product of (U_i + 1) = 2.4375 against 2: not decided by this bound\n",
@@ -54,7 +54,7 @@ TEST(ReportTool, JsonCarriesTheSameFields)
     EXPECT_NE(
         r.out.find("{\"rank\": 3, \"name\": \"Telemetry\", \"period\": 20, \"deadline\": 12, \"computation\": 5, "
                    "\"priority\": 1, \"utilisation\": 0.25, \"jobs\": 2, \"completed\": 2, \"missed\": 1, "
-                   "\"best_response\": 9, \"worst_response\": 25, \"wcrt\": 28, \"schedulable\": \"no\"}"),
+                   "\"best_response\": 10, \"worst_response\": 25, \"wcrt\": 28, \"schedulable\": \"no\"}"),
         std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("\"missed_deadlines\": 1,"), std::string::npos);
@@ -65,13 +65,15 @@ TEST(ReportTool, OverloadGivesInfAndEmptyResponsesStayEmpty)
     char dir[] = "/tmp/chronalis-report-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string path = std::string(dir) + "/tasks.txt";
-    // U = 0.5 + 0.667: B's busy period never ends. Z's period 0 gives it
-    // no job at all, so it has no responses; it takes no part in the others'.
+    // U = 0.5 + 0.667: B's busy period never ends. B's first job ends at 8,
+    // and its second (released at 6) waits for it: 8 + 4 = 12, a response of
+    // 6. Z's period 0 gives it no job at all, so it has no responses; it
+    // takes no part in the others'.
     std::ofstream(path) << "CPU1\n1 A 4 0 2 0 3\n2 B 6 0 4 0 2\n3 Z 0 0 1 0 1\n";
     const ToolRun r = RunExportTool("--report --format csv --policy 0 " + path);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("\n0,A,4,4,2,3,0.5,2,2,0,2,2,2,yes\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\n1,B,6,6,4,2,0.66666666666666663,2,2,1,4,8,inf,no\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n1,B,6,6,4,2,0.66666666666666663,2,2,1,6,8,inf,no\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\n2,Z,0,0,1,1,inf,0,0,0,,,inf,no\n"), std::string::npos) << r.out;
     const ToolRun json = RunExportTool("--report --format json --policy 0 " + path);
     EXPECT_NE(json.out.find("\"best_response\": null, \"worst_response\": null, \"wcrt\": \"inf\""),

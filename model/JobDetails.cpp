@@ -1,9 +1,9 @@
 #include "model/JobDetails.h"
 
 #include "model/DeadlineMarks.h"
+#include "model/TimeText.h"
 
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -21,13 +21,6 @@ std::vector<double> TimesOf(const CTaskChannel& c, int kind, double horizon)
     return times;
 }
 
-std::string Number(double v)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%.10g", v);
-    return text;
-}
-
 } // namespace
 
 JobDetails DescribeJobAt(const CTaskChannel& channel, double time, double horizon)
@@ -40,8 +33,11 @@ JobDetails DescribeJobAt(const CTaskChannel& channel, double time, double horizo
         return d;
     const size_t k = static_cast<size_t>(d.job);
     d.release = releases[k];
-    const std::vector<double> starts = TimesOf(channel, START, horizon);
-    d.start = k < starts.size() ? starts[k] : d.release;
+    // Not the START event, which stands at the release (shifted by the task's
+    // start offset): the user asks when the job first had the processor.
+    const std::vector<double>& firstRuns = channel.JobFirstRuns();
+    d.started = k < firstRuns.size() && !std::isnan(firstRuns[k]);
+    d.start = d.started ? firstRuns[k] : 0.0;
     const std::vector<double>& completions = channel.JobCompletions();
     d.completed = k < completions.size() && !std::isnan(completions[k]);
     d.completion = d.completed ? completions[k] : 0.0;
@@ -80,12 +76,19 @@ std::string JobDetailsText(const CTaskChannel& channel, const JobDetails& job, d
 {
     const char* name = channel.m_name.GetString() ? channel.m_name.GetString() : "";
     std::string text = std::string(name) + ", job " + std::to_string(job.job + 1) + "\n";
-    text += "release " + Number(job.release) + ", start " + Number(job.start) + "\n";
+    text += "release " + TimeText(job.release);
+    if (!job.started)
+        text += ", start: unknown\n";
+    else if (job.start <= horizon)
+        text += ", start " + TimeText(job.start) + "\n";
+    else
+        text += ", start: not within the horizon\n";
     if (job.completed && job.completion <= horizon)
-        text += "completion " + Number(job.completion) + ", response " + Number(job.completion - job.release) + "\n";
+        text += "completion " + TimeText(job.completion) + ", response "
+            + TimeDifferenceText(job.completion, job.release) + "\n";
     else
         text += "completion: not within the horizon\n";
-    text += "deadline " + Number(job.deadline) + ": " + (job.deadlineMissed ? "missed" : "met") + "\n";
+    text += "deadline " + TimeText(job.deadline) + ": " + (job.deadlineMissed ? "missed" : "met") + "\n";
     text += "preemptions: " + std::to_string(job.preemptions);
     return text;
 }

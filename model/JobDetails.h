@@ -1,5 +1,6 @@
-// What the chart shows of one job of a channel: its release, start,
-// completion, response, deadline with the chart's verdict, and preemptions.
+// What the chart shows of one job of a channel: its release, when it first
+// ran, completion, response, deadline with the chart's verdict, and
+// preemptions.
 #pragma once
 
 #include "model/TaskChannel.h"
@@ -9,7 +10,8 @@
 struct JobDetails {
     int job = -1; // 0-based; -1 when there is no job at that time
     double release = 0.0;
-    double start = 0.0;
+    bool started = false;   // the completion pass says where it first ran
+    double start = 0.0;     // the start of its first execution stretch
     bool completed = false; // the completion pass gave it a completion
     double completion = 0.0;
     double deadline = 0.0;

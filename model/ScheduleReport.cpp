@@ -4,17 +4,20 @@
 #include "model/ScheduleReport.h"
 
 #include "model/DeadlineMarks.h"
+#include "model/TimeText.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
 std::string Number(double v)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.10g", v);
-    return text;
+    return TimeText(v);
+}
+
+std::string WorstResponse(const TaskReportRow& row)
+{
+    return TimeDifferenceText(row.worstJobCompletion, row.worstJobRelease);
 }
 
 void FillChartCounts(TaskReportRow& row, const CTaskChannel& c, double horizon)
@@ -48,6 +51,7 @@ void FillChartCounts(TaskReportRow& row, const CTaskChannel& c, double horizon)
             row.worstResponse = response;
             row.worstJob = static_cast<int>(k);
             row.worstJobRelease = releases[k];
+            row.worstJobCompletion = completions[k];
         }
         row.hasResponse = true;
         if (completions[k] > horizon) {
@@ -56,6 +60,30 @@ void FillChartCounts(TaskReportRow& row, const CTaskChannel& c, double horizon)
             ++row.completedPastHorizon;
         }
     }
+
+    const int q = row.analysis.worstJob;
+    if (row.analysis.outcome == RtaOutcome::Bounded && q < row.jobs) {
+        row.analysedJobInChart = true;
+        row.analysedJobCompletion = static_cast<size_t>(q) < completions.size() ? completions[q] : NAN;
+    }
+}
+
+const char* const LATE_COMPLETION =
+    ", without the higher-priority jobs released after the horizon, so the chart's response of that job is a lower "
+    "bound.";
+
+// Why the chart's worst response stays below the analysed worst case. The
+// passes release no job after the horizon: the analysis's worst job may lie
+// beyond it, or a job that completes beyond it misses the higher-priority
+// work released there, which would have delayed it.
+std::string WhyBelowAnalysis(const TaskReportRow& row, double horizon)
+{
+    if (!row.analysedJobInChart)
+        return ": that job is released after the horizon " + Number(horizon) + ", so the chart does not hold it.";
+    if (row.analysedJobCompletion > horizon)
+        return ": the chart completes that job at " + Number(row.analysedJobCompletion) + ", after the horizon "
+            + Number(horizon) + LATE_COMPLETION;
+    return "."; // no cause the data shows
 }
 
 } // namespace
@@ -119,13 +147,12 @@ std::vector<std::string> ReportDisagreements(const ScheduleReport& report)
         const RtaResult& a = row.analysis;
         if (a.outcome == RtaOutcome::Bounded && row.hasResponse) {
             if (row.worstResponse < a.wcrt - RTA_TOLERANCE)
-                notes.push_back(who + "the worst response in the chart, " + Number(row.worstResponse)
+                notes.push_back(who + "the worst response in the chart, " + WorstResponse(row)
                                 + ", is below the analysed worst case " + Number(a.wcrt) + " (job "
                                 + std::to_string(a.worstJob) + " of the busy period, released at "
-                                + Number(a.worstJob * row.period)
-                                + "): the chart ends at the horizon or treats each job on its own.");
+                                + Number(a.worstJob * row.period) + ")" + WhyBelowAnalysis(row, report.horizon));
             else if (row.worstResponse > a.wcrt + RTA_TOLERANCE)
-                notes.push_back(who + "the worst response in the chart, " + Number(row.worstResponse)
+                notes.push_back(who + "the worst response in the chart, " + WorstResponse(row)
                                 + ", is above the analysed worst case " + Number(a.wcrt) + ".");
         }
         if (row.missed > 0 && IsSchedulable(row))

@@ -25,7 +25,13 @@ struct TaskReportRow {
     double worstResponse = 0.0;
     int worstJob = -1; // index of the completed job with the worst response
     double worstJobRelease = 0.0;
+    double worstJobCompletion = 0.0;
     RtaResult analysis;
+    // The chart's job that is the analysis's worst job q of the busy period
+    // (the q-th release): whether the chart holds it, and its completion
+    // there, NaN where the completion pass gave it none.
+    bool analysedJobInChart = false;
+    double analysedJobCompletion = 0.0;
     // Jobs released within the horizon whose completion lies beyond it.
     int completedPastHorizon = 0;
     double firstCompletionPastHorizon = 0.0;

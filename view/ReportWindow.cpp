@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -54,9 +55,14 @@ CReportWindow::CReportWindow(ChronalisWnd* wnd) : QDialog(wnd), m_pWnd(wnd)
     m_pTable = new QTableWidget(this);
     m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pNotes = new QLabel(this);
+    m_pNotes->setTextFormat(Qt::PlainText);
+    m_pNotes->setWordWrap(true);
+    m_pNotes->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_pTable);
-    resize(900, 240);
+    layout->addWidget(m_pTable, 1);
+    layout->addWidget(m_pNotes);
+    resize(900, 360);
     connect(m_pTable, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int) { ShowWorstJob(m_pTable->item(row, 0)->data(Qt::DisplayRole).toInt()); });
     Refresh();
@@ -94,6 +100,13 @@ void CReportWindow::Refresh()
     }
     m_pTable->setSortingEnabled(true);
     m_pTable->resizeColumnsToContents();
+
+    const std::vector<std::string> notes = ReportDisagreements(report);
+    QString text = QStringLiteral("Where the chart and the analysis differ:");
+    for (const std::string& note : notes)
+        text += QStringLiteral("\n- ") + QString::fromStdString(note);
+    m_pNotes->setText(notes.empty() ? QString() : text);
+    m_pNotes->setVisible(!notes.empty());
 }
 
 bool CReportWindow::ShowWorstJob(int rank)

@@ -1,12 +1,14 @@
 // F2 in the plot window: a non-modal window with the per-task report of the
-// processor shown (sortable columns). Double-clicking a row centres the
-// chart on that task's job with the worst response.
+// processor shown (sortable columns) and, below it, the notes on where the
+// chart and the analysis differ. Double-clicking a row centres the chart on
+// that task's job with the worst response.
 #pragma once
 
 #include <QDialog>
 #include <QObject>
 
 class ChronalisWnd;
+class QLabel;
 class QTableWidget;
 
 class CReportWindow : public QDialog {
@@ -16,12 +18,15 @@ public:
     // Fills the table from the window's schedule as it is now.
     void Refresh();
     QTableWidget* Table() const { return m_pTable; }
+    // The notes as --report's text prints them; hidden when there are none.
+    QLabel* Notes() const { return m_pNotes; }
     // Centres the chart on the worst job of the report's row (channel index).
     bool ShowWorstJob(int rank);
 
 private:
     ChronalisWnd* m_pWnd;
     QTableWidget* m_pTable;
+    QLabel* m_pNotes;
 };
 
 // Opens (or raises) the report window on F2; a child of the plot window.

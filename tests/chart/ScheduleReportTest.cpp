@@ -1,9 +1,11 @@
 // The schedule report counts what the chart shows: its releases, the
 // completion pass's completions, and exactly the missed-deadline marks the
-// chart draws.
+// chart draws; its notes say why the chart's worst response falls short of
+// the analysis.
 #include "model/ScheduleReport.h"
 #include "chart/ChartPainter.h"
 
+#include "CaseName.h"
 #include "ChartTestSupport.h"
 #include "RecordingUi.h"
 #include "differential/TaskSetGenerator.h"
@@ -12,6 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -166,4 +171,127 @@ TEST(ScheduleReport, CountsAgreeWithEventsAndMarksOnGeneratedSets)
     }
     EXPECT_GT(scheduledSets, 30);
     EXPECT_GT(missedSeen, 0);
+}
+
+namespace {
+
+struct NoteTask {
+    const char* name;
+    double period, computation;
+};
+
+struct CauseCase {
+    const char* what;
+    std::vector<NoteTask> tasks; // by period, highest priority first
+    const char* task;            // whose worst response is looked at
+    const char* note;            // the note on it, "" for none
+};
+
+void PrintTo(const CauseCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+// The notes on the worst response of one task.
+std::vector<std::string> WorstResponseNotes(const std::vector<std::string>& notes, const std::string& task)
+{
+    std::vector<std::string> found;
+    for (const std::string& note : notes)
+        if (note.rfind(task + ": the worst response in the chart", 0) == 0)
+            found.push_back(note);
+    return found;
+}
+
+} // namespace
+
+class ReportCauseTable : public ::testing::TestWithParam<CauseCase> {};
+
+// In each set the higher tasks finish every job within their period, so what
+// the chart shows does not depend on how a task's own jobs follow each other.
+TEST_P(ReportCauseTable, NoteNamesWhyTheChartIsBelowTheAnalysis)
+{
+    const CauseCase& c = GetParam();
+    RecordingUi ui;
+    CScheduleChart chart;
+    for (const NoteTask& t : c.tasks)
+        chart.AddTask(0, t.name, 0, t.period, 0, t.computation, 0.0);
+    ASSERT_TRUE(chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD));
+    ASSERT_TRUE(chart.Schedule(0, 0.0));
+    const ScheduleReport report = BuildScheduleReport(ChannelsOf(chart), chart.m_DataScale[0].xmax, true);
+    const std::vector<std::string> notes = WorstResponseNotes(ReportDisagreements(report), c.task);
+    if (std::string(c.note).empty()) {
+        EXPECT_TRUE(notes.empty()) << ::testing::PrintToString(notes);
+    } else {
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0], c.note);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportCauseTable,
+    ::testing::Values(
+        // Telemetry's first job completes at 25 in the chart; the jobs of
+        // Control at 24 and Sensor at 25 would have delayed it to 28.
+        CauseCase{"example completes past the horizon",
+                  {{"Sensor", 5, 1}, {"Control", 8, 2}, {"Logger", 10, 3}, {"Telemetry", 20, 5}},
+                  "Telemetry",
+                  "Telemetry: the worst response in the chart, 25, is below the analysed worst case 28 (job 0 of "
+                  "the busy period, released at 0): the chart completes that job at 25, after the horizon 20, "
+                  "without the higher-priority jobs released after the horizon, so the chart's response of that "
+                  "job is a lower bound."},
+        // C's first job ends at 13 in the chart; A's job at 12 is missing.
+        CauseCase{"short set completes past the horizon",
+                  {{"A", 2, 1}, {"B", 9, 2}, {"C", 11, 3}},
+                  "C",
+                  "C: the worst response in the chart, 13, is below the analysed worst case 14 (job 0 of the busy "
+                  "period, released at 0): the chart completes that job at 13, after the horizon 11, without the "
+                  "higher-priority jobs released after the horizon, so the chart's response of that job is a "
+                  "lower bound."},
+        // B's job at 9 completes at 12, past the horizon, and still in full:
+        // nothing of higher priority comes after 11 before it ends.
+        CauseCase{"late completion that is exact", {{"A", 2, 1}, {"B", 9, 2}, {"C", 11, 3}}, "B", ""},
+        // C's busy period holds five jobs; the third, at 26, responds in 15.
+        CauseCase{"worst job released past the horizon",
+                  {{"A", 3, 1}, {"B", 7, 3}, {"C", 13, 3}},
+                  "C",
+                  "C: the worst response in the chart, 14, is below the analysed worst case 15 (job 2 of the busy "
+                  "period, released at 26): that job is released after the horizon 13, so the chart does not "
+                  "hold it."},
+        CauseCase{"fourth job of the busy period",
+                  {{"A", 4, 1}, {"B", 7, 2}, {"C", 13, 6}},
+                  "C",
+                  "C: the worst response in the chart, 14, is below the analysed worst case 15 (job 3 of the busy "
+                  "period, released at 39): that job is released after the horizon 13, so the chart does not "
+                  "hold it."}),
+    [](const auto& info) { return CaseName(info.index, info.param.what); });
+
+// Where the chart holds the analysis's worst job and completes it within the
+// horizon, or gives it no completion, no cause is guessed.
+TEST(ScheduleReport, NoCauseNamedWhereTheDataShowsNone)
+{
+    ScheduleReport report;
+    report.scheduled = true;
+    report.horizon = 20;
+    TaskReportRow row;
+    row.name = "T";
+    row.period = 20;
+    row.deadline = 20;
+    row.jobs = row.completed = 2;
+    row.hasResponse = true;
+    row.worstResponse = 9;
+    row.worstJobRelease = 0;
+    row.worstJobCompletion = 9;
+    row.analysis.outcome = RtaOutcome::Bounded;
+    row.analysis.wcrt = 12;
+    row.analysis.worstJob = 1;
+    row.analysedJobInChart = true;
+    for (double completion : {18.0, double(NAN)}) {
+        row.analysedJobCompletion = completion;
+        report.rows = {row};
+        const std::vector<std::string> notes = WorstResponseNotes(ReportDisagreements(report), "T");
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0],
+                  "T: the worst response in the chart, 9, is below the analysed worst case 12 (job 1 of "
+                  "the busy period, released at 20).");
+    }
 }

@@ -43,7 +43,10 @@ TEST(ReportTool, TextIsATableWithASummary)
           "Liu-Layland bound n(2^(1/n) - 1) for n = 4: 0.756828: not decided by this bound\n",
           "Hyperbolic bound, product of (U_i + 1) = 2.4375 against 2: not decided by this bound\n",
           "Missed deadlines in the chart (horizon 20): 1\n",
-          "- Telemetry: the worst response in the chart, 25, is below the analysed worst case 28"})
+          "- Telemetry: the worst response in the chart, 25, is below the analysed worst case 28 (job 0 of the busy "
+          "period, released at 0): the chart completes that job at 25, after the horizon 20, without the "
+          "higher-priority jobs released after the horizon, so the chart's response of that job is a lower "
+          "bound.\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line;
 }
 

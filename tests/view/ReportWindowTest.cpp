@@ -1,11 +1,13 @@
-// F2: the report window with the per-task table; a double-click on a row
-// centres the chart on that task's job with the worst response.
+// F2: the report window with the per-task table and the notes on where the
+// chart and the analysis differ; a double-click on a row centres the chart
+// on that task's job with the worst response.
 #include "WindowTestSupport.h"
 
 #include "view/ReportWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QTableWidget>
 
 namespace {
@@ -73,4 +75,35 @@ TEST(ReportWindow, DoubleClickCentresOnTheWorstJob)
     const double x = wnd->GetLogicalCenter().x * 1000.0 / wnd->m_nZoom;
     EXPECT_NEAR(chart.m_DataScale[0].xmin + (x - chart.m_PlotLeft[0]) * chart.m_DataScale[0].xunit, 12.5, 0.05);
     EXPECT_FALSE(report->ShowWorstJob(4));
+}
+
+TEST(ReportWindow, NotesBelowTheTableAsTheToolPrintsThem)
+{
+    auto wnd = MakeWindow(800, 500, true);
+    CReportWindow* report = OpenReport(*wnd);
+    ASSERT_NE(report, nullptr);
+    QLabel* notes = report->Notes();
+    ASSERT_NE(notes, nullptr);
+    EXPECT_TRUE(notes->isVisible());
+    const QStringList lines = notes->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 5) << notes->text().toStdString();
+    EXPECT_EQ(lines[0], "Where the chart and the analysis differ:");
+    EXPECT_EQ(lines[1],
+              "- Sensor: 1 job(s) complete after the horizon 20 (the first at 21); the chart does not show "
+              "those completions.");
+    EXPECT_EQ(lines[4],
+              "- Telemetry: the worst response in the chart, 25, is below the analysed worst case 28 (job 0 "
+              "of the busy period, released at 0): the chart completes that job at 25, after the horizon "
+              "20, without the higher-priority jobs released after the horizon, so the chart's response "
+              "of that job is a lower bound.");
+}
+
+TEST(ReportWindow, NoNotesWithoutASchedule)
+{
+    auto wnd = MakeWindow(800, 500, false);
+    CReportWindow* report = OpenReport(*wnd);
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->isVisible());
+    EXPECT_FALSE(report->Notes()->isVisible());
+    EXPECT_TRUE(report->Notes()->text().isEmpty());
 }

@@ -460,7 +460,7 @@ TEST_F(WindowHabits, JobsOnlyKeyWorksFromAButtonIsSavedWithTheViewAndOutlivesARe
     EXPECT_EQ(jobsView.size(), fullView.size());
     EXPECT_GT(YellowPixelsOf(jobsView), 0);
     EXPECT_LT(YellowPixelsOf(jobsView), YellowPixelsOf(fullView));
-    // The whole page is the specified one whatever the view.
+    // The whole page is the same whatever the view.
     EXPECT_TRUE(save(savePage, "jobs-page.png") == fullPage);
 
     // F5 makes a new window, which keeps the view as it keeps the zoom.

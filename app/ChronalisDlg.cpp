@@ -390,6 +390,7 @@ void CChronalisDlg::ReloadTaskFile(bool automatic)
     const int zoom = old ? old->m_nZoom : 1000;
     const CPoint centre = old ? old->GetLogicalCenter() : CPoint();
     const bool panMode = old ? old->m_bPanMode : true;
+    const bool jobsOnly = old && old->IsJobsOnly();
     const bool hadFocus = old && old->hasFocus();
 
     m_taskList.clear();
@@ -415,6 +416,7 @@ void CChronalisDlg::ReloadTaskFile(bool automatic)
     if (wnd) {
         if (wnd->m_bPanMode != panMode)
             wnd->OnRButtonDown(0, CPoint());
+        wnd->SetJobsOnly(jobsOnly);
         if (hadFocus)
             wnd->setFocus();
     }

@@ -94,8 +94,9 @@ public:
     // the command line).
     void ShowFileInTitle(bool bShow);
     // F5 and a change on disk: reads the task file again and schedules it,
-    // keeping the zoom, the centre and the mouse mode. automatic: a change
-    // on disk; a file that is not there then is left for later.
+    // keeping the zoom, the centre, the mouse mode and the jobs-only view.
+    // automatic: a change on disk; a file that is not there then is left for
+    // later.
     void ReloadTaskFile(bool automatic = false);
     void OnReloadKey() { ReloadTaskFile(false); }
     // Reloads by itself when the task file changes on disk.

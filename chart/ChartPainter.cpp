@@ -16,6 +16,8 @@ int ChartFontHeight(const CScheduleChart& chart, int zoom)
 
 void PrepareChartDC(CScheduleChart& chart, CDC& dc, const ChartViewport& view, bool printing, bool scheduled)
 {
+    // Before anything else: a paint never draws with what the last one set.
+    chart.m_paint.m_bJobsOnly = view.jobsOnly && !printing;
     if (!scheduled)
         return; // the context keeps its default mapping, no font is made
     dc.SetMapMode(MM_LOMETRIC);

@@ -21,6 +21,9 @@ struct ChartViewport {
     // Logical units per screen pixel: the clip region is grown by it on
     // every side so that lines on the edge of the visible area are drawn.
     int pixelSize = 0;
+    // The window's jobs-only view: higher-priority work only where the
+    // row's own job is pending. Printing never takes it.
+    bool jobsOnly = false;
 };
 
 // Text font height of the chart at a zoom: a fiftieth of the page width,
@@ -31,7 +34,8 @@ int ChartFontHeight(const CScheduleChart& chart, int zoom);
 // mapping and origins. Does nothing unless scheduled (the processor shown has
 // a schedule). Sets the mapping mode to MM_LOMETRIC and the chart's paint
 // (m_paint): zoom, drawing origin and clip region, and the text font,
-// (re)created when its height changes. The device context is left for
+// (re)created when its height changes; and, scheduled or not, the jobs-only
+// view, off when printing. The device context is left for
 // DrawChart to set, as only a paint that ends with EndDraw may hold it. When printing, the chart goes at actual size
 // onto the printable area of dc, its page's bottom-left corner at the area's bottom-left corner.
 void PrepareChartDC(CScheduleChart& chart, CDC& dc, const ChartViewport& view, bool printing, bool scheduled);
@@ -42,6 +46,7 @@ void PrepareChartDC(CScheduleChart& chart, CDC& dc, const ChartViewport& view, b
 void DrawChart(CScheduleChart& chart, CDC& dc, bool scheduled);
 
 // Both steps on a context whose viewport origin is at the top-left corner of
-// the page: the whole page (m_sizePage) at the given zoom. pixelSize as in
-// ChartViewport. Used by export and by tests.
+// the page: the whole page (m_sizePage) at the given zoom, every stretch of
+// higher-priority work drawn. pixelSize as in ChartViewport. Used by export
+// and by tests.
 void RenderChartPage(CScheduleChart& chart, CDC& dc, int zoom, int pixelSize, bool scheduled = true);

@@ -7,6 +7,7 @@
 
 #include "chart/GlyphPaint.h"
 #include "model/DeadlineMarks.h"
+#include "model/PendingJobs.h"
 #include "platform/DeviceContext.h"
 #include "platform/PlatformUi.h"
 #include "platform/ScopedDrawingState.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 EventStyle CScheduleChart::s_EventStyle[EVENT_STYLE_COUNT] = {};
 
@@ -50,6 +52,9 @@ void CScheduleChart::DrawChannels()
     // An empty visible interval makes a cut that skips nothing.
     const bool skip = m_bSkipHiddenGlyphs;
     const CClipRegion& visible = m_paint.m_ClipRegion;
+    // The jobs-only view cuts each row's yellow bars to its pending jobs.
+    const std::vector<std::vector<TimeInterval>>* pending =
+        m_paint.m_bJobsOnly ? &PendingSpansOf(p, n, m_DataScale[p].xmax) : nullptr;
     const GlyphPaint g{p, n, pitch, L, S,
                        static_cast<int>(pitch * 0.7), // deadline line length
                        m_DataScale[p].xmax,
@@ -59,7 +64,8 @@ void CScheduleChart::DrawChannels()
                        TimeScaleOf(p),
                        std::abs(static_cast<int64_t>(m_bPrinting ? S * static_cast<int64_t>(m_nPrintScale) : S)) + 2,
                        AxisCut(m_paint.MapX(), skip ? visible.xmin : 0, skip ? visible.xmax : 0),
-                       AxisCut(m_paint.MapY(), skip ? visible.ymin : 0, skip ? visible.ymax : 0)};
+                       AxisCut(m_paint.MapY(), skip ? visible.ymin : 0, skip ? visible.ymax : 0), nullptr, nullptr,
+                       pending};
 
     if (DrawChannelsFast(g))
         return;
@@ -80,25 +86,41 @@ void CScheduleChart::DrawChannels()
         const bool rowHidden = g.cutY.Outside(g.RowLow(Y), g.RowHigh(Y));
         ChannelWalk w(m_PlotLeft[p]);
         if (!gather) {
-            WalkGlyphs(g, *channel, Y, rowHidden, 0, w, -kNoLimit, kNoLimit, true);
+            WalkGlyphs(g, i, *channel, Y, rowHidden, 0, w, -kNoLimit, kNoLimit, true);
             continue;
         }
         row.Clear();
-        WalkGlyphs(gathering, *channel, Y, rowHidden, 0, w, -kNoLimit, kNoLimit, true);
+        WalkGlyphs(gathering, i, *channel, Y, rowHidden, 0, w, -kNoLimit, kNoLimit, true);
         for (const GlyphOp& op : row.Ops())
             DrawGlyphOp(g, op, Y);
         m_glyphReport.opsGathered += static_cast<long>(row.Size());
     }
 }
 
-int CScheduleChart::WalkGlyphs(const GlyphPaint& g, const CTaskChannel& channel, int Y, bool rowHidden, int first,
-                               ChannelWalk& w, int64_t xFirst, int64_t xLast, bool every)
+const std::vector<std::vector<TimeInterval>>& CScheduleChart::PendingSpansOf(int p, int n, double xmax)
+{
+    // The spans depend on the lists alone, not on the time scale.
+    const CGlyphIndex::Source source = ListSource(p, n, TimeScale{0, 0.0, 0.0}, xmax);
+    if (m_bListsFromSchedule && m_pendingSpans.size() == static_cast<size_t>(n) && source == m_pendingSource)
+        return m_pendingSpans;
+    m_pendingSpans.assign(static_cast<size_t>(n), {});
+    for (int i = 0; i < n; ++i)
+        m_pendingSpans[static_cast<size_t>(i)] = PendingJobSpans(*m_TaskScreens.GetAt(p, i), xmax);
+    m_pendingSource = m_bListsFromSchedule ? source : CGlyphIndex::Source();
+    return m_pendingSpans;
+}
+
+int CScheduleChart::WalkGlyphs(const GlyphPaint& g, int i, const CTaskChannel& channel, int Y, bool rowHidden,
+                               int first, ChannelWalk& w, int64_t xFirst, int64_t xLast, bool every)
 {
     const int L = g.L;
     const int D = g.D;
     const int64_t reach = g.reach;
     const int count = channel.GetEventCount();
     const TaskEvent* events = count > 0 ? channel.GetEvents() : nullptr;
+    std::optional<PendingClip> pending;
+    if (g.pending)
+        pending.emplace((*g.pending)[static_cast<size_t>(i)], g.time);
     int e = first;
     for (; e < count; ++e) {
         const TaskEvent& event = events[e];
@@ -121,21 +143,23 @@ int CScheduleChart::WalkGlyphs(const GlyphPaint& g, const CTaskChannel& channel,
         // marker at the baseline or at the bar's top, a deadline.
         const GlyphBoxes* boxes = g.boxes;
         const int64_t barY0 = Y, barY1 = static_cast<int64_t>(Y) + L;
-        auto needBar = [&](int from) {
-            return boxes ? inRange && boxes->Needed(std::min(from, X), std::max(from, X), barY0, barY1) : shown;
+        auto needSpan = [&](int x0, int x1) {
+            return boxes ? inRange && boxes->Needed(std::min(x0, x1), std::max(x0, x1), barY0, barY1) : shown;
         };
+        auto needBar = [&](int from) { return needSpan(from, X); };
         auto needMarker = [&](int64_t y0, int64_t y1) {
             return boxes ? inRange && boxes->Needed(X - reach, X + reach, y0, y1) : shown;
         };
         const uint8_t kind = static_cast<uint8_t>(event.kind);
         const int low = std::min(X, std::min(w.lastX, w.preemptX));
-        auto put = [&](int from, uint8_t part) {
-            const GlyphOp op{X, from, low, kind, part};
+        auto putAt = [&](int x, int from, uint8_t part) {
+            const GlyphOp op{x, from, low, kind, part};
             if (g.record)
                 g.record->Add(op);
             else
                 DrawGlyphOp(g, op, Y);
         };
+        auto put = [&](int from, uint8_t part) { putAt(X, from, part); };
         switch (event.kind) {
         case RELEASE:
             if (needMarker(barY0 - 2 * reach, barY0 + reach))
@@ -160,8 +184,21 @@ int CScheduleChart::WalkGlyphs(const GlyphPaint& g, const CTaskChannel& channel,
             break;
         case RESUME:
             // From the outermost open preemption: nested ones share one bar.
-            if (needBar(w.preemptX))
-                put(w.preemptX, GlyphOp::BAR);
+            if (!pending) {
+                if (needBar(w.preemptX))
+                    put(w.preemptX, GlyphOp::BAR);
+                break;
+            }
+            // Jobs only: the parts of that bar in which a job of the row is
+            // waiting for the higher-priority work; a part that is the whole
+            // bar is the very drawing the full view makes. No part is needed
+            // where the whole bar is not.
+            if (needBar(w.preemptX)) {
+                pending->Clip(std::min(w.preemptX, X), std::max(w.preemptX, X), [&](int lo, int hi) {
+                    if (needSpan(lo, hi))
+                        putAt(hi, lo, GlyphOp::BAR);
+                });
+            }
             break;
         case DEADLINE: {
             const int64_t top = static_cast<int64_t>(Y) + D;
@@ -206,7 +243,7 @@ void CScheduleChart::WalkGlyphsFrom(const GlyphPaint& g, int i, int Y, int64_t x
             w = m_glyphIndex.StateAt(i, k);
         }
     }
-    at = WalkGlyphs(g, *m_TaskScreens.GetAt(g.p, i), Y, false, at, w, xFirst, xLast, false);
+    at = WalkGlyphs(g, i, *m_TaskScreens.GetAt(g.p, i), Y, false, at, w, xFirst, xLast, false);
 }
 
 void CScheduleChart::DrawGlyphOp(const GlyphPaint& g, const GlyphOp& op, int Y)

@@ -164,25 +164,29 @@ size_t CScheduleChart::ReplayGlyphOps(const GlyphPaint& g, int i, int Y, size_t 
     return k;
 }
 
-bool CScheduleChart::PrepareGlyphIndex(const GlyphPaint& g)
+CGlyphIndex::Source CScheduleChart::ListSource(int p, int n, const TimeScale& time, double xmax) const
 {
-    if (!m_bListsFromSchedule || !(g.time.xunit > 0))
-        return false;
     CGlyphIndex::Source source;
     source.generation = m_nScheduleGeneration;
-    source.pindex = g.p;
-    source.time = g.time;
-    source.xmax = g.xmax;
-    std::vector<const CTaskChannel*> channels(g.n);
-    for (int i = 0; i < g.n; ++i) {
-        const CTaskChannel* c = m_TaskScreens.GetAt(g.p, i);
-        channels[i] = c;
+    source.pindex = p;
+    source.time = time;
+    source.xmax = xmax;
+    for (int i = 0; i < n; ++i) {
+        const CTaskChannel* c = m_TaskScreens.GetAt(p, i);
         source.channels.push_back(c);
         source.lists.push_back(c->GetEventCount() > 0 ? c->GetEvents() : nullptr);
         source.counts.push_back(c->GetEventCount());
     }
+    return source;
+}
+
+bool CScheduleChart::PrepareGlyphIndex(const GlyphPaint& g)
+{
+    if (!m_bListsFromSchedule || !(g.time.xunit > 0))
+        return false;
+    const CGlyphIndex::Source source = ListSource(g.p, g.n, g.time, g.xmax);
     if (!(m_glyphIndex.GetSource() == source)) {
-        m_glyphIndex.Build(source, channels.data());
+        m_glyphIndex.Build(source, source.channels.data());
         ++m_nIndexBuilds;
     }
     return m_glyphIndex.IsUsable();
@@ -192,7 +196,8 @@ bool CScheduleChart::GlyphLayerKey::SameDrawing(const GlyphLayerKey& o) const
 {
     if (!valid || !o.valid || indexBuild != o.indexBuild || zoom != o.zoom || shift != o.shift
         || mapMode != o.mapMode || dpiX != o.dpiX || dpiY != o.dpiY || plotBottom != o.plotBottom
-        || plotHeight != o.plotHeight || rows != o.rows || L != o.L || S != o.S || D != o.D)
+        || plotHeight != o.plotHeight || rows != o.rows || L != o.L || S != o.S || D != o.D
+        || jobsOnly != o.jobsOnly)
         return false;
     for (int k = 0; k < EVENT_STYLE_COUNT; ++k)
         if (styles[k].shape != o.styles[k].shape || styles[k].colour != o.styles[k].colour)
@@ -219,6 +224,7 @@ CScheduleChart::GlyphLayerKey CScheduleChart::CurrentLayerKey(const GlyphPaint& 
     key.L = g.L;
     key.S = g.S;
     key.D = g.D;
+    key.jobsOnly = g.pending != nullptr;
     for (int k = 0; k < EVENT_STYLE_COUNT; ++k)
         key.styles[k] = s_EventStyle[k];
     const CPoint logical(ToDeviceX(0), ToDeviceY(0));
@@ -288,6 +294,7 @@ bool CScheduleChart::BuildGlyphLayer(const GlyphPaint& g, const GlyphLayerKey& k
             GlyphPaint whole{
                 g.p, g.n, g.pitch, g.L, g.S, g.D, g.xmax, g.time, g.reach, AxisCut(mapX, 0, 0), AxisCut(mapY, 0, 0)};
             whole.record = &row;
+            whole.pending = g.pending;
             std::vector<GlyphOpList> kept(g.n);
             std::vector<bool> misses(g.n);
             long keptOps = 0;
@@ -296,7 +303,7 @@ bool CScheduleChart::BuildGlyphLayer(const GlyphPaint& g, const GlyphLayerKey& k
                 const int Y = ChannelY(g.p, i + 1);
                 ChannelWalk w(g.time.left);
                 row.Clear();
-                WalkGlyphs(whole, *m_TaskScreens.GetAt(g.p, i), Y, false, 0, w, -kNoLimit, kNoLimit, false);
+                WalkGlyphs(whole, i, *m_TaskScreens.GetAt(g.p, i), Y, false, 0, w, -kNoLimit, kNoLimit, false);
                 for (const GlyphOp& op : row.Ops()) {
                     DrawGlyphOp(whole, op, Y);
                     misses[i] = misses[i] || op.part == GlyphOp::DEADLINE_MISSED;

@@ -7,7 +7,10 @@
 #include "chart/RealTimePlot.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <vector>
 
 namespace glyph_paint {
 
@@ -54,6 +57,59 @@ private:
 
 constexpr int64_t kNoLimit = int64_t{1} << 40; // beyond any chart x
 
+// The parts of a stretch of chart x that lie within a row's pending spans
+// (PendingJobSpans, in time). Along a walk the stretches move right, and
+// most lie in the span the last one met: the search starts there.
+class PendingClip {
+public:
+    PendingClip(const std::vector<TimeInterval>& spans, const TimeScale& time) : m_spans(spans), m_time(time) {}
+
+    // Calls part(lo, hi) for each part of [from, to] within a span that is
+    // wider than nothing, left to right. Chart x as the walk converts its
+    // events, so that a stretch ending at a release or a completion meets
+    // the span's end exactly.
+    template <typename Part>
+    void Clip(int from, int to, Part part)
+    {
+        const size_t n = m_spans.size();
+        if (!(m_at < n && EndX(m_at) > from && (m_at == 0 || EndX(m_at - 1) <= from))) {
+            // Only the spans past the last one met, unless the walk went back.
+            const size_t first = m_at < n && EndX(m_at) <= from ? m_at : 0;
+            m_at = static_cast<size_t>(
+                std::partition_point(m_spans.begin() + static_cast<std::ptrdiff_t>(first), m_spans.end(),
+                                     [&](const TimeInterval& span) { return ToX(span.end) <= from; })
+                - m_spans.begin());
+        }
+        for (size_t k = m_at; k < n; ++k) {
+            const int start = ToX(m_spans[k].start);
+            if (start >= to)
+                break;
+            const int lo = std::max(from, start);
+            const int hi = std::min(to, ToX(m_spans[k].end));
+            if (lo < hi)
+                part(lo, hi);
+        }
+    }
+
+private:
+    int EndX(size_t k) const { return ToX(m_spans[k].end); }
+    // As the walk's static_cast<int>(time.ToX(t)) for every time it meets;
+    // a span that never ends ends beyond every chart x.
+    int ToX(double t) const
+    {
+        const double x = m_time.ToX(t);
+        if (!(x < static_cast<double>(std::numeric_limits<int>::max())))
+            return std::numeric_limits<int>::max();
+        if (!(x > static_cast<double>(std::numeric_limits<int>::min())))
+            return std::numeric_limits<int>::min();
+        return static_cast<int>(x);
+    }
+
+    const std::vector<TimeInterval>& m_spans;
+    TimeScale m_time;
+    size_t m_at = SIZE_MAX; // the first span ending right of the last stretch's start; none yet
+};
+
 // A rectangle in one coordinate system, as closed ranges per axis.
 struct Box {
     int64_t xlo, xhi, ylo, yhi;
@@ -96,6 +152,9 @@ struct CScheduleChart::GlyphPaint {
     // Set while the layer is drawn: the walk keeps its drawings in the list
     // instead of making them.
     GlyphOpList* record = nullptr;
+    // Set for a jobs-only paint: each row's pending spans, to which its
+    // stretches of higher-priority work are cut. Null: drawn whole.
+    const std::vector<std::vector<TimeInterval>>* pending = nullptr;
 
     // Every glyph of the row whose baseline is Y lies between these chart y.
     int64_t RowLow(int Y) const { return static_cast<int64_t>(Y) + std::min(0, std::min(L, D)) - 2 * reach; }

@@ -53,6 +53,11 @@ struct ChartPaint {
     // The chart's text font and the height it was made with.
     CFont m_TextFont;
     int m_nFontHeight = 0;
+    // Higher-priority work is drawn on a row only while one of the row's
+    // jobs is pending (the window's jobs-only view); otherwise every
+    // stretch of it. PrepareChartDC sets it for every paint, so a page
+    // printed or exported between two paints of the window never takes it.
+    bool m_bJobsOnly = false;
 
     // Chart units to device-context units, one axis each.
     AxisMap MapX() const { return AxisMap(m_ptDrawShift.x, m_nDrawZoom, m_ptDrawOrigin.x); }
@@ -325,6 +330,7 @@ private:
         int L = 0;
         int S = 0;
         int D = 0;
+        bool jobsOnly = false;
         EventStyle styles[EVENT_STYLE_COUNT] = {};
         CPoint logicalAnchor; // chart (0, 0) in logical units, less the window origin
         CPoint deviceAnchor;  // chart (0, 0) in device pixels
@@ -333,8 +339,9 @@ private:
     // Walks events from first on with state w, drawing the glyphs that reach
     // chart x xFirst to xLast, up to the first event wholly beyond xLast;
     // returns where it stopped, w the state there. every: the walk over all
-    // events, which also draws missed deadlines out of sight.
-    int WalkGlyphs(const GlyphPaint& g, const CTaskChannel& channel, int Y, bool rowHidden, int first,
+    // events, which also draws missed deadlines out of sight. i: the row
+    // (channel) walked, whose pending jobs a jobs-only paint looks up.
+    int WalkGlyphs(const GlyphPaint& g, int i, const CTaskChannel& channel, int Y, bool rowHidden, int first,
                    ChannelWalk& w, int64_t xFirst, int64_t xLast, bool every);
     // The same for channel i from event at (state w), or from the saved state
     // before the first event that may reach xFirst when that lies further on.
@@ -345,8 +352,15 @@ private:
     // paint's boxes need, up to the first that cannot reach chart x xLast;
     // returns where it stopped.
     size_t ReplayGlyphOps(const GlyphPaint& g, int i, int Y, size_t first, int64_t xLast);
+    // What the lists of plot p's n channels are now, up to xmax, for a
+    // paint at the time scale given.
+    CGlyphIndex::Source ListSource(int p, int n, const TimeScale& time, double xmax) const;
     // Makes the index current; false when it cannot be used.
     bool PrepareGlyphIndex(const GlyphPaint& g);
+    // The pending spans of every row of the paint (PendingJobSpans), made
+    // again only when the lists changed; made on every call for lists not
+    // made by Schedule, which may change without a sign.
+    const std::vector<std::vector<TimeInterval>>& PendingSpansOf(int p, int n, double xmax);
     // The key of a layer drawn now.
     GlyphLayerKey CurrentLayerKey(const GlyphPaint& g) const;
     // Draws the layer of every glyph for the paint in progress.
@@ -377,6 +391,9 @@ private:
     // an edge may cut.
     std::vector<bool> m_glyphRowMisses;
     GlyphPaintReport m_glyphReport;
+    // The rows' pending spans and the lists they were made from.
+    CGlyphIndex::Source m_pendingSource;
+    std::vector<std::vector<TimeInterval>> m_pendingSpans;
 
     // The device box DrawString(x, y, text, 0) would cover, measured with the
     // font selected in the device context.

@@ -102,7 +102,8 @@ inline TaskFilePipelineResult RunTaskFilePipeline(const std::string& text, doubl
     // The window paints only a processor marked ready; so does this: the
     // whole page at 100 %, then a window onto the middle of the page at the
     // largest zoom, where chart positions far outside the device's range
-    // are scaled and clipped.
+    // are scaled and clipped, and the whole page again in the window's
+    // jobs-only view, whose bars are cut to spans read from the lists.
     chart.m_nCurPlot = 0;
     if (result.scheduled) {
         CRecordingDC page(CSize(1119, 794));
@@ -110,7 +111,15 @@ inline TaskFilePipelineResult RunTaskFilePipeline(const std::string& text, doubl
         CRecordingDC zoomed(CSize(1280, 1024));
         PrepareChartDC(chart, zoomed, LargestZoomView(chart), false, true);
         DrawChart(chart, zoomed, true);
-        result.drawCalls = page.m_calls.size() + zoomed.m_calls.size();
+        CRecordingDC jobs(CSize(1119, 794));
+        ChartViewport jobsView;
+        jobsView.drawOrigin = CPoint(0, chart.m_sizePage.cy);
+        jobsView.visible = CRect(0, 0, chart.m_sizePage.cx, -chart.m_sizePage.cy);
+        jobsView.pixelSize = kPixelSize;
+        jobsView.jobsOnly = true;
+        PrepareChartDC(chart, jobs, jobsView, false, true);
+        DrawChart(chart, jobs, true);
+        result.drawCalls = page.m_calls.size() + zoomed.m_calls.size() + jobs.m_calls.size();
     }
     return result;
 }

@@ -118,6 +118,7 @@ int WriteSnapshots(const std::list<TaskInfo>& tasks, int policy, const SnapshotO
     wnd.m_Chart.m_nCurPlot = 0;
     wnd.OnUpdate(nullptr, 0, nullptr);
     wnd.SetZoom(snapshot.zoom);
+    wnd.SetJobsOnly(snapshot.jobsOnly);
     int row = -1;
     if (!snapshot.task.empty()) {
         row = FindRow(wnd.m_Chart, snapshot.task);

@@ -14,6 +14,7 @@ struct SnapshotOptions {
     std::string task; // empty: the page's vertical centre
     int width = 0;    // 0: the size of the dialog's chart area
     int height = 0;
+    bool jobsOnly = false; // the window's jobs-only view (its key J)
 };
 
 // "WxH" with both whole numbers from 1 to 10000.

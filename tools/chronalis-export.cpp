@@ -115,6 +115,8 @@ void PrintUsage(FILE* out)
                  "  --task NAME   centre the view on the middle of NAME's bars\n"
                  "  --size WxH    size of the plot window in pixels (default: the size of\n"
                  "                the dialog's chart area); the image is its visible chart\n"
+                 "  --jobs-only   with --zoom: draw a task's yellow bars only while one of its\n"
+                 "                jobs is pending, as the plot window's key J does\n"
                  "  --policy N    0: by priority, 1: by period (default), 2: by deadline\n"
                  "  --max-events N  refuse a schedule estimated at more than N events\n"
                  "                (default: what half of this machine's memory holds,\n"
@@ -214,6 +216,8 @@ int ParseOptions(int argc, char** argv, Options& options)
             if (i + 1 >= argc || !ParseSnapshotOption(arg, argv[i + 1], options.snapshot))
                 return 2;
             ++i;
+        } else if (arg == "--jobs-only") {
+            options.snapshot.jobsOnly = true;
         } else if (arg == "--policy") {
             if (i + 1 >= argc || !ParseInt(argv[i + 1], options.policy)) {
                 std::fprintf(stderr, "chronalis-export: --policy needs a whole number\n");
@@ -253,6 +257,11 @@ int ParseOptions(int argc, char** argv, Options& options)
     if (options.snapshot.zoom == 0
         && (options.snapshot.hasTime || !options.snapshot.task.empty() || options.snapshot.width > 0)) {
         std::fprintf(stderr, "chronalis-export: --at, --task and --size need --zoom\n");
+        return 2;
+    }
+    // The whole page always shows every stretch of work.
+    if (options.snapshot.zoom == 0 && options.snapshot.jobsOnly) {
+        std::fprintf(stderr, "chronalis-export: --jobs-only needs --zoom\n");
         return 2;
     }
     if (!options.events && !options.report && options.png.empty() && options.pdf.empty() && options.svg.empty()) {

@@ -68,9 +68,14 @@ public:
     void ZoomAbout(int nZoom, const CPoint& point);
     // The keys of the view: + = keypad+ zoom in, - zoom out, 0 and Ctrl+0
     // fit the page, Home/End the start/end of the time axis, Ctrl+Home/
-    // Ctrl+End the top/bottom, Page Up/Down one visible page less a line.
-    // False for any other key.
+    // Ctrl+End the top/bottom, Page Up/Down one visible page less a line,
+    // J the jobs-only view on and off. False for any other key.
     bool OnViewKey(int key, Qt::KeyboardModifiers modifiers);
+    // The jobs-only view: a row's yellow bars only while one of its jobs is
+    // pending. The window's paints and what they save (a snapshot of the
+    // view) take it; printing and the whole page never do. Repaints.
+    void SetJobsOnly(bool on);
+    bool IsJobsOnly() const { return m_bJobsOnly; }
     // Moves the drawing with a mouse movement of (dx, dy) pixels.
     void PanBy(int dx, int dy);
     // Reset to 100 %; the arguments are ignored.
@@ -130,4 +135,6 @@ private:
     std::unique_ptr<CRectTracker> m_pTracker;
     QShortcut* m_pPrintShortcut = nullptr;
     int m_nWheelZoomAngle = 0; // Ctrl+wheel turn not yet used, eighths of a degree
+    // Off at every start: the first screen shows every stretch of work.
+    bool m_bJobsOnly = false;
 };

@@ -1,6 +1,7 @@
 // ChronalisWnd: the keyboard and the wheel. Zoom keys take the same steps
 // and limits as the buttons; moving keys and Ctrl+wheel keep the range
 // offset right on big drawings by going through CenterOnLogicalPoint there.
+// J switches the jobs-only view.
 #include "view/ChronalisWnd.h"
 
 #include "platform/MulDiv.h"
@@ -140,6 +141,20 @@ bool ChronalisWnd::OnViewKey(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_End: GoToEnd(ctrl ? SB_VERT : SB_HORZ, true); return true;
     case Qt::Key_PageUp: PageBy(-1); return true;
     case Qt::Key_PageDown: PageBy(+1); return true;
+    case Qt::Key_J:
+        // A letter with Ctrl or Alt belongs to someone else.
+        if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        SetJobsOnly(!m_bJobsOnly);
+        return true;
     default: return false;
     }
+}
+
+void ChronalisWnd::SetJobsOnly(bool on)
+{
+    if (on == m_bJobsOnly)
+        return;
+    m_bJobsOnly = on;
+    Invalidate(true);
 }

@@ -109,6 +109,7 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QDialog(parent)
                         "Arrows: scroll by a line; Page Up, Page Down: by a page less a line<br>"
                         "Home / End: start / end of the time axis; Ctrl+Home / Ctrl+End: top / bottom<br>"
                         "+ or =: zoom in; -: zoom out; 0 or Ctrl+0: fit the page width<br>"
+                        "J: jobs only on and off: yellow bars only while the row's own job is pending<br>"
                         "F5: read the task file again (also done when the file changes)<br>"
                         "Ctrl+S: save the whole chart; Ctrl+Shift+S: save the view (PNG, SVG or PDF)<br>"
                         "F3 / N: next missed deadline; Shift+F3 / Shift+N: previous<br>"

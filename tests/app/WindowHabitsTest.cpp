@@ -418,6 +418,62 @@ TEST_F(WindowHabits, ZoomKeysReachTheChartFromAButton)
     EXPECT_EQ(dlg.result(), 0);
 }
 
+namespace {
+
+int YellowPixelsOf(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == qRgb(255, 255, 0);
+    return count;
+}
+
+} // namespace
+
+TEST_F(WindowHabits, JobsOnlyKeyWorksFromAButtonIsSavedWithTheViewAndOutlivesAReload)
+{
+    CChronalisDlg dlg(nullptr, Write(kExample));
+    dlg.OnInitDialog();
+    dlg.show();
+    QApplication::processEvents();
+    QString answer;
+    dlg.m_chooseExportFile = [&](const QString&) { return answer; };
+    QShortcut* saveView = ShortcutFor(dlg, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    QShortcut* savePage = ShortcutFor(dlg, QKeySequence(Qt::CTRL | Qt::Key_S));
+    ASSERT_NE(saveView, nullptr);
+    ASSERT_NE(savePage, nullptr);
+    auto save = [&](QShortcut* shortcut, const char* name) {
+        answer = m_dir.filePath(QString::fromLatin1(name));
+        emit shortcut->activated();
+        return QImage(answer).convertToFormat(QImage::Format_RGB32);
+    };
+    ASSERT_FALSE(PlotWindow()->IsJobsOnly()); // the first screen shows every stretch
+    const QImage fullView = save(saveView, "full-view.png");
+    const QImage fullPage = save(savePage, "full-page.png");
+
+    QKeyEvent j(QEvent::KeyPress, Qt::Key_J, Qt::NoModifier, QStringLiteral("j"));
+    QApplication::sendEvent(dlg.GetDlgItem(IDC_ZOOM_IN), &j);
+    ASSERT_TRUE(PlotWindow()->IsJobsOnly());
+    QApplication::processEvents();
+    const QImage jobsView = save(saveView, "jobs-view.png");
+    EXPECT_EQ(jobsView.size(), fullView.size());
+    EXPECT_GT(YellowPixelsOf(jobsView), 0);
+    EXPECT_LT(YellowPixelsOf(jobsView), YellowPixelsOf(fullView));
+    // The whole page is the same whatever the view.
+    EXPECT_TRUE(save(savePage, "jobs-page.png") == fullPage);
+
+    // F5 makes a new window, which keeps the view as it keeps the zoom.
+    QShortcut* f5 = ShortcutFor(dlg, QKeySequence(Qt::Key_F5));
+    ASSERT_NE(f5, nullptr);
+    emit f5->activated();
+    ASSERT_NE(PlotWindow(), nullptr);
+    EXPECT_TRUE(PlotWindow()->IsJobsOnly());
+    QApplication::processEvents();
+    EXPECT_TRUE(save(saveView, "reloaded-view.png") == jobsView);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST_F(WindowHabits, TabGoesFromCloseToTheChart)
 {
     CChronalisDlg dlg(nullptr, Write(kExample));

@@ -179,6 +179,39 @@ TEST_F(GatheredRowsExport, TheImageAtAnyResolutionHoldsThePixelsOfEveryDrawing)
     }
 }
 
+// Gathered rows in the jobs-only view, on an image the glyph layer does not
+// serve: the cut bars gather as the whole ones do.
+TEST_F(GatheredRowsExport, JobsOnlyViewGathersThePixelsOfEveryDrawing)
+{
+    auto paint = [&](bool gather, bool jobsOnly) {
+        chart.m_bFastGlyphs = gather;
+        QImage image(1119, 794, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        {
+            CQtPainterDC dc(&painter, true); // as the export's: no layer
+            ChartViewport view;
+            view.zoom = 1000;
+            view.drawOrigin = CPoint(0, 2100);
+            view.visible = CRect(0, 0, 2960, -2100);
+            view.pixelSize = kPixelSize;
+            view.jobsOnly = jobsOnly;
+            PrepareChartDC(chart, dc, view, false, true);
+            DrawChart(chart, dc, true);
+        }
+        chart.m_bFastGlyphs = true;
+        return image;
+    };
+    const QImage every = paint(false, true);
+    const QImage gathered = paint(true, true);
+    EXPECT_TRUE(chart.LastGlyphPaint().gatheredRows);
+    EXPECT_TRUE(gathered == every) << FirstPixelApart(gathered, every);
+    // Fewer yellow pixels than in the full view, and some.
+    const int jobsYellow = PixelsOf(every, 0xFFFFFF00u);
+    EXPECT_GT(jobsYellow, 0);
+    EXPECT_LT(jobsYellow, PixelsOf(paint(false, false), 0xFFFFFF00u));
+}
+
 TEST_F(GatheredRowsExport, SvgIsWrittenAsBefore)
 {
     // Its calls are the drawing: every one is made, in the same order.

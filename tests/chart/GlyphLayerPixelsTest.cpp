@@ -1,7 +1,7 @@
 // Repaints through the saved walk states and the glyph layer set the very
 // pixels of the walk over every event: at many zooms, scroll positions,
 // window sizes and exposed parts, on sets whose pixel columns hold many
-// glyphs, few, or both.
+// glyphs, few, or both, in the full view and the jobs-only view.
 #include "chart/ChartPainter.h"
 #include "chart/RealTimePlot.h"
 #include "platform/MulDiv.h"
@@ -47,7 +47,7 @@ std::string Describe(const Shot& s)
                    + std::to_string(s.exposed.width()) + "x" + std::to_string(s.exposed.height()));
 }
 
-QImage Paint(CScheduleChart& chart, const Shot& s, bool fast)
+QImage Paint(CScheduleChart& chart, const Shot& s, bool fast, bool jobsOnly = false)
 {
     chart.m_bFastGlyphs = fast;
     QImage image(s.window.width, s.window.height, QImage::Format_RGB32);
@@ -66,6 +66,7 @@ QImage Paint(CScheduleChart& chart, const Shot& s, bool fast)
         view.drawOrigin = CPoint(MulDiv(s.chartX, s.zoom, 1000), MulDiv(s.chartY, s.zoom, 1000));
         view.visible = visible;
         view.pixelSize = kPixelSize;
+        view.jobsOnly = jobsOnly;
         PrepareChartDC(chart, dc, view, false, true);
         DrawChart(chart, dc, true);
     }
@@ -85,12 +86,13 @@ struct Coverage {
 
 // Paints every shot fast (twice: the second lays the layer again) and with
 // the walk over every event, and compares the images.
-void ExpectSamePixels(CScheduleChart& chart, const std::vector<Shot>& shots, Coverage& coverage, long allEvents)
+void ExpectSamePixels(CScheduleChart& chart, const std::vector<Shot>& shots, Coverage& coverage, long allEvents,
+                      bool jobsOnly = false)
 {
     for (const Shot& s : shots) {
-        const QImage reference = Paint(chart, s, false);
+        const QImage reference = Paint(chart, s, false, jobsOnly);
         for (int round = 0; round < 2; ++round) {
-            const QImage fast = Paint(chart, s, true);
+            const QImage fast = Paint(chart, s, true, jobsOnly);
             const CScheduleChart::GlyphPaintReport& report = chart.LastGlyphPaint();
             coverage.layered += report.usedLayer;
             coverage.built += report.builtLayer;
@@ -131,12 +133,12 @@ std::vector<Shot> ShotsAt(int zoom)
 
 class GlyphLayerPixels : public ::testing::Test {
 protected:
-    void Check(CScheduleChart& chart, std::initializer_list<int> zooms)
+    void Check(CScheduleChart& chart, std::initializer_list<int> zooms, bool jobsOnly = false)
     {
         Coverage coverage;
         const long events = EventCount(chart);
         for (int zoom : zooms) {
-            ExpectSamePixels(chart, ShotsAt(zoom), coverage, events);
+            ExpectSamePixels(chart, ShotsAt(zoom), coverage, events, jobsOnly);
             if (HasFatalFailure())
                 return;
         }
@@ -186,6 +188,39 @@ TEST_F(GlyphLayerPixels, ManyRowsWithMarkersLargerThanTheirRows)
     Check(chart, {1000, 1144, 2500, 20000});
 }
 
+int YellowPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == qRgb(255, 255, 0);
+    return count;
+}
+
+// The jobs-only view cuts bars that the layer, the kept drawings and the
+// shortened walks all draw: the fast paints keep to the whole walk's pixels.
+TEST_F(GlyphLayerPixels, JobsOnlyViewWithFewGlyphsPerColumn)
+{
+    CScheduleChart chart;
+    ASSERT_TRUE(ScheduleOverloadedSet(chart, 1.5, 0.4));
+    // The view differs: stretches between a row's jobs are left out.
+    const Shot page{1000, 0, 2100, CPoint(0, 0), {1280, 1024}, QRect()};
+    const int full = YellowPixels(Paint(chart, page, false));
+    const int jobs = YellowPixels(Paint(chart, page, false, true));
+    EXPECT_GT(jobs, 0);
+    EXPECT_LT(jobs, full);
+    Check(chart, {1000, 4000, 30000, 400000}, true);
+}
+
+TEST_F(GlyphLayerPixels, JobsOnlyViewWithDenseRowsAndMissedDeadlines)
+{
+    CScheduleChart chart;
+    ASSERT_TRUE(ScheduleOverloadedSet(chart, 0.05, 0.012));
+    const Shot page{1144, 0, 2100, CPoint(0, 0), {1280, 1024}, QRect()};
+    EXPECT_LT(YellowPixels(Paint(chart, page, false, true)), YellowPixels(Paint(chart, page, false)));
+    Check(chart, {1000, 1144, 9000, 150000}, true);
+}
+
 // Shots whose top and bottom edges cross rows at every pixel offset: a
 // window scrolled one pixel at a time through span pixels, at each zoom and
 // for windows of a few heights (the bottom edge then falls elsewhere).
@@ -201,12 +236,12 @@ std::vector<Shot> EdgeSweep(int zoom, int chartY, int span, std::initializer_lis
 class GlyphLayerEdges : public ::testing::Test {
 protected:
     void Sweep(CScheduleChart& chart, std::initializer_list<int> zooms, int chartY, int span,
-               std::initializer_list<Window> windows)
+               std::initializer_list<Window> windows, bool jobsOnly = false)
     {
         Coverage coverage;
         const long events = EventCount(chart);
         for (int zoom : zooms) {
-            ExpectSamePixels(chart, EdgeSweep(zoom, chartY, span, windows), coverage, events);
+            ExpectSamePixels(chart, EdgeSweep(zoom, chartY, span, windows), coverage, events, jobsOnly);
             if (HasFatalFailure())
                 return;
         }
@@ -242,6 +277,13 @@ TEST_F(GlyphLayerEdges, MissedDeadlinesAtTheEdges)
     CScheduleChart chart;
     ASSERT_TRUE(ScheduleOverloadedSet(chart, 0.05, 0.012));
     Sweep(chart, {1000, 2000}, 1800, 90, {{640, 200}});
+}
+
+TEST_F(GlyphLayerEdges, JobsOnlyMissedDeadlinesAtTheEdges)
+{
+    CScheduleChart chart;
+    ASSERT_TRUE(ScheduleOverloadedSet(chart, 0.05, 0.012));
+    Sweep(chart, {1000, 2000}, 1800, 90, {{640, 200}}, true);
 }
 
 // Marker shapes whose lines the top and bottom edges cut: steep sides,
@@ -304,6 +346,28 @@ TEST(GlyphLayerKept, ARepaintAtTheSameZoomDoesNotDrawTheLayerAgain)
     chart.Schedule(0, 0.0);
     Paint(chart, zoomed, true);
     EXPECT_TRUE(chart.LastGlyphPaint().builtLayer);
+}
+
+TEST(GlyphLayerKept, SwitchingTheJobsOnlyViewDrawsTheLayerAgain)
+{
+    // The layer of one view never stands in for the other at the same zoom.
+    RecordingUi ui;
+    CScheduleChart chart;
+    ASSERT_TRUE(ScheduleOverloadedSet(chart, 1.5, 0.4));
+    const Shot s{1144, 0, 2100, CPoint(0, 0), {1280, 1024}, QRect()};
+    for (const bool jobsOnly : {false, true, false, true}) {
+        const QImage fast = Paint(chart, s, true, jobsOnly);
+        EXPECT_TRUE(chart.LastGlyphPaint().builtLayer) << jobsOnly;
+        EXPECT_TRUE(chart.LastGlyphPaint().usedLayer) << jobsOnly;
+        const QImage every = Paint(chart, s, false, jobsOnly);
+        ASSERT_TRUE(fast == every) << "jobs only " << jobsOnly << ": " << FirstPixelApart(fast, every);
+    }
+    // The same view again, scrolled: the layer is kept.
+    Shot scrolled = s;
+    scrolled.scroll = CPoint(30, 12);
+    Paint(chart, scrolled, true, true);
+    EXPECT_FALSE(chart.LastGlyphPaint().builtLayer);
+    EXPECT_TRUE(chart.LastGlyphPaint().usedLayer);
 }
 
 TEST(GlyphLayerKept, ListsMadeByHandAreWalkedWhole)

@@ -128,6 +128,39 @@ TEST(SnapshotTool, ZoomedSnapshotCentredInTelemetrysPreemption)
     rmdir(dir);
 }
 
+TEST(SnapshotTool, JobsOnlyLeavesOutHigherWorkBetweenATasksJobs)
+{
+    char dir[] = "/tmp/chronalis-jobs-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string png = std::string(dir) + "/snap.png";
+    // The centre pixel of a snapshot at 600 000 per mille, centred on a time
+    // in a task's row.
+    auto centre = [&](const std::string& options) {
+        const ToolRun r = RunExportTool("--png " + png + " --zoom 600000 " + options + " " + ExampleTaskFile());
+        EXPECT_EQ(r.status, 0) << options << ": " << r.err;
+        const QImage image(QString::fromStdString(png));
+        std::remove(png.c_str());
+        return image.isNull() ? QRgb(0) : image.pixel(image.width() / 2, image.height() / 2);
+    };
+    const QRgb yellow = qRgb(255, 255, 0);
+    // Control's second job completed at 3 and its third is released at 8:
+    // Sensor's work at 5-6 is yellow only in the full view.
+    EXPECT_EQ(centre("--at 5.5 --task Control"), yellow);
+    EXPECT_EQ(centre("--at 5.5 --task Control --jobs-only"), qRgb(255, 255, 255));
+    // Telemetry's first job is pending throughout: its stretch stays.
+    EXPECT_EQ(centre("--at 11 --task Telemetry --jobs-only"), yellow);
+    // So are Logger's stretches within its jobs, and only they.
+    EXPECT_EQ(centre("--at 5.5 --task Logger --jobs-only"), yellow);
+    EXPECT_EQ(centre("--at 9 --task Logger --jobs-only"), qRgb(255, 255, 255));
+    rmdir(dir);
+}
+
+TEST(SnapshotTool, JobsOnlyIsListedInTheHelp)
+{
+    const ToolRun r = RunExportTool("--help");
+    EXPECT_NE(r.out.find("--jobs-only   with --zoom"), std::string::npos) << r.out;
+}
+
 TEST(SnapshotTool, BadSnapshotOptionsAreRefused)
 {
     const std::string example = " " + ExampleTaskFile();
@@ -140,6 +173,7 @@ TEST(SnapshotTool, BadSnapshotOptionsAreRefused)
         {"--png /tmp/x.png --zoom 2000 --at soon", "--at needs a time"},
         {"--png /tmp/x.png --zoom 2000 --size 10x", "--size needs WxH"},
         {"--png /tmp/x.png --at 3", "--at, --task and --size need --zoom"},
+        {"--png /tmp/x.png --jobs-only", "--jobs-only needs --zoom"},
     };
     for (const auto& c : cases) {
         const ToolRun r = RunExportTool(std::string(c.args) + example);

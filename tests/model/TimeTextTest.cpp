@@ -54,10 +54,11 @@ TEST_P(TimeTextTable, WritesTheShortestFormOfTenDigits)
     // What is shown reads back as the value rounded to ten digits, or as the
     // value itself where it is whole.
     const bool whole = std::fabs(c.value) < 1e15 && c.value == std::trunc(c.value);
-    if (std::isfinite(c.value))
+    if (std::isfinite(c.value)) {
         EXPECT_EQ(std::strtod(text.c_str(), nullptr),
                   whole ? c.value : std::strtod(TenDigits(c.value).c_str(), nullptr))
             << text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

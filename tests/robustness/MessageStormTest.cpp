@@ -78,8 +78,9 @@ TEST_F(LongJobs, NoBoxAndEveryJobCompletesAfterTheOneBefore)
             // Each job needs its computation time after it first runs, and
             // runs only once the job before it is done.
             EXPECT_GE(completions[k] - firstRuns[k], c.m_computation - 1e-9) << c.m_name.GetString() << " " << k;
-            if (k > 0)
+            if (k > 0) {
                 EXPECT_GE(firstRuns[k], completions[k - 1]) << c.m_name.GetString() << " job " << k;
+            }
         }
     }
     // The highest task is never preempted: 0.5 of every unit.

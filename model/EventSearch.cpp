@@ -172,10 +172,10 @@ double FindForward(const EventListView& list, double t, int kind)
     return 0.0;
 }
 
-double FindBackward(const EventListView& list, double t, int kind)
+template <typename AtOrAfter>
+double FindBackward(const EventListView& list, int kind, AtOrAfter atOrAfter)
 {
     const TaskEvent* e = list.events;
-    const auto atOrAfter = [t](double time) { return IsLessEqual(t - time, 0); };
     // The scan looks backward from index q - 1 (from 0 when q is 0) for each
     // index q whose event is at or after t, in increasing q, and returns the
     // last event of the kind in the first such window that holds one. A window
@@ -218,7 +218,14 @@ double FindBackward(const EventListView& list, double t, int kind)
 
 double FindEventIn(const EventListView& list, double time, int kind, int direction)
 {
-    return direction < 0 ? FindBackward(list, time, kind) : FindForward(list, time, kind);
+    if (direction >= 0)
+        return FindForward(list, time, kind);
+    return FindBackward(list, kind, [time](double at) { return IsLessEqual(time - at, 0); });
+}
+
+double FindEventBeforeIn(const EventListView& list, double time, int kind)
+{
+    return FindBackward(list, kind, [time](double at) { return time - at <= 0; });
 }
 
 bool HasEventIn(const EventListView& list, double time, int kind)

@@ -56,4 +56,7 @@ struct EventListView {
 };
 
 double FindEventIn(const EventListView& list, double time, int kind, int direction);
+// FindEventIn's backward search with "at or after the time" taken exactly
+// instead of within the tolerance.
+double FindEventBeforeIn(const EventListView& list, double time, int kind);
 bool HasEventIn(const EventListView& list, double time, int kind);

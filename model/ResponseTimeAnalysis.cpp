@@ -45,8 +45,10 @@ double ReleasesInWindow(double period, double window)
     return n;
 }
 
-RtaResult AnalyseResponseTime(const std::vector<RtaTask>& tasks, int i)
+RtaResult AnalyseResponseTime(const std::vector<RtaTask>& tasks, int i, std::vector<double>* jobCompletions)
 {
+    if (jobCompletions)
+        jobCompletions->clear();
     RtaResult r;
     const RtaTask& self = tasks[i];
     if (!std::isfinite(self.period) || !std::isfinite(self.computation))
@@ -94,6 +96,8 @@ RtaResult AnalyseResponseTime(const std::vector<RtaTask>& tasks, int i)
                 break;
             w = next;
         }
+        if (jobCompletions)
+            jobCompletions->push_back(w);
         const double response = w - q * t;
         if (q == 0 || response > r.wcrt) {
             r.wcrt = response;

@@ -36,7 +36,10 @@ double ReleasesInWindow(double period, double window);
 // the model's smallest usable period take no part as interferers, since the
 // schedule never runs them; their own result is Unbounded. Computation times
 // below 1e-6 count as 1e-6, the demand the schedule gives such jobs.
-RtaResult AnalyseResponseTime(const std::vector<RtaTask>& tasks, int i);
+// With jobCompletions, also the analysed completion w_q of every job q of the
+// busy period, in job order (the job released at q·T completes at w_q).
+RtaResult AnalyseResponseTime(const std::vector<RtaTask>& tasks, int i,
+                              std::vector<double>* jobCompletions = nullptr);
 
 // The analysis of every task.
 std::vector<RtaResult> AnalyseResponseTimes(const std::vector<RtaTask>& tasks);

@@ -368,7 +368,13 @@ bool CTaskChannel::IsPreemptedAt(double time) const
         return true;
     if (HasEvent(time, RESUME))
         return false;
-    return FindEvent(time, PREEMPTED, -1) > FindEvent(time, RESUME, -1);
+    // The events within the tolerance before the time count as before it:
+    // a RESUME a few millionths before a release (the sum of other times,
+    // never quite equal) would otherwise be passed over, and the job held as
+    // preempted until some later RESUME, while the processor stands idle.
+    SettleIfPending();
+    const EventListView view = View();
+    return FindEventBeforeIn(view, time, PREEMPTED) > FindEventBeforeIn(view, time, RESUME);
 }
 
 double CTaskChannel::NextRunnableTime(double time) const
@@ -453,24 +459,29 @@ int CTaskChannel::FreeTimeWalk(double time, double demand, TimeInterval* out, in
 int CTaskChannel::PreemptRegion(TimeInterval& first, const TimeInterval& busy, const TimeInterval& region,
                                 TimeInterval& second) const
 {
+    // The tests are exact: taken within the tolerance, a busy interval that
+    // ends a few millionths after a release (or begins just before one) lost
+    // that piece, so the lower task ran beside the higher one, and every task
+    // below both saw two stretches overlap and ran through the second.
+    const auto AtLeast = [](double a, double b) { return a >= b; };
     const TimeInterval& X = busy;
     const TimeInterval& R = region;
     first = X;
     if (X.start > R.end || R.start > X.end)
         return 0;
-    if (IsGreaterEqual(X.start, R.start) && IsGreaterEqual(R.end, X.end))
+    if (AtLeast(X.start, R.start) && AtLeast(R.end, X.end))
         return -1;
-    if (IsGreaterEqual(X.start, R.start) && IsGreaterEqual(R.end, X.start)) {
+    if (AtLeast(X.start, R.start) && AtLeast(R.end, X.start)) {
         first.start = R.end;
         first.end = X.end;
         return 1;
     }
-    if (IsGreaterEqual(X.end, R.start) && IsGreaterEqual(R.end, X.end)) {
+    if (AtLeast(X.end, R.start) && AtLeast(R.end, X.end)) {
         first.start = X.start;
         first.end = R.start;
         return 1;
     }
-    if (IsGreaterEqual(R.start, X.start) && IsGreaterEqual(X.end, R.end)) {
+    if (AtLeast(R.start, X.start) && AtLeast(X.end, R.end)) {
         first.start = X.start;
         first.end = R.start;
         second.start = R.end;

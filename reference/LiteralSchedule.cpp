@@ -21,11 +21,6 @@ bool LessEqual(double a, double b)
     return Equal(a, b) || a < b;
 }
 
-bool GreaterEqual(double a, double b)
-{
-    return Equal(a, b) || a > b;
-}
-
 bool Precedes(const TaskEvent& b, const TaskEvent& a)
 {
     if (b.time < a.time)
@@ -80,13 +75,29 @@ double FindEvent(const TaskEvent* events, int n, double time, int kind, int dire
     return 0.0;
 }
 
+namespace {
+
+// FindEvent's backward search, with "at or after the time" taken exactly.
+double FindEventBefore(const TaskEvent* events, int n, double time, int kind)
+{
+    for (int i = 0; i < n; ++i)
+        if (time - events[i].time <= 0)
+            for (int j = (i > 0 ? i - 1 : 0); j >= 0; --j)
+                if (events[j].kind == kind)
+                    return events[j].time;
+    return 0.0;
+}
+
+} // namespace
+
 bool IsPreemptedAt(const TaskEvent* events, int n, double time)
 {
     if (HasEvent(events, n, time, PREEMPTED))
         return true;
     if (HasEvent(events, n, time, RESUME))
         return false;
-    return FindEvent(events, n, time, PREEMPTED, -1) > FindEvent(events, n, time, RESUME, -1);
+    // Events within the tolerance before the time are before it.
+    return FindEventBefore(events, n, time, PREEMPTED) > FindEventBefore(events, n, time, RESUME);
 }
 
 double NextRunnableTime(const TaskEvent* events, int n, double time)
@@ -141,20 +152,22 @@ int GetFreeTimeBound(const TaskEvent* events, int n, double time, double demand,
 
 int PreemptRegion(TimeInterval& first, const TimeInterval& X, const TimeInterval& R, TimeInterval& second)
 {
+    // Exact tests: a piece within the tolerance of a region is kept.
+    const auto AtLeast = [](double a, double b) { return a >= b; };
     first = X;
     if (X.start > R.end || R.start > X.end)
         return 0;
-    if (GreaterEqual(X.start, R.start) && GreaterEqual(R.end, X.end))
+    if (AtLeast(X.start, R.start) && AtLeast(R.end, X.end))
         return -1;
-    if (GreaterEqual(X.start, R.start) && GreaterEqual(R.end, X.start)) {
+    if (AtLeast(X.start, R.start) && AtLeast(R.end, X.start)) {
         first = {R.end, X.end};
         return 1;
     }
-    if (GreaterEqual(X.end, R.start) && GreaterEqual(R.end, X.end)) {
+    if (AtLeast(X.end, R.start) && AtLeast(R.end, X.end)) {
         first = {X.start, R.start};
         return 1;
     }
-    if (GreaterEqual(R.start, X.start) && GreaterEqual(X.end, R.end)) {
+    if (AtLeast(R.start, X.start) && AtLeast(X.end, R.end)) {
         first = {X.start, R.start};
         second = {R.end, X.end};
         return 2;

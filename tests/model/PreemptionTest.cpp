@@ -84,6 +84,25 @@ TEST(IsPreemptedAt, TheWideningBackwardSearchDecidesBetweenEvents)
     EXPECT_TRUE(last.c.IsPreemptedAt(3));
 }
 
+TEST(IsPreemptedAt, EventsJustBeforeTheTimeAreBeforeIt)
+{
+    // A higher task's stretch that ends three millionths before a release
+    // (two sums of different times): the task is free at the release. Were
+    // the RESUME taken as at the release, the older pair would decide, and
+    // the task would wait for a RESUME that never comes.
+    ListFixture resumed(
+        {{RELEASE, 0}, {PREEMPTED, 1}, {RESUME, 2}, {PREEMPTED, 3}, {RESUME, 5 - 3e-6}, {RELEASE, 5}});
+    EXPECT_FALSE(resumed.c.IsPreemptedAt(5));
+    RecordingUi ui;
+    EXPECT_EQ(resumed.c.NextRunnableTime(5), 5);
+    EXPECT_TRUE(ui.messages.empty());
+    // One that begins just before it: the task waits for its end.
+    ListFixture preempted(
+        {{RELEASE, 0}, {PREEMPTED, 2}, {RESUME, 4}, {PREEMPTED, 5 - 3e-6}, {RESUME, 7}, {RELEASE, 8}});
+    EXPECT_TRUE(preempted.c.IsPreemptedAt(5));
+    EXPECT_EQ(preempted.c.NextRunnableTime(5), 7);
+}
+
 TEST(NextRunnableTime, SkipsToTheNextResume)
 {
     ListFixture f({{PREEMPTED, 2}, {RESUME, 4}});
@@ -199,6 +218,17 @@ INSTANTIATE_TEST_SUITE_P(
                       RegionCase{"EndsAtAnInstantRegion", {0, 5}, {5, 5}, 1, {0, 5}, {}},
                       RegionCase{"PartBeforeTheRegion", {0, 3}, {2, 5}, 1, {0, 2}, {}},
                       RegionCase{"InstantRegionStrictlyInside", {0, 12}, {5, 5}, 2, {0, 5}, {5, 12}},
+                      // A few millionths from the region count: no piece of the higher
+                      // task's work is lost, however short.
+                      RegionCase{"EndsJustAfterAnInstantRegion", {0, 5 + 5e-6}, {5, 5}, 2, {0, 5}, {5, 5 + 5e-6}},
+                      RegionCase{"StartsJustBeforeAnInstantRegion", {5 - 5e-6, 7}, {5, 5}, 2, {5 - 5e-6, 5}, {5, 7}},
+                      RegionCase{"AroundAnInstantRegionWithinTheTolerance",
+                                 {5 - 4e-6, 5 + 4e-6},
+                                 {5, 5},
+                                 2,
+                                 {5 - 4e-6, 5},
+                                 {5, 5 + 4e-6}},
+                      RegionCase{"EndsJustInsideARegion", {0, 4 - 5e-6}, {4, 7}, 0, {0, 4 - 5e-6}, {}},
                       // A region of some length tells its start (end of the first part) from
                       // its end (start of the second part).
                       RegionCase{"RegionStrictlyInside", {0, 12}, {4, 7}, 2, {0, 4}, {7, 12}}),

@@ -231,6 +231,11 @@ TEST(EventBudget, EstimateIsCloseToTheEventsProduced)
         {{4, 1.5, 1}, {6, 2, 2}, {12, 4.5, 3}},
         {{3, 1, 1}, {7, 2, 2}, {40, 3, 3}, {41, 1, 4}},
         {{1, 0.1, 1}, {2, 0.3, 2}, {50, 10, 3}},
+        // Jobs that run in hundreds or thousands of stretches, and jobs that
+        // wait for their task's previous one: the estimate still bounds them.
+        {{1, 0.5, 7}, {300, 200, 6}, {300, 200, 5}, {300, 200, 4}, {3000, 1, 3}},
+        {{1, 0.9, 3}, {5100, 499.95, 2}, {5200, 1, 1}},
+        {{2, 1, 2}, {3, 2.5, 1}, {7, 1, 0}},
     };
     for (const std::vector<Task>& tasks : sets) {
         RecordingUi ui;

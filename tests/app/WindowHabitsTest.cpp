@@ -61,6 +61,15 @@ protected:
         ASSERT_EQ(std::rename(temp.toLocal8Bit().constData(), Path().c_str()), 0);
     }
 
+    // Opens and shows the dialog; saving takes `answer` as the chosen file.
+    static void ShowAskingForFiles(CChronalisDlg& dlg, QString& answer)
+    {
+        dlg.OnInitDialog();
+        dlg.show();
+        QApplication::processEvents();
+        dlg.m_chooseExportFile = [&answer](const QString&) { return answer; };
+    }
+
     // Schedules counted by their first progress line.
     int Schedules() const
     {
@@ -344,11 +353,8 @@ TEST_F(WindowHabits, FileGoneDuringASaveIsNotReportedByTheWatcher)
 TEST_F(WindowHabits, CtrlSSavesTheWholePageInTheFormatOfTheExtension)
 {
     CChronalisDlg dlg(nullptr, Write(kExample));
-    dlg.OnInitDialog();
-    dlg.show();
-    QApplication::processEvents();
     QString answer;
-    dlg.m_chooseExportFile = [&](const QString&) { return answer; };
+    ShowAskingForFiles(dlg, answer);
     QShortcut* save = ShortcutFor(dlg, QKeySequence(Qt::CTRL | Qt::Key_S));
     ASSERT_NE(save, nullptr);
 
@@ -434,11 +440,8 @@ int YellowPixelsOf(const QImage& image)
 TEST_F(WindowHabits, JobsOnlyKeyWorksFromAButtonIsSavedWithTheViewAndOutlivesAReload)
 {
     CChronalisDlg dlg(nullptr, Write(kExample));
-    dlg.OnInitDialog();
-    dlg.show();
-    QApplication::processEvents();
     QString answer;
-    dlg.m_chooseExportFile = [&](const QString&) { return answer; };
+    ShowAskingForFiles(dlg, answer);
     QShortcut* saveView = ShortcutFor(dlg, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     QShortcut* savePage = ShortcutFor(dlg, QKeySequence(Qt::CTRL | Qt::Key_S));
     ASSERT_NE(saveView, nullptr);

@@ -34,12 +34,23 @@ void PrintTo(const JobTextCase& c, std::ostream* os)
     *os << c.what;
 }
 
-std::string DetailsAt(const std::vector<TaskSpec>& tasks, int channel, double time)
-{
+// The tasks scheduled in period order, without showing any box.
+struct ScheduledTasks {
+    explicit ScheduledTasks(const std::vector<TaskSpec>& tasks)
+    {
+        AddTasks(chart, tasks);
+        scheduled = chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD) && chart.Schedule(0, 0.0);
+    }
     RecordingUi quiet;
     CScheduleChart chart;
-    AddTasks(chart, tasks);
-    if (!chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD) || !chart.Schedule(0, 0.0))
+    bool scheduled = false;
+};
+
+std::string DetailsAt(const std::vector<TaskSpec>& tasks, int channel, double time)
+{
+    ScheduledTasks set(tasks);
+    const CScheduleChart& chart = set.chart;
+    if (!set.scheduled)
         return "not scheduled";
     const CTaskChannel& c = *chart.m_TaskScreens.GetAt(0, channel);
     const double horizon = chart.m_DataScale[0].xmax;
@@ -82,11 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
 // The long chart's tenth job really carries the noise the text drops.
 TEST(JobDetails, LongChartJobHasANoisyResponse)
 {
-    RecordingUi quiet;
-    CScheduleChart chart;
-    AddTasks(chart, LONG_CHART_TASKS);
-    ASSERT_TRUE(chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD));
-    ASSERT_TRUE(chart.Schedule(0, 0.0));
+    ScheduledTasks set(LONG_CHART_TASKS);
+    ASSERT_TRUE(set.scheduled);
+    const CScheduleChart& chart = set.chart;
     const JobDetails job = DescribeJobAt(*chart.m_TaskScreens.GetAt(0, 0), 9003, chart.m_DataScale[0].xmax);
     ASSERT_EQ(job.job, 9);
     ASSERT_TRUE(job.completed);
@@ -98,11 +107,9 @@ TEST(JobDetails, LongChartJobHasANoisyResponse)
 // Where the job first ran is the completion pass's own record, for every job.
 TEST(JobDetails, StartIsTheFirstRunOfEachJob)
 {
-    RecordingUi quiet;
-    CScheduleChart chart;
-    AddTasks(chart, EXAMPLE_TASKS);
-    ASSERT_TRUE(chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD));
-    ASSERT_TRUE(chart.Schedule(0, 0.0));
+    ScheduledTasks set(EXAMPLE_TASKS);
+    ASSERT_TRUE(set.scheduled);
+    const CScheduleChart& chart = set.chart;
     const double horizon = chart.m_DataScale[0].xmax;
     int seen = 0;
     for (int i = 0; i < chart.GetTaskCount(0); ++i) {

@@ -8,6 +8,7 @@
 #include "chart/GlyphOps.h"
 #include "chart/LabelSpacing.h"
 #include "chart/NumberFormat.h"
+#include "model/Horizon.h"
 #include "model/TaskChannel.h"
 #include "platform/GdiTypes.h"
 #include "platform/PixelLayer.h"
@@ -247,6 +248,9 @@ public:
     // when cancel is asked to stop (by the user through a repeated message
     // box of the passes, or by whoever else holds it).
     bool Schedule(int pindex, double horizonHint, CancelToken& cancel);
+    // The horizon Schedule computes up to: the longest period (the default),
+    // or the one the user chose instead.
+    HorizonChoice m_horizonChoice;
 
     // Row geometry: chart y of row boundary k (0 = the plot's upper edge,
     // the channel count = its lower edge), and the unrounded chart x of time t.

@@ -344,6 +344,14 @@ bool CScheduleChart::Schedule(int pindex, double horizonHint, CancelToken& cance
     }
     if (H > 2 * maxP)
         H = 2 * maxP;
+    if (m_horizonChoice.kind != HorizonChoice::Longest) {
+        std::string why;
+        H = ChosenHorizon(m_horizonChoice, c.data(), n, why);
+        if (std::isnan(H)) {
+            AfxMessageBox(why, AppTitle());
+            return false;
+        }
+    }
 
     // A task set whose schedule would take unbounded work is refused with a
     // message before any pass runs; the processor is then not marked ready.

@@ -7,6 +7,7 @@
 // completion within 2e-5 of a release of the task or of a higher one.
 #include "RecordingUi.h"
 #include "chart/RealTimePlot.h"
+#include "model/Horizon.h"
 #include "model/ResponseTimeAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -63,11 +64,15 @@ struct Agreement {
 };
 
 // Schedules the set in rate-monotonic order and compares each task's jobs of
-// its busy period with the analysis.
-Agreement CompareWithAnalysis(const std::vector<AgreementTask>& set)
+// its busy period with the analysis. Up to the longest busy period as the
+// horizon, every job of every busy period must lie in the chart, and the
+// chart's worst response of each task is then its analysed worst case.
+Agreement CompareWithAnalysis(const std::vector<AgreementTask>& set, bool busyHorizon = false)
 {
     RecordingUi ui; // a box would be a fault; it shows in the comparison
     CScheduleChart chart;
+    if (busyHorizon)
+        chart.m_horizonChoice.kind = HorizonChoice::BusyPeriod;
     for (const AgreementTask& t : set)
         chart.AddTask(0, "T", 0, t.period, t.deadline, t.computation, 0.0);
     Agreement result;
@@ -91,12 +96,19 @@ Agreement CompareWithAnalysis(const std::vector<AgreementTask>& set)
         if (AnalyseResponseTime(tasks, i, &analysed).outcome != RtaOutcome::Bounded)
             continue;
         const std::vector<double>& chartCompletions = chart.m_TaskScreens.GetAt(0, i)->JobCompletions();
-        for (size_t q = 0; q < analysed.size() && analysed[q] <= horizon; ++q) {
-            bool tie = false;
-            for (int j = 0; j <= i && !tie; ++j)
-                tie = NearARelease(analysed[q], tasks[j].period);
-            if (tie)
+        const RtaResult analysis = AnalyseResponseTime(tasks, i);
+        double worstInChart = -INFINITY;
+        bool tied = false;
+        for (size_t q = 0; q < analysed.size() && (busyHorizon || analysed[q] <= horizon); ++q) {
+            for (int j = 0; j <= i && !tied; ++j)
+                tied = NearARelease(analysed[q], tasks[j].period);
+            if (tied)
                 break;
+            if (analysed[q] > horizon + TIME_TOLERANCE) {
+                result.firstDifference = "task " + std::to_string(i) + " job " + std::to_string(q)
+                    + " completes after the busy horizon " + std::to_string(horizon);
+                return result;
+            }
             const double inChart = q < chartCompletions.size() ? chartCompletions[q] : NAN;
             if (!(std::fabs(inChart - analysed[q]) <= TIME_TOLERANCE)) {
                 std::ostringstream text;
@@ -107,6 +119,12 @@ Agreement CompareWithAnalysis(const std::vector<AgreementTask>& set)
                 return result;
             }
             ++result.jobsCompared;
+            worstInChart = std::max(worstInChart, inChart - q * tasks[i].period);
+        }
+        if (busyHorizon && !tied && !(std::fabs(worstInChart - analysis.wcrt) <= TIME_TOLERANCE)) {
+            result.firstDifference = "task " + std::to_string(i) + ": worst response in the chart "
+                + std::to_string(worstInChart) + ", analysed " + std::to_string(analysis.wcrt);
+            return result;
         }
     }
     return result;
@@ -132,6 +150,7 @@ struct AgreementFamily {
     double shortest, longest;
     double minUtilisation, maxUtilisation;
     int decimals;
+    bool busyHorizon = false;
 };
 
 class BusyPeriodAgreement : public ::testing::TestWithParam<AgreementFamily> {};
@@ -146,7 +165,7 @@ TEST_P(BusyPeriodAgreement, EveryJobOfTheBusyPeriodCompletesWhereTheAnalysisSays
     for (int k = 0; k < f.sets; ++k) {
         const std::vector<AgreementTask> set =
             RandomSet(rng, tasksIn(rng), f.shortest, f.longest, utilisationIn(rng), f.decimals);
-        const Agreement a = CompareWithAnalysis(set);
+        const Agreement a = CompareWithAnalysis(set, f.busyHorizon);
         ASSERT_EQ(a.firstDifference, "") << "set " << k << ":" << Describe(set);
         compared += a.jobsCompared;
     }
@@ -154,14 +173,15 @@ TEST_P(BusyPeriodAgreement, EveryJobOfTheBusyPeriodCompletesWhereTheAnalysisSays
     EXPECT_GE(compared, f.sets);
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, BusyPeriodAgreement,
-                         ::testing::Values(AgreementFamily{"SmallWholePeriods", 900, 2, 8, 1, 50, 0.3, 1.0, 0},
-                                           AgreementFamily{"SmallDecimalPeriods", 900, 2, 8, 1, 50, 0.3, 1.0, 3},
-                                           AgreementFamily{"TwentyTasks", 300, 10, 30, 2, 100, 0.6, 0.95, 2},
-                                           AgreementFamily{"HundredsOfTasks", 50, 100, 500, 10, 100, 0.7, 0.9, 3}),
-                         [](const ::testing::TestParamInfo<AgreementFamily>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Families, BusyPeriodAgreement,
+    ::testing::Values(AgreementFamily{"SmallWholePeriods", 900, 2, 8, 1, 50, 0.3, 1.0, 0},
+                      AgreementFamily{"SmallDecimalPeriods", 900, 2, 8, 1, 50, 0.3, 1.0, 3},
+                      AgreementFamily{"TwentyTasks", 300, 10, 30, 2, 100, 0.6, 0.95, 2},
+                      AgreementFamily{"HundredsOfTasks", 50, 100, 500, 10, 100, 0.7, 0.9, 3},
+                      AgreementFamily{"SmallSetsUpToTheBusyPeriod", 600, 2, 8, 1, 50, 0.3, 1.0, 2, true},
+                      AgreementFamily{"TwentyTasksUpToTheBusyPeriod", 100, 10, 30, 2, 100, 0.6, 0.95, 1, true}),
+    [](const ::testing::TestParamInfo<AgreementFamily>& info) { return std::string(info.param.name); });
 
 // The worked example of a deadline beyond the period: periods 70 and 100,
 // computations 26 and 62. The second task's busy period holds seven jobs.

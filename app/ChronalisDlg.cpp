@@ -1,5 +1,7 @@
 #include "app/ChronalisDlg.h"
 
+#include "app/HorizonDialog.h"
+
 #include "app/PlotEntry.h"
 #include "app/TaskFileWatcher.h"
 #include "model/SchedulingPolicy.h"
@@ -185,6 +187,8 @@ CChronalisDlg::CChronalisDlg(QWidget* parent, const std::string& taskFile) : QDi
     addShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &CChronalisDlg::OnExportPage);
     addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &CChronalisDlg::OnExportView);
     m_chooseExportFile = [this](const QString& title) { return ChooseExportFileWithDialog(title); };
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), &CChronalisDlg::OnChooseHorizon);
+    m_askHorizon = [this](HorizonChoice& choice) { return AskHorizonWithDialog(this, choice); };
 
     m_icon = LoadAppIcon();
 }
@@ -243,6 +247,8 @@ void CChronalisDlg::ShowTasks()
     PlaceChartInTabOrder();
     for (const TaskInfo& task : m_taskList)
         PlotAddTask(0, task.name.c_str(), task.period, task.deadline, task.computation, task.start, task.priority);
+    if (ChronalisWnd* wnd = PlotWindow())
+        wnd->m_Chart.m_horizonChoice = m_horizonChoice;
     PlotSortAndSchedule(0, SCHEDULE_BY_PERIOD); // a failure leaves the chart blank
     PlotSelectProcessor(0);
 }
@@ -366,9 +372,20 @@ void CChronalisDlg::UpdateTitle()
     QString title = QStringLiteral("Chronalis");
     if (m_bFileInTitle)
         title += QStringLiteral(" \u2014 ") + QFileInfo(QFile::decodeName(m_strTaskFile.c_str())).fileName();
+    if (m_horizonChoice.kind != HorizonChoice::Longest)
+        title += QStringLiteral(" (horizon: %1)").arg(QString::fromStdString(HorizonChoiceText(m_horizonChoice)));
     if (m_reloadedAt.isValid())
         title += QStringLiteral(" (reloaded at %1)").arg(m_reloadedAt.toString(QStringLiteral("HH:mm:ss")));
     setWindowTitle(title);
+}
+
+void CChronalisDlg::OnChooseHorizon()
+{
+    HorizonChoice choice = m_horizonChoice;
+    if (!m_askHorizon || !m_askHorizon(choice) || choice == m_horizonChoice)
+        return;
+    m_horizonChoice = choice;
+    ReloadTaskFile(false);
 }
 
 void CChronalisDlg::ReloadTaskFile(bool automatic)

@@ -7,6 +7,7 @@
 // units of the dialog's font, as a dialog template is.
 #pragma once
 
+#include "model/Horizon.h"
 #include "model/TaskFile.h"
 #include "platform/GdiTypes.h"
 
@@ -108,6 +109,12 @@ public:
     // Asks for the name of the file to save (the title is the question);
     // empty when the user cancels. A file dialog unless replaced.
     std::function<QString(const QString& title)> m_chooseExportFile;
+
+    // Ctrl+H: asks for the horizon (m_askHorizon, a dialog unless a test
+    // answers) and computes the chart again up to it; F5 and reloads keep it.
+    void OnChooseHorizon();
+    std::function<bool(HorizonChoice& choice)> m_askHorizon;
+    HorizonChoice m_horizonChoice;
     // The line shown in the chart area when the task list is empty.
     QString EmptyNoteText() const;
 

@@ -111,6 +111,7 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QDialog(parent)
                         "+ or =: zoom in; -: zoom out; 0 or Ctrl+0: fit the page width<br>"
                         "J: jobs only on and off: yellow bars only while the row's own job is pending<br>"
                         "F5: read the task file again (also done when the file changes)<br>"
+                        "Ctrl+H: the horizon: longest period, longest busy period, hyperperiod or a time<br>"
                         "Ctrl+S: save the whole chart; Ctrl+Shift+S: save the view (PNG, SVG or PDF)<br>"
                         "F3 / N: next missed deadline; Shift+F3 / Shift+N: previous<br>"
                         "F2: report of every task, with the analysed worst-case response<br>"

@@ -511,3 +511,55 @@ TEST_F(WindowHabits, MissingFileKeepsItsMessageAndShowsTheNote)
 }
 
 } // namespace
+
+// Ctrl+H computes the chart again up to the chosen horizon, which the title
+// names; F5 keeps the choice, and the longest period brings the first chart
+// back.
+TEST_F(WindowHabits, CtrlHChoosesTheHorizonAndReloadsKeepIt)
+{
+    CChronalisDlg dlg(nullptr, Write("CPU\n1 A 70 0 26 0 2\n2 B 100 118 62 0 1\n"));
+    dlg.OnInitDialog();
+    dlg.show();
+    QApplication::processEvents();
+    const QString firstTitle = dlg.windowTitle();
+    auto horizon = [] { return PlotWindow()->m_Chart.m_DataScale[0].xmax; };
+    ASSERT_EQ(horizon(), 100);
+    HorizonChoice answer;
+    bool confirm = true;
+    int asked = 0;
+    dlg.m_askHorizon = [&](HorizonChoice& choice) {
+        ++asked;
+        if (confirm)
+            choice = answer;
+        return confirm;
+    };
+    QShortcut* ctrlH = ShortcutFor(dlg, QKeySequence(Qt::CTRL | Qt::Key_H));
+    ASSERT_NE(ctrlH, nullptr);
+
+    answer.kind = HorizonChoice::BusyPeriod;
+    emit ctrlH->activated();
+    EXPECT_EQ(asked, 1);
+    EXPECT_GE(horizon(), 518); // B's worst job, released at 400, completes at 518
+    EXPECT_EQ(PlotWindow()->m_Chart.m_TaskScreens.GetAt(0, 1)->JobCompletions().at(4), 518);
+    EXPECT_TRUE(dlg.windowTitle().contains(QStringLiteral("(horizon: busy)"))) << dlg.windowTitle().toStdString();
+
+    emit ShortcutFor(dlg, QKeySequence(Qt::Key_F5))->activated();
+    EXPECT_GE(horizon(), 518);
+
+    confirm = false; // Cancel changes nothing
+    emit ctrlH->activated();
+    EXPECT_GE(horizon(), 518);
+
+    confirm = true;
+    answer.kind = HorizonChoice::Fixed;
+    answer.time = 250;
+    emit ctrlH->activated();
+    EXPECT_EQ(horizon(), 250);
+    EXPECT_TRUE(dlg.windowTitle().contains(QStringLiteral("(horizon: 250)")));
+
+    answer.kind = HorizonChoice::Longest;
+    emit ctrlH->activated();
+    EXPECT_EQ(horizon(), 100);
+    EXPECT_FALSE(dlg.windowTitle().contains(QStringLiteral("horizon")));
+    EXPECT_TRUE(dlg.windowTitle().startsWith(firstTitle));
+}

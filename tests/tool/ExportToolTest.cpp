@@ -8,6 +8,7 @@
 #include "model/TaskFile.h"
 
 #include <QImage>
+#include <QXmlStreamReader>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -292,4 +293,30 @@ TEST_F(TaskFileFixture, PngOfADenseSetHoldsThePixelsOfEveryDrawing)
         for (int x = 0; x < every.width(); ++x)
             apart += written.pixel(x, y) != every.pixel(x, y);
     EXPECT_EQ(apart, 0) << "pixels that differ";
+}
+
+// Names with characters XML forbids still give an SVG that is XML: they are
+// drawn as U+FFFD, as on the screen.
+TEST_F(TaskFileFixture, SvgOfNamesWithControlCharactersIsXml)
+{
+    Write("CPU0\n1 bell\x07\x1b[31m 10 0 3 0 1\n2 odd\xEF\xBF\xBE 5 0 2 0 2\n");
+    const std::string svg = m_dir + "/names.svg";
+    ToolRun r = RunExportTool("--svg " + svg + " " + m_path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = ReadWholeFile(svg);
+    QXmlStreamReader xml(QByteArray::fromStdString(text));
+    QString drawn;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::Characters)
+            drawn += xml.text();
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line " << xml.lineNumber();
+    EXPECT_TRUE(drawn.contains(QChar(0xFFFD))) << drawn.toStdString();
+    EXPECT_EQ(text.find('\x07'), std::string::npos);
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    if (access("/usr/bin/xmllint", X_OK) == 0) {
+        const CommandResult lint = RunCommand("xmllint --noout " + ShellQuote(svg));
+        EXPECT_EQ(lint.status, 0) << lint.err;
+    }
+    std::remove(svg.c_str());
 }

@@ -1,6 +1,8 @@
 #include "tools/Snapshot.h"
 
 #include "app/ChronalisDlg.h"
+#include "export/ChartExport.h"
+#include "export/SaveThrough.h"
 #include "platform/PlatformUi.h"
 #include "view/ChronalisWnd.h"
 #include "view/ViewCentre.h"
@@ -50,34 +52,44 @@ int FindRow(const CScheduleChart& chart, const std::string& name)
     return -1;
 }
 
-bool SaveImageAsPdf(const QImage& image, const std::string& path)
+bool SaveImageAsPdf(const QImage& image, const std::string& path, QString* error)
 {
-    QPdfWriter writer(QString::fromStdString(path));
-    writer.setResolution(96);
-    const QSizeF mm(image.width() * 25.4 / 96, image.height() * 25.4 / 96);
-    writer.setPageLayout(QPageLayout(QPageSize(mm, QPageSize::Millimeter), QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    writer.setCreator("Chronalis");
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return false;
-    painter.drawImage(QPoint(0, 0), image);
-    return painter.end();
+    return SaveThrough(
+        QString::fromStdString(path),
+        [&](QIODevice& device) {
+            QPdfWriter writer(&device);
+            writer.setResolution(96);
+            const QSizeF mm(image.width() * 25.4 / 96, image.height() * 25.4 / 96);
+            writer.setPageLayout(QPageLayout(QPageSize(mm, QPageSize::Millimeter), QPageLayout::Portrait,
+                                             QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+            writer.setCreator("Chronalis");
+            QPainter painter;
+            if (!painter.begin(&writer))
+                return false;
+            painter.drawImage(QPoint(0, 0), image);
+            return painter.end();
+        },
+        error);
 }
 
-bool SaveImageAsSvg(const QImage& image, const std::string& path)
+bool SaveImageAsSvg(const QImage& image, const std::string& path, QString* error)
 {
-    QSvgGenerator generator;
-    generator.setFileName(QString::fromStdString(path));
-    generator.setResolution(96);
-    generator.setSize(image.size());
-    generator.setViewBox(QRect(QPoint(0, 0), image.size()));
-    generator.setTitle("Chronalis schedule");
-    QPainter painter;
-    if (!painter.begin(&generator))
-        return false;
-    painter.drawImage(QPoint(0, 0), image);
-    return painter.end();
+    return SaveThrough(
+        QString::fromStdString(path),
+        [&](QIODevice& device) {
+            QSvgGenerator generator;
+            generator.setOutputDevice(&device);
+            generator.setResolution(96);
+            generator.setSize(image.size());
+            generator.setViewBox(QRect(QPoint(0, 0), image.size()));
+            generator.setTitle("Chronalis schedule");
+            QPainter painter;
+            if (!painter.begin(&generator))
+                return false;
+            painter.drawImage(QPoint(0, 0), image);
+            return painter.end();
+        },
+        error);
 }
 
 } // namespace
@@ -133,17 +145,19 @@ int WriteSnapshots(const std::list<TaskInfo>& tasks, int policy, const SnapshotO
     const QImage image = wnd.viewport()->grab().toImage();
 
     int status = 0;
-    auto check = [&](bool ok, const std::string& path) {
+    auto check = [&](bool ok, const std::string& path, const QString& why) {
         if (!ok) {
-            std::fprintf(stderr, "chronalis-export: cannot write %s\n", path.c_str());
+            std::fprintf(stderr, "chronalis-export: cannot write %s: %s\n", path.c_str(),
+                         why.toLocal8Bit().constData());
             status = 1;
         }
     };
+    QString why;
     if (!png.empty())
-        check(!image.isNull() && image.save(QString::fromStdString(png), "PNG"), png);
+        check(!image.isNull() && SavePng(image, QString::fromStdString(png), &why), png, why);
     if (!pdf.empty())
-        check(SaveImageAsPdf(image, pdf), pdf);
+        check(SaveImageAsPdf(image, pdf, &why), pdf, why);
     if (!svg.empty())
-        check(SaveImageAsSvg(image, svg), svg);
+        check(SaveImageAsSvg(image, svg, &why), svg, why);
     return status;
 }

@@ -20,11 +20,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -324,30 +329,74 @@ int RenderRequested(const Options& options, CScheduleChart& chart, bool schedule
     QApplication app(argc, argv);
     chart.m_nCurPlot = 0;
     int status = 0;
+    QString why;
     auto report = [&](bool ok, const std::string& path) {
         if (!ok) {
-            std::fprintf(stderr, "chronalis-export: cannot write %s\n", path.c_str());
+            std::fprintf(stderr, "chronalis-export: cannot write %s: %s\n", path.c_str(),
+                         why.toLocal8Bit().constData());
             status = 1;
         }
     };
     if (!options.png.empty())
-        report(ExportChartPng(chart, QString::fromStdString(options.png), options.dpi, scheduled), options.png);
+        report(ExportChartPng(chart, QString::fromStdString(options.png), options.dpi, scheduled, &why),
+               options.png);
     if (!options.pdf.empty())
-        report(ExportChartPdf(chart, QString::fromStdString(options.pdf), scheduled), options.pdf);
+        report(ExportChartPdf(chart, QString::fromStdString(options.pdf), scheduled, &why), options.pdf);
     if (!options.svg.empty())
-        report(ExportChartSvg(chart, QString::fromStdString(options.svg), scheduled), options.svg);
+        report(ExportChartSvg(chart, QString::fromStdString(options.svg), scheduled, &why), options.svg);
     return status;
 }
 
-} // namespace
+// Whether two paths name one file: the same inode when both exist,
+// otherwise the same absolute path once cleaned.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa {};
+    struct stat sb {};
+    if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    auto absolute = [](const std::string& path) {
+        return QDir::cleanPath(QFileInfo(QString::fromStdString(path)).absoluteFilePath());
+    };
+    return absolute(a) == absolute(b);
+}
 
-int main(int argc, char** argv)
+// An output over the task file would destroy the input, and two outputs in
+// one file would leave only the last: both are refused as usage errors.
+// Returns 0 or the exit status 2, with a message.
+int CheckOutputPaths(const Options& options)
+{
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--png", &options.png}, {"--pdf", &options.pdf}, {"--svg", &options.svg}};
+    for (size_t i = 0; i < std::size(outputs); ++i) {
+        const std::string& path = *outputs[i].second;
+        if (path.empty())
+            continue;
+        if (SameFile(path, options.taskFile)) {
+            std::fprintf(stderr, "chronalis-export: %s names the task file %s, which it would overwrite\n",
+                         outputs[i].first, path.c_str());
+            return 2;
+        }
+        for (size_t k = i + 1; k < std::size(outputs); ++k) {
+            if (!outputs[k].second->empty() && SameFile(path, *outputs[k].second)) {
+                std::fprintf(stderr, "chronalis-export: %s and %s name the same file %s\n", outputs[i].first,
+                             outputs[k].first, path.c_str());
+                return 2;
+            }
+        }
+    }
+    return 0;
+}
+
+int Run(int argc, char** argv)
 {
     ToolUi ui;
     InstallPlatformUi(&ui);
 
     Options options;
-    const int status = ParseOptions(argc, argv, options);
+    int status = ParseOptions(argc, argv, options);
+    if (status == 0)
+        status = CheckOutputPaths(options);
     if (status != 0)
         return status < 0 ? 0 : status;
 
@@ -379,9 +428,31 @@ int main(int argc, char** argv)
     }
     if (options.report) {
         PrintReport(stdout, ReportOfChart(chart, scheduled), options.reportFormat);
-        std::fflush(stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "chronalis-export: cannot write the report to the standard output: %s\n",
+                         std::strerror(errno));
+            return 1;
+        }
     }
     if (options.snapshot.zoom > 0)
         return WriteSnapshots(tasks, options.policy, options.snapshot, options.png, options.pdf, options.svg);
     return RenderRequested(options, chart, scheduled, argc, argv);
+}
+
+} // namespace
+
+// What stdout still holds is written at its close: a listing, report or
+// help text that did not reach its file is a failure, not a success.
+int main(int argc, char** argv)
+{
+    const int status = Run(argc, argv);
+    const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
+    const int error = errno;
+    const bool closeFailed = std::fclose(stdout) != 0;
+    if ((failed || closeFailed) && status == 0) {
+        std::fprintf(stderr, "chronalis-export: cannot write to the standard output: %s\n",
+                     std::strerror(failed ? error : errno));
+        return 1;
+    }
+    return status;
 }

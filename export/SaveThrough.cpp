@@ -13,8 +13,11 @@ const QString NOT_WRITTEN = QStringLiteral("the picture could not be written");
 // file devices take a write that the disk cut short (it filled part way
 // through) as a success without an error, and the writers do not compare
 // the count; this device writes the rest again, which then fails with the
-// reason, and remembers the failure. It gathers the small writes of the
-// writers into large ones, as the unbuffered file below does not.
+// reason, and remembers the failure. After a failure it takes the rest of
+// the picture and drops it: a writer told of the failure would leave its
+// own work half done (Qt's PNG writer then leaks its row buffer in
+// libpng's error path). It gathers the small writes of the writers into
+// large ones, as the unbuffered file below does not.
 class CheckedOutput : public QIODevice {
 public:
     explicit CheckedOutput(QFileDevice& file) : m_file(file) { open(QIODevice::WriteOnly); }
@@ -29,10 +32,10 @@ protected:
     qint64 writeData(const char* data, qint64 len) override
     {
         if (m_failed)
-            return -1;
+            return len;
         m_gathered.append(data, len);
-        if (m_gathered.size() >= CHUNK && !Drain())
-            return -1;
+        if (m_gathered.size() >= CHUNK)
+            Drain();
         return len;
     }
 
@@ -47,6 +50,7 @@ private:
             if (n <= 0) {
                 m_failed = true;
                 m_reason = m_file.errorString();
+                m_gathered.clear();
                 return false;
             }
             done += n;

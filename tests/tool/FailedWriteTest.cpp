@@ -54,6 +54,19 @@ INSTANTIATE_TEST_SUITE_P(
                       FullCase{"Version", "--version >/dev/full", "cannot write to the standard output"}),
     [](const ::testing::TestParamInfo<FullCase>& info) { return std::string(info.param.name); });
 
+// The picture writers never see the failure: they finish into nothing and
+// the tool reports it. Told of it, Qt's PNG writer took libpng's error path
+// (its "libpng error" line) and leaked a row of the image.
+TEST(FullDeviceLargePng, TheWriterFinishesAndTheToolReports)
+{
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full";
+    const ToolRun r = RunExportTool("--dpi 600 --png /dev/full " + ShellQuote(ExampleTaskFile()));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write /dev/full: No space left on device"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("libpng error"), std::string::npos) << r.err;
+}
+
 class OutputPaths : public ::testing::Test {
 protected:
     void SetUp() override

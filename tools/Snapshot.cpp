@@ -14,6 +14,7 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -94,12 +95,27 @@ bool SaveImageAsSvg(const QImage& image, const std::string& path, QString* error
 
 } // namespace
 
+namespace {
+
+// A whole number of digits alone, from 1 to 10000. Digits only: a number
+// past the range is refused, not wrapped as a scanned int would be.
+bool ParseSide(const std::string& text, int& side)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const std::string digits = text.substr(std::min(text.find_first_not_of('0'), text.size()));
+    if (digits.size() > 5)
+        return false;
+    side = digits.empty() ? 0 : std::stoi(digits);
+    return side >= 1 && side <= 10000;
+}
+
+} // namespace
+
 bool ParseSnapshotSize(const std::string& text, int& width, int& height)
 {
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &tail) != 2)
-        return false;
-    return width >= 1 && width <= 10000 && height >= 1 && height <= 10000;
+    const size_t x = text.find('x');
+    return x != std::string::npos && ParseSide(text.substr(0, x), width) && ParseSide(text.substr(x + 1), height);
 }
 
 int WriteSnapshots(const std::list<TaskInfo>& tasks, int policy, const SnapshotOptions& snapshot,

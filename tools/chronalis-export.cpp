@@ -9,6 +9,7 @@
 #include "platform/PlatformUi.h"
 #include "res/VersionText.h"
 #include "util/LineWriter.h"
+#include "util/Utf8.h"
 
 #include "GitRevision.h"
 #include "tools/ReportOutput.h"
@@ -333,14 +334,38 @@ int ParseOptions(int argc, char** argv, Options& options)
     return 0;
 }
 
+// A name as a terminal may show it: control bytes (and, in a name that is
+// not UTF-8, the bytes a terminal may take as 8-bit controls) as \xNN, so
+// that a name cannot move the cursor, recolour or retitle the terminal.
+std::string TerminalSafe(const char* text)
+{
+    const size_t len = std::strlen(text);
+    const bool utf8 = IsValidUtf8(text, len);
+    std::string safe;
+    for (size_t i = 0; i < len; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F || (!utf8 && c >= 0x80 && c <= 0x9F)) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            safe += escaped;
+        } else {
+            safe += static_cast<char>(c);
+        }
+    }
+    return safe;
+}
+
 // The listing of --events; it can run to tens of millions of lines, so it
-// is written through a buffer, numbers as "%.17g".
+// is written through a buffer, numbers as "%.17g". Scripts read it as it
+// is, names byte for byte; on a terminal the names are made TerminalSafe.
 // Returns false when stdout could not take it all.
 bool PrintSchedule(const std::string& label, const CScheduleChart& chart, bool scheduled)
 {
+    const bool onTerminal = isatty(STDOUT_FILENO) == 1;
+    auto name = [onTerminal](const char* text) { return onTerminal ? TerminalSafe(text) : std::string(text); };
     CLineWriter out(stdout);
     out.Text("processor ");
-    out.Text(label.c_str());
+    out.Text(name(label.c_str()));
     out.Char('\n');
     const int n = chart.GetTaskCount(0);
     if (n < 1 || !scheduled)
@@ -353,7 +378,7 @@ bool PrintSchedule(const std::string& label, const CScheduleChart& chart, bool s
         out.Text("channel ");
         out.Integer(i);
         out.Char(' ');
-        out.Text(c->m_name.GetString() ? c->m_name.GetString() : "");
+        out.Text(name(c->m_name.GetString() ? c->m_name.GetString() : ""));
         for (const double v : {c->m_period, c->m_deadline, c->m_computation}) {
             out.Char(' ');
             out.Number(v);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +66,22 @@ TEST(FullDeviceLargePng, TheWriterFinishesAndTheToolReports)
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write /dev/full: No space left on device"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("libpng error"), std::string::npos) << r.err;
+}
+
+// --dpi 2400 needs 2.2 GB for its image: where that cannot be had, the
+// tool says how large the image was, and writes nothing.
+TEST(ImageMemory, AnImageThatCannotBeHadIsExplained)
+{
+    if (std::getenv("ASAN_OPTIONS"))
+        GTEST_SKIP() << "a sanitizer build cannot run under a memory limit";
+    const std::string png = "/tmp/chronalis-no-memory-" + std::to_string(getpid()) + ".png";
+    const ToolRun r = RunCommand("ulimit -v 1500000 && " + std::string(CHRONALIS_EXPORT_TOOL) + " --dpi 2400 --png "
+                                 + png + " " + ShellQuote(ExampleTaskFile()));
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("not enough memory for an image of 27969 x 19843 pixels (2220 MB) at 2400 dpi"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(access(png.c_str(), F_OK), 0);
 }
 
 class OutputPaths : public ::testing::Test {

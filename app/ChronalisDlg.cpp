@@ -511,7 +511,10 @@ void CChronalisDlg::Export(bool bWholePage)
         AfxMessageBox("Choose a file name ending in .png, .svg or .pdf.", AppTitle());
         return;
     }
-    const bool saved = bWholePage ? ExportPage(*wnd, path) : ExportView(*wnd, path);
-    if (!saved)
-        AfxMessageBox("Cannot write " + std::string(QFile::encodeName(path).constData()) + ".", AppTitle());
+    QString why;
+    const bool saved = bWholePage ? ExportPage(*wnd, path, &why) : ExportView(*wnd, path, &why);
+    if (!saved) {
+        const std::string reason = why.isEmpty() ? std::string() : ": " + why.toStdString();
+        AfxMessageBox("Cannot write " + std::string(QFile::encodeName(path).constData()) + reason + ".", AppTitle());
+    }
 }

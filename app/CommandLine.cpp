@@ -2,30 +2,55 @@
 
 #include "model/TaskFile.h"
 
+#include <QCommandLineParser>
+#include <QStringList>
+
+#include <algorithm>
+
 CommandLine ParseCommandLine(const std::vector<std::string>& args)
 {
+    // Each byte as the character of the same number, so that a file name in
+    // any encoding comes back byte for byte.
+    QStringList arguments{QStringLiteral("chronalis")};
+    for (const std::string& arg : args)
+        arguments << QString::fromLatin1(arg.data(), static_cast<qsizetype>(arg.size()));
+    QCommandLineParser parser;
+    // "-frob" is one unknown option, named as given, not -f -r -o -b.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOption(help);
+
     CommandLine line;
-    bool optionsEnded = false;
-    bool haveFile = false;
-    for (const std::string& arg : args) {
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
-            line.help = true;
-        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            line.error = "unknown option '" + arg + "'";
-            return line;
-        } else if (haveFile) {
-            line.error = "more than one task file given";
-            return line;
-        } else if (arg.empty()) {
-            line.error = "the task file name is empty";
-            return line;
-        } else {
-            line.taskFile = arg;
-            haveFile = true;
+    if (!parser.parse(arguments)) {
+        // The first unknown option in the order given, as the user wrote it.
+        const QStringList unknown = parser.unknownOptionNames();
+        for (const std::string& arg : args) {
+            if (arg == "--")
+                break;
+            if (arg.size() < 2 || arg[0] != '-')
+                continue;
+            const size_t start = arg[1] == '-' ? 2 : 1;
+            const size_t end = std::min(arg.find('='), arg.size());
+            const std::string name = arg.substr(start, end > start ? end - start : 0);
+            if (unknown.contains(QString::fromLatin1(name.c_str()))) {
+                line.error = "unknown option '" + arg + "'";
+                return line;
+            }
         }
+        line.error = parser.errorText().toLatin1().toStdString();
+        return line;
     }
+    line.help = parser.isSet(help);
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty())
+        return line;
+    if (files[0].isEmpty()) {
+        line.error = "the task file name is empty";
+        return line;
+    }
+    line.taskFile = files[0].toLatin1().toStdString();
+    if (files.size() > 1)
+        line.error = "more than one task file given";
     return line;
 }
 

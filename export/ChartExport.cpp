@@ -2,10 +2,10 @@
 
 #include "chart/ChartPainter.h"
 #include "chart/RealTimePlot.h"
+#include "export/SaveThrough.h"
 #include "platform/MulDiv.h"
 #include "platform/QtPainterDC.h"
 
-#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -55,41 +55,71 @@ QImage RenderChartImage(CScheduleChart& chart, int dpi, bool scheduled)
     return image;
 }
 
-bool ExportChartPng(CScheduleChart& chart, const QString& path, int dpi, bool scheduled)
+bool ExportChartPng(CScheduleChart& chart, const QString& path, int dpi, bool scheduled, QString* error)
 {
     const QImage image = RenderChartImage(chart, dpi, scheduled);
-    return !image.isNull() && image.save(path, "PNG");
+    if (image.isNull()) {
+        if (error)
+            *error = ImageTooLargeText(chart, dpi);
+        return false;
+    }
+    return SavePng(image, path, error);
 }
 
-bool ExportChartPdf(CScheduleChart& chart, const QString& path, bool scheduled)
+bool SavePng(const QImage& image, const QString& path, QString* error)
 {
-    QPdfWriter writer(path);
-    const QSizeF pageMM(chart.m_sizePage.cx / 10.0, chart.m_sizePage.cy / 10.0);
-    writer.setPageLayout(QPageLayout(QPageSize(pageMM, QPageSize::Millimeter), QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    writer.setResolution(1200);
-    writer.setCreator("Chronalis");
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return false;
-    PaintPage(chart, painter, writer.resolution(), scheduled);
-    return painter.end();
+    return SaveThrough(
+        path, [&](QIODevice& device) { return image.save(&device, "PNG"); }, error);
 }
 
-bool ExportChartSvg(CScheduleChart& chart, const QString& path, bool scheduled)
+bool ExportChartPdf(CScheduleChart& chart, const QString& path, bool scheduled, QString* error)
 {
-    // At 254 dpi one SVG pixel is one chart unit at actual size.
-    QSvgGenerator generator;
-    generator.setFileName(path);
-    generator.setResolution(kUnitsPerInch);
-    generator.setSize(QSize(chart.m_sizePage.cx, chart.m_sizePage.cy));
-    generator.setViewBox(QRect(0, 0, chart.m_sizePage.cx, chart.m_sizePage.cy));
-    generator.setTitle("Chronalis schedule");
-    QPainter painter;
-    if (!painter.begin(&generator))
-        return false;
-    PaintPage(chart, painter, kUnitsPerInch, scheduled);
-    if (!painter.end())
-        return false;
-    return QFile::exists(path);
+    return SaveThrough(
+        path,
+        [&](QIODevice& device) {
+            QPdfWriter writer(&device);
+            const QSizeF pageMM(chart.m_sizePage.cx / 10.0, chart.m_sizePage.cy / 10.0);
+            writer.setPageLayout(QPageLayout(QPageSize(pageMM, QPageSize::Millimeter), QPageLayout::Portrait,
+                                             QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+            writer.setResolution(1200);
+            writer.setCreator("Chronalis");
+            QPainter painter;
+            if (!painter.begin(&writer))
+                return false;
+            PaintPage(chart, painter, writer.resolution(), scheduled);
+            return painter.end();
+        },
+        error);
+}
+
+bool ExportChartSvg(CScheduleChart& chart, const QString& path, bool scheduled, QString* error)
+{
+    return SaveThrough(
+        path,
+        [&](QIODevice& device) {
+            // At 254 dpi one SVG pixel is one chart unit at actual size.
+            QSvgGenerator generator;
+            generator.setOutputDevice(&device);
+            generator.setResolution(kUnitsPerInch);
+            generator.setSize(QSize(chart.m_sizePage.cx, chart.m_sizePage.cy));
+            generator.setViewBox(QRect(0, 0, chart.m_sizePage.cx, chart.m_sizePage.cy));
+            generator.setTitle("Chronalis schedule");
+            QPainter painter;
+            if (!painter.begin(&generator))
+                return false;
+            PaintPage(chart, painter, kUnitsPerInch, scheduled);
+            return painter.end();
+        },
+        error);
+}
+
+QString ImageTooLargeText(const CScheduleChart& chart, int dpi)
+{
+    const long long width = MulDiv(chart.m_sizePage.cx, dpi, kUnitsPerInch);
+    const long long height = MulDiv(chart.m_sizePage.cy, dpi, kUnitsPerInch);
+    return QStringLiteral("not enough memory for an image of %1 x %2 pixels (%3 MB) at %4 dpi")
+        .arg(width)
+        .arg(height)
+        .arg((width * height * 4 + 999999) / 1000000)
+        .arg(dpi);
 }

@@ -13,12 +13,22 @@ class CScheduleChart;
 // The page as an image at dpi dots per inch on white (96: 1119 x 794 pixels).
 QImage RenderChartImage(CScheduleChart& chart, int dpi = 96, bool scheduled = true);
 
+// Each writes its file through a temporary name (SaveThrough) and returns
+// false, with why in *error when given, when the file could not be written.
+
 // PNG of RenderChartImage.
-bool ExportChartPng(CScheduleChart& chart, const QString& path, int dpi = 96, bool scheduled = true);
+bool ExportChartPng(CScheduleChart& chart, const QString& path, int dpi = 96, bool scheduled = true,
+                    QString* error = nullptr);
 
 // One PDF page of exactly the chart's page size (296 x 210 mm), chart at
 // actual size: 100 chart units are 10 mm.
-bool ExportChartPdf(CScheduleChart& chart, const QString& path, bool scheduled = true);
+bool ExportChartPdf(CScheduleChart& chart, const QString& path, bool scheduled = true, QString* error = nullptr);
 
 // SVG at 254 dpi, one SVG pixel per chart unit, sized in millimetres.
-bool ExportChartSvg(CScheduleChart& chart, const QString& path, bool scheduled = true);
+bool ExportChartSvg(CScheduleChart& chart, const QString& path, bool scheduled = true, QString* error = nullptr);
+
+// An image as a PNG file.
+bool SavePng(const QImage& image, const QString& path, QString* error = nullptr);
+
+// Why RenderChartImage gave no image at dpi: its size in pixels and bytes.
+QString ImageTooLargeText(const CScheduleChart& chart, int dpi);

@@ -15,6 +15,11 @@ TOOL=$(realpath "$1")
 DIR=${2:-$(mktemp -d /tmp/chronalis-hostile-XXXXXX)}
 LIMIT=${LIMIT:-10}
 mkdir -p "$DIR/files" "$DIR/out"
+# A sanitizer build of the tool runs with the asan preset's options.
+# intercept_tls_get_addr=0: LeakSanitizer's tracer otherwise crashes in
+# this glibc's dynamic thread-local storage on runs that start threads.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(realpath "$(dirname "$0")/../scripts/lsan.supp"):print_suppressions=0}
 cd "$DIR/files"
 
 # --- Files written out in full ---------------------------------------------

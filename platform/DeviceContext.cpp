@@ -2,11 +2,13 @@
 
 #include "platform/MulDiv.h"
 #include "platform/PixelLayer.h"
+#include "util/Utf8.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 // ---------------------------------------------------------------------------
 // Unit conversion
@@ -216,7 +218,13 @@ bool CDC::TextOut(int x, int y, const char* text, int len)
 {
     if (!text || len <= 0)
         return len == 0;
-    DoTextOut(x, y, text, len);
+    // Every back end draws what the SVG can hold, so the file and the
+    // picture agree; measuring below replaces the same way.
+    std::string drawable;
+    if (ReplaceUndrawable(text, static_cast<size_t>(len), drawable))
+        DoTextOut(x, y, drawable.data(), static_cast<int>(drawable.size()));
+    else
+        DoTextOut(x, y, text, len);
     return true;
 }
 
@@ -224,6 +232,9 @@ CSize CDC::GetTextExtent(const char* text, int len) const
 {
     if (!text || len < 0)
         len = 0;
+    std::string drawable;
+    if (text && ReplaceUndrawable(text, static_cast<size_t>(len), drawable))
+        return DoGetTextExtent(drawable.data(), static_cast<int>(drawable.size()));
     return DoGetTextExtent(text ? text : "", len);
 }
 

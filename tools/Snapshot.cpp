@@ -1,6 +1,8 @@
 #include "tools/Snapshot.h"
 
 #include "app/ChronalisDlg.h"
+#include "export/ChartExport.h"
+#include "export/SaveThrough.h"
 #include "platform/PlatformUi.h"
 #include "view/ChronalisWnd.h"
 #include "view/ViewCentre.h"
@@ -12,6 +14,7 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -50,44 +53,69 @@ int FindRow(const CScheduleChart& chart, const std::string& name)
     return -1;
 }
 
-bool SaveImageAsPdf(const QImage& image, const std::string& path)
+bool SaveImageAsPdf(const QImage& image, const std::string& path, QString* error)
 {
-    QPdfWriter writer(QString::fromStdString(path));
-    writer.setResolution(96);
-    const QSizeF mm(image.width() * 25.4 / 96, image.height() * 25.4 / 96);
-    writer.setPageLayout(QPageLayout(QPageSize(mm, QPageSize::Millimeter), QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    writer.setCreator("Chronalis");
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return false;
-    painter.drawImage(QPoint(0, 0), image);
-    return painter.end();
+    return SaveThrough(
+        QString::fromStdString(path),
+        [&](QIODevice& device) {
+            QPdfWriter writer(&device);
+            writer.setResolution(96);
+            const QSizeF mm(image.width() * 25.4 / 96, image.height() * 25.4 / 96);
+            writer.setPageLayout(QPageLayout(QPageSize(mm, QPageSize::Millimeter), QPageLayout::Portrait,
+                                             QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+            writer.setCreator("Chronalis");
+            QPainter painter;
+            if (!painter.begin(&writer))
+                return false;
+            painter.drawImage(QPoint(0, 0), image);
+            return painter.end();
+        },
+        error);
 }
 
-bool SaveImageAsSvg(const QImage& image, const std::string& path)
+bool SaveImageAsSvg(const QImage& image, const std::string& path, QString* error)
 {
-    QSvgGenerator generator;
-    generator.setFileName(QString::fromStdString(path));
-    generator.setResolution(96);
-    generator.setSize(image.size());
-    generator.setViewBox(QRect(QPoint(0, 0), image.size()));
-    generator.setTitle("Chronalis schedule");
-    QPainter painter;
-    if (!painter.begin(&generator))
+    return SaveThrough(
+        QString::fromStdString(path),
+        [&](QIODevice& device) {
+            QSvgGenerator generator;
+            generator.setOutputDevice(&device);
+            generator.setResolution(96);
+            generator.setSize(image.size());
+            generator.setViewBox(QRect(QPoint(0, 0), image.size()));
+            generator.setTitle("Chronalis schedule");
+            QPainter painter;
+            if (!painter.begin(&generator))
+                return false;
+            painter.drawImage(QPoint(0, 0), image);
+            return painter.end();
+        },
+        error);
+}
+
+} // namespace
+
+namespace {
+
+// A whole number of digits alone, from 1 to 10000. Digits only: a number
+// past the range is refused, not wrapped as a scanned int would be.
+bool ParseSide(const std::string& text, int& side)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
         return false;
-    painter.drawImage(QPoint(0, 0), image);
-    return painter.end();
+    const std::string digits = text.substr(std::min(text.find_first_not_of('0'), text.size()));
+    if (digits.size() > 5)
+        return false;
+    side = digits.empty() ? 0 : std::stoi(digits);
+    return side >= 1 && side <= 10000;
 }
 
 } // namespace
 
 bool ParseSnapshotSize(const std::string& text, int& width, int& height)
 {
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &tail) != 2)
-        return false;
-    return width >= 1 && width <= 10000 && height >= 1 && height <= 10000;
+    const size_t x = text.find('x');
+    return x != std::string::npos && ParseSide(text.substr(0, x), width) && ParseSide(text.substr(x + 1), height);
 }
 
 int WriteSnapshots(const std::list<TaskInfo>& tasks, int policy, const SnapshotOptions& snapshot,
@@ -133,17 +161,19 @@ int WriteSnapshots(const std::list<TaskInfo>& tasks, int policy, const SnapshotO
     const QImage image = wnd.viewport()->grab().toImage();
 
     int status = 0;
-    auto check = [&](bool ok, const std::string& path) {
+    auto check = [&](bool ok, const std::string& path, const QString& why) {
         if (!ok) {
-            std::fprintf(stderr, "chronalis-export: cannot write %s\n", path.c_str());
+            std::fprintf(stderr, "chronalis-export: cannot write %s: %s\n", path.c_str(),
+                         why.toLocal8Bit().constData());
             status = 1;
         }
     };
+    QString why;
     if (!png.empty())
-        check(!image.isNull() && image.save(QString::fromStdString(png), "PNG"), png);
+        check(!image.isNull() && SavePng(image, QString::fromStdString(png), &why), png, why);
     if (!pdf.empty())
-        check(SaveImageAsPdf(image, pdf), pdf);
+        check(SaveImageAsPdf(image, pdf, &why), pdf, why);
     if (!svg.empty())
-        check(SaveImageAsSvg(image, svg), svg);
+        check(SaveImageAsSvg(image, svg, &why), svg, why);
     return status;
 }

@@ -17,7 +17,7 @@ struct SnapshotOptions {
     bool jobsOnly = false; // the window's jobs-only view (its key J)
 };
 
-// "WxH" with both whole numbers from 1 to 10000.
+// "WxH" with both whole numbers from 1 to 10000, written in digits alone.
 bool ParseSnapshotSize(const std::string& text, int& width, int& height);
 
 // Schedules tasks by policy in an offscreen plot window of the snapshot's

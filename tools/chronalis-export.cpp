@@ -9,6 +9,7 @@
 #include "platform/PlatformUi.h"
 #include "res/VersionText.h"
 #include "util/LineWriter.h"
+#include "util/Utf8.h"
 
 #include "GitRevision.h"
 #include "tools/ReportOutput.h"
@@ -20,11 +21,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -165,95 +173,148 @@ bool ParseEventCount(const char* text, double& value)
     return true;
 }
 
-// One option of a snapshot and its value; false, with a message, when the value is wrong.
-bool ParseSnapshotOption(const std::string& option, const char* value, SnapshotOptions& snapshot)
+// The options' values are checked here rather than by the parser, each
+// with the message its users know; an option given as the last argument,
+// without its value, says the same as one with a wrong value.
+struct ValueOption {
+    const char* name;
+    const char* valueName;
+    const char* message; // after "chronalis-export: --name "
+};
+
+const ValueOption VALUE_OPTIONS[] = {
+    {"format", "F", "needs text, csv or json"},
+    {"png", "FILE", "needs a file name"},
+    {"pdf", "FILE", "needs a file name"},
+    {"svg", "FILE", "needs a file name"},
+    {"dpi", "N", "needs a whole number from 1 to 2400"},
+    {"zoom", "Z", "needs a whole number from 1 to 1022611"},
+    {"at", "TIME", "needs a time"},
+    {"task", "NAME", "needs a task name"},
+    {"size", "WxH", "needs WxH, each from 1 to 10000"},
+    {"policy", "N", "needs a whole number"},
+    {"max-events", "N", "needs a whole number from 1 to 1e15"},
+};
+
+int Refuse(const char* name)
 {
-    if (option == "--zoom") {
-        if (ParseInt(value, snapshot.zoom) && snapshot.zoom >= 1 && snapshot.zoom <= 1022611)
-            return true;
-        std::fprintf(stderr, "chronalis-export: --zoom needs a whole number from 1 to 1022611\n");
-    } else if (option == "--at") {
-        char* end = nullptr;
-        snapshot.time = std::strtod(value, &end);
-        snapshot.hasTime = *value && !*end && std::isfinite(snapshot.time);
-        if (snapshot.hasTime)
-            return true;
-        std::fprintf(stderr, "chronalis-export: --at needs a time\n");
-    } else if (option == "--task") {
-        snapshot.task = value;
-        return true;
-    } else if (option == "--size") {
-        if (ParseSnapshotSize(value, snapshot.width, snapshot.height))
-            return true;
-        std::fprintf(stderr, "chronalis-export: --size needs WxH, each from 1 to 10000\n");
-    }
-    return false;
+    for (const ValueOption& o : VALUE_OPTIONS)
+        if (std::strcmp(o.name, name) == 0)
+            std::fprintf(stderr, "chronalis-export: --%s %s\n", o.name, o.message);
+    return 2;
 }
 
-// Returns 0 to go on, otherwise the exit status.
-int ParseOptions(int argc, char** argv, Options& options)
+// The name of an option argument ("--zoom=5" and "-zoom" give "zoom"); empty
+// for an argument that is not an option.
+std::string OptionName(const std::string& arg)
 {
-    bool haveFile = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            PrintUsage(stdout);
-            return -1;
-        } else if (arg == "--version") {
-            std::fputs(VersionText("chronalis-export", CHRONALIS_GIT_REVISION).c_str(), stdout);
-            return -1;
-        } else if (arg == "--events") {
-            options.events = true;
-        } else if (arg == "--report") {
-            options.report = true;
-        } else if (arg == "--format") {
-            if (i + 1 >= argc || !ParseReportFormat(argv[i + 1], options.reportFormat)) {
-                std::fprintf(stderr, "chronalis-export: --format needs text, csv or json\n");
-                return 2;
-            }
-            ++i;
-        } else if (arg == "--zoom" || arg == "--at" || arg == "--task" || arg == "--size") {
-            if (i + 1 >= argc || !ParseSnapshotOption(arg, argv[i + 1], options.snapshot))
-                return 2;
-            ++i;
-        } else if (arg == "--jobs-only") {
-            options.snapshot.jobsOnly = true;
-        } else if (arg == "--policy") {
-            if (i + 1 >= argc || !ParseInt(argv[i + 1], options.policy)) {
-                std::fprintf(stderr, "chronalis-export: --policy needs a whole number\n");
-                return 2;
-            }
-            ++i;
-        } else if (arg == "--png" || arg == "--pdf" || arg == "--svg") {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "chronalis-export: %s needs a file name\n", arg.c_str());
-                return 2;
-            }
-            std::string& target = arg == "--png" ? options.png : arg == "--pdf" ? options.pdf : options.svg;
-            target = argv[++i];
-        } else if (arg == "--max-events") {
-            if (i + 1 >= argc || !ParseEventCount(argv[i + 1], options.maxEvents)) {
-                std::fprintf(stderr, "chronalis-export: --max-events needs a whole number from 1 to 1e15\n");
-                return 2;
-            }
-            ++i;
-        } else if (arg == "--dpi") {
-            if (i + 1 >= argc || !ParseInt(argv[i + 1], options.dpi) || options.dpi < 1 || options.dpi > 2400) {
-                std::fprintf(stderr, "chronalis-export: --dpi needs a whole number from 1 to 2400\n");
-                return 2;
-            }
-            ++i;
-        } else if (arg.size() > 1 && arg[0] == '-') {
+    if (arg.size() < 2 || arg[0] != '-')
+        return std::string();
+    const size_t start = arg[1] == '-' ? 2 : 1;
+    return arg.substr(start, arg.find('=') == std::string::npos ? std::string::npos : arg.find('=') - start);
+}
+
+// Why the parser refused the arguments, said as the tool always said it:
+// the first unknown option in the order given, else the option left without
+// its value at the end.
+int RefuseArguments(const QCommandLineParser& parser, const QStringList& args)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    for (qsizetype i = 1; i < args.size() && !unknown.isEmpty(); ++i) {
+        if (args[i] == QLatin1String("--"))
+            break;
+        const std::string arg = args[i].toLatin1().toStdString();
+        const std::string name = OptionName(arg);
+        if (!name.empty() && unknown.contains(QString::fromStdString(name))) {
             std::fprintf(stderr, "chronalis-export: unknown option '%s' (see --help)\n", arg.c_str());
             return 2;
-        } else if (haveFile) {
-            std::fprintf(stderr, "chronalis-export: more than one task file given\n");
-            return 2;
-        } else {
-            options.taskFile = arg;
-            haveFile = true;
         }
     }
+    const std::string last = OptionName(args.last().toLatin1().toStdString());
+    for (const ValueOption& o : VALUE_OPTIONS)
+        if (last == o.name)
+            return Refuse(o.name);
+    std::fprintf(stderr, "chronalis-export: %s (see --help)\n", parser.errorText().toLatin1().constData());
+    return 2;
+}
+
+// Returns 0 to go on, -1 after --help or --version, otherwise the exit status.
+int ParseOptions(int argc, char** argv, Options& options)
+{
+    // Each byte as the character of the same number: file and task names
+    // come back byte for byte, whatever their encoding.
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLatin1(argv[i]);
+    QCommandLineParser parser;
+    // "-zoom" is the option zoom, not -z -o -o -m; "--" ends the options,
+    // so a task file may start with "-".
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{"h", "help"});
+    const QCommandLineOption version("version");
+    const QCommandLineOption events("events");
+    const QCommandLineOption report("report");
+    const QCommandLineOption jobsOnly("jobs-only");
+    parser.addOptions({help, version, events, report, jobsOnly});
+    for (const ValueOption& o : VALUE_OPTIONS)
+        parser.addOption(
+            QCommandLineOption(QString::fromLatin1(o.name), QString(), QString::fromLatin1(o.valueName)));
+    const bool parsed = parser.parse(args);
+    if (parser.isSet(help)) {
+        PrintUsage(stdout);
+        return -1;
+    }
+    if (parser.isSet(version)) {
+        std::fputs(VersionText("chronalis-export", CHRONALIS_GIT_REVISION).c_str(), stdout);
+        return -1;
+    }
+    if (!parsed)
+        return RefuseArguments(parser, args);
+
+    auto value = [&](const char* name) { return parser.value(QString::fromLatin1(name)).toLatin1().toStdString(); };
+    auto isSet = [&](const char* name) { return parser.isSet(QString::fromLatin1(name)); };
+    options.events = parser.isSet(events);
+    options.report = parser.isSet(report);
+    options.snapshot.jobsOnly = parser.isSet(jobsOnly);
+    if (isSet("format") && !ParseReportFormat(value("format"), options.reportFormat))
+        return Refuse("format");
+    if (isSet("policy") && !ParseInt(value("policy").c_str(), options.policy))
+        return Refuse("policy");
+    options.png = value("png");
+    options.pdf = value("pdf");
+    options.svg = value("svg");
+    if (isSet("max-events") && !ParseEventCount(value("max-events").c_str(), options.maxEvents))
+        return Refuse("max-events");
+    if (isSet("dpi") && (!ParseInt(value("dpi").c_str(), options.dpi) || options.dpi < 1 || options.dpi > 2400))
+        return Refuse("dpi");
+    SnapshotOptions& snapshot = options.snapshot;
+    if (isSet("zoom")
+        && (!ParseInt(value("zoom").c_str(), snapshot.zoom) || snapshot.zoom < 1 || snapshot.zoom > 1022611))
+        return Refuse("zoom");
+    if (isSet("at")) {
+        const std::string text = value("at");
+        char* end = nullptr;
+        snapshot.time = std::strtod(text.c_str(), &end);
+        snapshot.hasTime = !text.empty() && !*end && std::isfinite(snapshot.time);
+        if (!snapshot.hasTime)
+            return Refuse("at");
+    }
+    if (isSet("task")) {
+        // An empty name would quietly mean "no task" and centre elsewhere.
+        snapshot.task = value("task");
+        if (snapshot.task.empty())
+            return Refuse("task");
+    }
+    if (isSet("size") && !ParseSnapshotSize(value("size"), snapshot.width, snapshot.height))
+        return Refuse("size");
+
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        std::fprintf(stderr, "chronalis-export: more than one task file given\n");
+        return 2;
+    }
+    if (!files.isEmpty())
+        options.taskFile = files[0].toLatin1().toStdString();
     if (options.snapshot.zoom == 0
         && (options.snapshot.hasTime || !options.snapshot.task.empty() || options.snapshot.width > 0)) {
         std::fprintf(stderr, "chronalis-export: --at, --task and --size need --zoom\n");
@@ -273,14 +334,38 @@ int ParseOptions(int argc, char** argv, Options& options)
     return 0;
 }
 
+// A name as a terminal may show it: control bytes (and, in a name that is
+// not UTF-8, the bytes a terminal may take as 8-bit controls) as \xNN, so
+// that a name cannot move the cursor, recolour or retitle the terminal.
+std::string TerminalSafe(const char* text)
+{
+    const size_t len = std::strlen(text);
+    const bool utf8 = IsValidUtf8(text, len);
+    std::string safe;
+    for (size_t i = 0; i < len; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F || (!utf8 && c >= 0x80 && c <= 0x9F)) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            safe += escaped;
+        } else {
+            safe += static_cast<char>(c);
+        }
+    }
+    return safe;
+}
+
 // The listing of --events; it can run to tens of millions of lines, so it
-// is written through a buffer, numbers as "%.17g".
+// is written through a buffer, numbers as "%.17g". Scripts read it as it
+// is, names byte for byte; on a terminal the names are made TerminalSafe.
 // Returns false when stdout could not take it all.
 bool PrintSchedule(const std::string& label, const CScheduleChart& chart, bool scheduled)
 {
+    const bool onTerminal = isatty(STDOUT_FILENO) == 1;
+    auto name = [onTerminal](const char* text) { return onTerminal ? TerminalSafe(text) : std::string(text); };
     CLineWriter out(stdout);
     out.Text("processor ");
-    out.Text(label.c_str());
+    out.Text(name(label.c_str()));
     out.Char('\n');
     const int n = chart.GetTaskCount(0);
     if (n < 1 || !scheduled)
@@ -293,7 +378,7 @@ bool PrintSchedule(const std::string& label, const CScheduleChart& chart, bool s
         out.Text("channel ");
         out.Integer(i);
         out.Char(' ');
-        out.Text(c->m_name.GetString() ? c->m_name.GetString() : "");
+        out.Text(name(c->m_name.GetString() ? c->m_name.GetString() : ""));
         for (const double v : {c->m_period, c->m_deadline, c->m_computation}) {
             out.Char(' ');
             out.Number(v);
@@ -324,30 +409,74 @@ int RenderRequested(const Options& options, CScheduleChart& chart, bool schedule
     QApplication app(argc, argv);
     chart.m_nCurPlot = 0;
     int status = 0;
+    QString why;
     auto report = [&](bool ok, const std::string& path) {
         if (!ok) {
-            std::fprintf(stderr, "chronalis-export: cannot write %s\n", path.c_str());
+            std::fprintf(stderr, "chronalis-export: cannot write %s: %s\n", path.c_str(),
+                         why.toLocal8Bit().constData());
             status = 1;
         }
     };
     if (!options.png.empty())
-        report(ExportChartPng(chart, QString::fromStdString(options.png), options.dpi, scheduled), options.png);
+        report(ExportChartPng(chart, QString::fromStdString(options.png), options.dpi, scheduled, &why),
+               options.png);
     if (!options.pdf.empty())
-        report(ExportChartPdf(chart, QString::fromStdString(options.pdf), scheduled), options.pdf);
+        report(ExportChartPdf(chart, QString::fromStdString(options.pdf), scheduled, &why), options.pdf);
     if (!options.svg.empty())
-        report(ExportChartSvg(chart, QString::fromStdString(options.svg), scheduled), options.svg);
+        report(ExportChartSvg(chart, QString::fromStdString(options.svg), scheduled, &why), options.svg);
     return status;
 }
 
-} // namespace
+// Whether two paths name one file: the same inode when both exist,
+// otherwise the same absolute path once cleaned.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa {};
+    struct stat sb {};
+    if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    auto absolute = [](const std::string& path) {
+        return QDir::cleanPath(QFileInfo(QString::fromStdString(path)).absoluteFilePath());
+    };
+    return absolute(a) == absolute(b);
+}
 
-int main(int argc, char** argv)
+// An output over the task file would destroy the input, and two outputs in
+// one file would leave only the last: both are refused as usage errors.
+// Returns 0 or the exit status 2, with a message.
+int CheckOutputPaths(const Options& options)
+{
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--png", &options.png}, {"--pdf", &options.pdf}, {"--svg", &options.svg}};
+    for (size_t i = 0; i < std::size(outputs); ++i) {
+        const std::string& path = *outputs[i].second;
+        if (path.empty())
+            continue;
+        if (SameFile(path, options.taskFile)) {
+            std::fprintf(stderr, "chronalis-export: %s names the task file %s, which it would overwrite\n",
+                         outputs[i].first, path.c_str());
+            return 2;
+        }
+        for (size_t k = i + 1; k < std::size(outputs); ++k) {
+            if (!outputs[k].second->empty() && SameFile(path, *outputs[k].second)) {
+                std::fprintf(stderr, "chronalis-export: %s and %s name the same file %s\n", outputs[i].first,
+                             outputs[k].first, path.c_str());
+                return 2;
+            }
+        }
+    }
+    return 0;
+}
+
+int Run(int argc, char** argv)
 {
     ToolUi ui;
     InstallPlatformUi(&ui);
 
     Options options;
-    const int status = ParseOptions(argc, argv, options);
+    int status = ParseOptions(argc, argv, options);
+    if (status == 0)
+        status = CheckOutputPaths(options);
     if (status != 0)
         return status < 0 ? 0 : status;
 
@@ -379,9 +508,31 @@ int main(int argc, char** argv)
     }
     if (options.report) {
         PrintReport(stdout, ReportOfChart(chart, scheduled), options.reportFormat);
-        std::fflush(stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "chronalis-export: cannot write the report to the standard output: %s\n",
+                         std::strerror(errno));
+            return 1;
+        }
     }
     if (options.snapshot.zoom > 0)
         return WriteSnapshots(tasks, options.policy, options.snapshot, options.png, options.pdf, options.svg);
     return RenderRequested(options, chart, scheduled, argc, argv);
+}
+
+} // namespace
+
+// What stdout still holds is written at its close: a listing, report or
+// help text that did not reach its file is a failure, not a success.
+int main(int argc, char** argv)
+{
+    const int status = Run(argc, argv);
+    const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
+    const int error = errno;
+    const bool closeFailed = std::fclose(stdout) != 0;
+    if ((failed || closeFailed) && status == 0) {
+        std::fprintf(stderr, "chronalis-export: cannot write to the standard output: %s\n",
+                     std::strerror(failed ? error : errno));
+        return 1;
+    }
+    return status;
 }

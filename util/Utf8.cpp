@@ -97,3 +97,59 @@ size_t Utf8SafeCut(const char* kept, size_t keep, unsigned char next)
     // its bytes.
     return IsValidUtf8(kept, start) ? start : keep;
 }
+
+namespace {
+
+const char REPLACEMENT[] = "\xEF\xBF\xBD"; // U+FFFD
+
+bool IsUndrawableControl(unsigned char c)
+{
+    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+// U+FFFE or U+FFFF in UTF-8 at text, len bytes available.
+bool IsNonCharacterAt(const unsigned char* text, size_t len)
+{
+    return len >= 3 && text[0] == 0xEF && text[1] == 0xBF && (text[2] == 0xBE || text[2] == 0xBF);
+}
+
+} // namespace
+
+bool ReplaceUndrawable(const char* text, size_t len, std::string& out)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    // The chart draws a character per call: look at the bytes first and
+    // decide the encoding only for the rare text that needs it.
+    bool control = false;
+    bool nonCharacter = false;
+    for (size_t i = 0; i < len; ++i) {
+        control = control || IsUndrawableControl(bytes[i]);
+        nonCharacter = nonCharacter || IsNonCharacterAt(bytes + i, len - i);
+    }
+    if (!control && !nonCharacter)
+        return false;
+    const bool utf8 = IsValidUtf8(text, len);
+    if (!control && !utf8)
+        return false; // those bytes are three Latin-1 characters
+    std::string result;
+    result.reserve(len + 8);
+    for (size_t i = 0; i < len;) {
+        if (IsUndrawableControl(bytes[i])) {
+            result += REPLACEMENT;
+            ++i;
+        } else if (utf8 && IsNonCharacterAt(bytes + i, len - i)) {
+            result += REPLACEMENT;
+            i += 3;
+        } else if (utf8 || bytes[i] < 0x80) {
+            result += static_cast<char>(bytes[i]);
+            ++i;
+        } else {
+            // A Latin-1 byte: its character in two UTF-8 bytes.
+            result += static_cast<char>(0xC0 | (bytes[i] >> 6));
+            result += static_cast<char>(0x80 | (bytes[i] & 0x3F));
+            ++i;
+        }
+    }
+    out.swap(result);
+    return true;
+}

@@ -1,9 +1,9 @@
 #include "view/ViewExport.h"
 
 #include "export/ChartExport.h"
+#include "export/SaveThrough.h"
 #include "view/ChronalisWnd.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
@@ -46,7 +46,7 @@ bool IsScheduled(const ChronalisWnd& wnd)
     return p >= 0 && p < ChronalisWnd::MAX_PROCESSORS && wnd.m_bScheduled[p] == 1;
 }
 
-bool SaveViewPng(ChronalisWnd& wnd, const QString& path, const QSize& size)
+bool SaveViewPng(ChronalisWnd& wnd, const QString& path, const QSize& size, QString* error)
 {
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull())
@@ -55,39 +55,49 @@ bool SaveViewPng(ChronalisWnd& wnd, const QString& path, const QSize& size)
     QPainter painter(&image);
     wnd.RenderViewport(painter);
     painter.end();
-    return image.save(path, "PNG");
+    return SavePng(image, path, error);
 }
 
-bool SaveViewSvg(ChronalisWnd& wnd, const QString& path, const QSize& size)
+bool SaveViewSvg(ChronalisWnd& wnd, const QString& path, const QSize& size, QString* error)
 {
-    QSvgGenerator generator;
-    generator.setFileName(path);
-    generator.setResolution(CScrollView::ScreenDpiX());
-    generator.setSize(size);
-    generator.setViewBox(QRect(QPoint(0, 0), size));
-    generator.setTitle("Chronalis schedule");
-    QPainter painter;
-    if (!painter.begin(&generator))
-        return false;
-    wnd.RenderViewport(painter);
-    return painter.end() && QFile::exists(path);
+    return SaveThrough(
+        path,
+        [&](QIODevice& device) {
+            QSvgGenerator generator;
+            generator.setOutputDevice(&device);
+            generator.setResolution(CScrollView::ScreenDpiX());
+            generator.setSize(size);
+            generator.setViewBox(QRect(QPoint(0, 0), size));
+            generator.setTitle("Chronalis schedule");
+            QPainter painter;
+            if (!painter.begin(&generator))
+                return false;
+            wnd.RenderViewport(painter);
+            return painter.end();
+        },
+        error);
 }
 
-bool SaveViewPdf(ChronalisWnd& wnd, const QString& path, const QSize& size)
+bool SaveViewPdf(ChronalisWnd& wnd, const QString& path, const QSize& size, QString* error)
 {
-    // One page the size of the viewport, one PDF unit per screen pixel.
-    const int dpi = CScrollView::ScreenDpiX();
-    QPdfWriter writer(path);
-    const QSizeF pageMM(size.width() * 25.4 / dpi, size.height() * 25.4 / dpi);
-    writer.setPageLayout(QPageLayout(QPageSize(pageMM, QPageSize::Millimeter), QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    writer.setResolution(dpi);
-    writer.setCreator("Chronalis");
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return false;
-    wnd.RenderViewport(painter);
-    return painter.end();
+    return SaveThrough(
+        path,
+        [&](QIODevice& device) {
+            // One page the size of the viewport, one PDF unit per screen pixel.
+            const int dpi = CScrollView::ScreenDpiX();
+            QPdfWriter writer(&device);
+            const QSizeF pageMM(size.width() * 25.4 / dpi, size.height() * 25.4 / dpi);
+            writer.setPageLayout(QPageLayout(QPageSize(pageMM, QPageSize::Millimeter), QPageLayout::Portrait,
+                                             QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+            writer.setResolution(dpi);
+            writer.setCreator("Chronalis");
+            QPainter painter;
+            if (!painter.begin(&writer))
+                return false;
+            wnd.RenderViewport(painter);
+            return painter.end();
+        },
+        error);
 }
 
 } // namespace
@@ -104,15 +114,15 @@ ExportFormat ExportFormatOf(const QString& path)
     return ExportFormat::Unknown;
 }
 
-bool ExportPage(ChronalisWnd& wnd, const QString& path)
+bool ExportPage(ChronalisWnd& wnd, const QString& path, QString* error)
 {
     const bool scheduled = IsScheduled(wnd);
     bool ok = false;
     const KeepDrawingState keep(wnd.m_Chart);
     switch (ExportFormatOf(path)) {
-    case ExportFormat::Png: ok = ExportChartPng(wnd.m_Chart, path, 96, scheduled); break;
-    case ExportFormat::Svg: ok = ExportChartSvg(wnd.m_Chart, path, scheduled); break;
-    case ExportFormat::Pdf: ok = ExportChartPdf(wnd.m_Chart, path, scheduled); break;
+    case ExportFormat::Png: ok = ExportChartPng(wnd.m_Chart, path, 96, scheduled, error); break;
+    case ExportFormat::Svg: ok = ExportChartSvg(wnd.m_Chart, path, scheduled, error); break;
+    case ExportFormat::Pdf: ok = ExportChartPdf(wnd.m_Chart, path, scheduled, error); break;
     case ExportFormat::Unknown: return false;
     }
     // The export drew the chart at actual size; the window's next paint
@@ -121,16 +131,16 @@ bool ExportPage(ChronalisWnd& wnd, const QString& path)
     return ok;
 }
 
-bool ExportView(ChronalisWnd& wnd, const QString& path)
+bool ExportView(ChronalisWnd& wnd, const QString& path, QString* error)
 {
     const QSize size = wnd.viewport()->size();
     if (size.isEmpty())
         return false;
     bool ok = false;
     switch (ExportFormatOf(path)) {
-    case ExportFormat::Png: ok = SaveViewPng(wnd, path, size); break;
-    case ExportFormat::Svg: ok = SaveViewSvg(wnd, path, size); break;
-    case ExportFormat::Pdf: ok = SaveViewPdf(wnd, path, size); break;
+    case ExportFormat::Png: ok = SaveViewPng(wnd, path, size, error); break;
+    case ExportFormat::Svg: ok = SaveViewSvg(wnd, path, size, error); break;
+    case ExportFormat::Pdf: ok = SaveViewPdf(wnd, path, size, error); break;
     case ExportFormat::Unknown: return false;
     }
     wnd.Invalidate(true);

@@ -12,9 +12,10 @@ enum class ExportFormat { Png, Svg, Pdf, Unknown };
 ExportFormat ExportFormatOf(const QString& path);
 
 // The whole page of the processor shown, at actual size. False when the
-// format is unknown or the file cannot be written.
-bool ExportPage(ChronalisWnd& wnd, const QString& path);
+// format is unknown or the file cannot be written, with why in *error when
+// given; a failed write leaves what the file held before.
+bool ExportPage(ChronalisWnd& wnd, const QString& path, QString* error = nullptr);
 
 // The viewport as it is now, its size in screen pixels (96 per inch in SVG
 // and PDF), vectors kept in SVG and PDF. False as ExportPage.
-bool ExportView(ChronalisWnd& wnd, const QString& path);
+bool ExportView(ChronalisWnd& wnd, const QString& path, QString* error = nullptr);

@@ -39,7 +39,18 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{"TwoFiles", {"a.txt", "b.txt"}, "a.txt", true, false},
                       ArgsCase{"UnknownOption", {"--frobnicate"}, "", true, false},
                       ArgsCase{"EmptyName", {""}, "", true, false}, ArgsCase{"Help", {"--help"}, "", false, true},
-                      ArgsCase{"ShortHelp", {"-h"}, "", false, true}),
+                      ArgsCase{"ShortHelp", {"-h"}, "", false, true},
+                      ArgsCase{"HelpAfterDashDashIsAFile", {"--", "--help"}, "--help", false, false},
+                      ArgsCase{"UnknownSingleDashWord", {"-frob", "a.txt"}, "", true, false},
+                      ArgsCase{"UnknownAfterAFile", {"a.txt", "--frob=1"}, "", true, false},
+                      // The bytes of a name that is not UTF-8 come back unchanged.
+                      ArgsCase{"Latin1Name",
+                               {"t\xE9"
+                                "ches.txt"},
+                               "t\xE9"
+                               "ches.txt",
+                               false,
+                               false}),
     [](const ::testing::TestParamInfo<ArgsCase>& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, UsageNamesTheDefaultTaskFile)
@@ -50,3 +61,11 @@ TEST(CommandLine, UsageNamesTheDefaultTaskFile)
 }
 
 } // namespace
+
+TEST(CommandLine, AnUnknownOptionIsNamedAsGiven)
+{
+    EXPECT_EQ(ParseCommandLine({"a.txt", "-frob"}).error, "unknown option '-frob'");
+    EXPECT_EQ(ParseCommandLine({"--frobnicate=3"}).error, "unknown option '--frobnicate=3'");
+    EXPECT_EQ(ParseCommandLine({"a.txt", "b.txt"}).error, "more than one task file given");
+    EXPECT_EQ(ParseCommandLine({""}).error, "the task file name is empty");
+}

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,6 +29,8 @@
 #include <functional>
 #include <string>
 #include <utility>
+
+#include <unistd.h>
 
 namespace {
 
@@ -404,6 +407,33 @@ TEST_F(WindowHabits, CtrlShiftSSavesWhatTheWindowShows)
     // The window still paints at its zoom afterwards.
     EXPECT_EQ(wnd->m_nZoom, 3000);
     EXPECT_EQ(wnd->m_Chart.m_paint.m_nDrawZoom, 3000);
+}
+
+// A save that cannot be written says so, with the reason, for each format
+// and both keys: here every name leads to a device that is always full.
+TEST_F(WindowHabits, ASaveOnAFullDeviceIsReported)
+{
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full";
+    CChronalisDlg dlg(nullptr, Write(kExample));
+    QString answer;
+    ShowAskingForFiles(dlg, answer);
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}) {
+        QShortcut* save = ShortcutFor(dlg, keys);
+        ASSERT_NE(save, nullptr);
+        for (const char* name : {"full.png", "full.svg", "full.pdf"}) {
+            answer = m_dir.filePath(QString::fromLatin1(name));
+            QFile::remove(answer);
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), answer));
+            ui.messages.clear();
+            emit save->activated();
+            ASSERT_EQ(ui.messages.size(), 1u) << name << " " << keys.toString().toStdString();
+            EXPECT_NE(ui.messages[0].text.find("Cannot write"), std::string::npos) << ui.messages[0].text;
+            EXPECT_NE(ui.messages[0].text.find("No space left on device"), std::string::npos) << ui.messages[0].text;
+            EXPECT_TRUE(QFileInfo(answer).isSymLink()) << "the device is written, not replaced";
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -47,7 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"Chinese", "\xE6\x8E\xA7\xE5\x88\xB6", {"\xE6\x8E\xA7", "\xE5\x88\xB6"}},
                       NameCase{"Latin1", "t\xE9", {"t", "\xE9"}},
                       // One bad byte makes the whole name Latin-1.
-                      NameCase{"Mixed", "\xC3\xA9\xE9", {"\xC3", "\xA9", "\xE9"}}),
+                      NameCase{"Mixed", "\xC3\xA9\xE9", {"\xC3", "\xA9", "\xE9"}},
+                      // What no XML may hold is drawn as U+FFFD, on every device.
+                      NameCase{"Control", "a\x1b", {"a", "\xEF\xBF\xBD"}},
+                      NameCase{"NonCharacter", "\xEF\xBF\xBFz", {"\xEF\xBF\xBD", "z"}},
+                      NameCase{"Latin1Control", "\xE9\x01", {"\xE9", "\xEF\xBF\xBD"}}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
 
 TEST(Utf8Names, ChannelLabelsOfAScheduledChartCarryWholeCharacters)

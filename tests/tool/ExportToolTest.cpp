@@ -8,6 +8,7 @@
 #include "model/TaskFile.h"
 
 #include <QImage>
+#include <QXmlStreamReader>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -292,4 +293,58 @@ TEST_F(TaskFileFixture, PngOfADenseSetHoldsThePixelsOfEveryDrawing)
         for (int x = 0; x < every.width(); ++x)
             apart += written.pixel(x, y) != every.pixel(x, y);
     EXPECT_EQ(apart, 0) << "pixels that differ";
+}
+
+// Names with characters XML forbids still give an SVG that is XML: they are
+// drawn as U+FFFD, as on the screen.
+TEST_F(TaskFileFixture, SvgOfNamesWithControlCharactersIsXml)
+{
+    Write("CPU0\n1 bell\x07\x1b[31m 10 0 3 0 1\n2 odd\xEF\xBF\xBE 5 0 2 0 2\n");
+    const std::string svg = m_dir + "/names.svg";
+    ToolRun r = RunExportTool("--svg " + svg + " " + m_path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = ReadWholeFile(svg);
+    QXmlStreamReader xml(QByteArray::fromStdString(text));
+    QString drawn;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::Characters)
+            drawn += xml.text();
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line " << xml.lineNumber();
+    EXPECT_TRUE(drawn.contains(QChar(0xFFFD))) << drawn.toStdString();
+    EXPECT_EQ(text.find('\x07'), std::string::npos);
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    if (access("/usr/bin/xmllint", X_OK) == 0) {
+        const CommandResult lint = RunCommand("xmllint --noout " + ShellQuote(svg));
+        EXPECT_EQ(lint.status, 0) << lint.err;
+    }
+    std::remove(svg.c_str());
+}
+
+// On a terminal the names of --events cannot send control sequences; to a
+// file or a pipe they stay byte for byte, as scripts read them.
+TEST_F(TaskFileFixture, EventsEscapeControlBytesOnATerminalOnly)
+{
+    Write("C\x1b]0;title\x07\n1 a\x1b[31m 5 0 1 0 1\n2 \xe9\x9b"
+          "b 10 0 1 0 2\n");
+    const ToolRun piped = RunExportTool("--events " + m_path);
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out.rfind("processor C\x1b]0;title\x07\n", 0), 0u) << piped.out;
+    EXPECT_NE(piped.out.find("channel 0 a\x1b[31m 5 5 1 1\n"), std::string::npos) << piped.out;
+
+    if (access("/usr/bin/script", X_OK) != 0)
+        GTEST_SKIP() << "no script(1) for a terminal";
+    const std::string inner =
+        std::string(CHRONALIS_EXPORT_TOOL) + " --events " + ShellQuote(m_path) + " 2>/dev/null";
+    const ToolRun shown = RunCommand("script -qec " + ShellQuote(inner) + " /dev/null");
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find("processor C\\x1b]0;title\\x07\r\n"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("channel 0 a\\x1b[31m 5 5 1 1\r\n"), std::string::npos) << shown.out;
+    // Not UTF-8: a byte a terminal may read as an 8-bit control is escaped too.
+    EXPECT_NE(shown.out.find("channel 1 \xe9\\x9b"
+                             "b 10"),
+              std::string::npos)
+        << shown.out;
+    EXPECT_EQ(shown.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(shown.out.find('\x07'), std::string::npos);
 }

@@ -174,6 +174,12 @@ TEST(SnapshotTool, BadSnapshotOptionsAreRefused)
         {"--png /tmp/x.png --zoom 2000 --size 10x", "--size needs WxH"},
         {"--png /tmp/x.png --at 3", "--at, --task and --size need --zoom"},
         {"--png /tmp/x.png --jobs-only", "--jobs-only needs --zoom"},
+        // Past 32 bits a side once wrapped round to a tiny window.
+        {"--png /tmp/x.png --zoom 2000 --size 4294967297x5", "--size needs WxH, each from 1 to 10000"},
+        {"--png /tmp/x.png --zoom 2000 --size 10000x10001", "--size needs WxH, each from 1 to 10000"},
+        {"--png /tmp/x.png --zoom 2000 --size -5x5", "--size needs WxH, each from 1 to 10000"},
+        {"--png /tmp/x.png --zoom 2000 --size 5x5x5", "--size needs WxH, each from 1 to 10000"},
+        {"--png /tmp/x.png --zoom 2000 --task ''", "--task needs a task name"},
     };
     for (const auto& c : cases) {
         const ToolRun r = RunExportTool(std::string(c.args) + example);
@@ -184,4 +190,74 @@ TEST(SnapshotTool, BadSnapshotOptionsAreRefused)
         RunExportTool("--png /tmp/chronalis-no-such-dir/x.png --zoom 2000 --task Nobody" + example);
     EXPECT_EQ(unknown.status, 1);
     EXPECT_NE(unknown.err.find("no task named 'Nobody'"), std::string::npos);
+}
+
+// Each option that takes a value, given last without one, says what it needs.
+TEST(SnapshotTool, AnOptionLeftWithoutItsValueIsExplained)
+{
+    const struct {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"--png /tmp/x.png --zoom", "--zoom needs a whole number from 1 to 1022611"},
+        {"--png /tmp/x.png --zoom 2000 --at", "--at needs a time"},
+        {"--png /tmp/x.png --zoom 2000 --task", "--task needs a task name"},
+        {"--png /tmp/x.png --zoom 2000 --size", "--size needs WxH, each from 1 to 10000"},
+        {"--events --format", "--format needs text, csv or json"},
+        {"--events --policy", "--policy needs a whole number"},
+        {"--events --dpi", "--dpi needs a whole number from 1 to 2400"},
+        {"--events --max-events", "--max-events needs a whole number"},
+        {"--events --png", "--png needs a file name"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun r = RunExportTool(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+    }
+}
+
+// The window takes the size given, side by side: its visible chart, the
+// image, grows by what the size grows.
+TEST(SnapshotTool, TheSizeSetsTheWindowExactly)
+{
+    char dir[] = "/tmp/chronalis-size-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string png = std::string(dir) + "/view.png";
+    auto imageSize = [&](const char* size) {
+        const ToolRun r = RunExportTool("--png " + png + " --zoom 2000 --size " + size + " " + ExampleTaskFile());
+        EXPECT_EQ(r.status, 0) << size << ": " << r.err;
+        const QSize s = QImage(QString::fromStdString(png)).size();
+        std::remove(png.c_str());
+        return s;
+    };
+    const QSize small = imageSize("321x123");
+    EXPECT_FALSE(small.isEmpty());
+    EXPECT_EQ(imageSize("0321x0123"), small);
+    EXPECT_EQ(imageSize("421x323"), small + QSize(100, 200));
+    rmdir(dir);
+}
+
+// A task file's name reaches the reader byte for byte, whatever its
+// encoding, and after "--" it may start with "-".
+TEST(ExportToolNames, TaskFileNamesKeepTheirBytes)
+{
+    char dir[] = "/tmp/chronalis-names-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string latin1 = std::string(dir)
+        + "/t\xE9"
+          "ches.txt";
+    const std::string dashed = std::string(dir) + "/-tasks.txt";
+    for (const std::string& path : {latin1, dashed}) {
+        std::ofstream(path) << "Board7\n";
+    }
+    const ToolRun byBytes = RunExportTool("--events " + ShellQuote(latin1));
+    EXPECT_EQ(byBytes.status, 0) << byBytes.err;
+    EXPECT_EQ(byBytes.out, "processor Board7\n");
+    const ToolRun afterDashes =
+        RunCommand("cd " + ShellQuote(dir) + " && " + CHRONALIS_EXPORT_TOOL + " --events -- -tasks.txt");
+    EXPECT_EQ(afterDashes.status, 0) << afterDashes.err;
+    EXPECT_EQ(afterDashes.out, "processor Board7\n");
+    std::remove(latin1.c_str());
+    std::remove(dashed.c_str());
+    rmdir(dir);
 }

@@ -87,3 +87,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, Utf8Cut,
                          [](const ::testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+struct UndrawableCase {
+    const char* name;
+    std::string bytes;
+    bool replaced;
+    std::string drawn; // what is drawn when replaced
+};
+
+class Undrawable : public ::testing::TestWithParam<UndrawableCase> {};
+
+TEST_P(Undrawable, BecomesTheReplacementCharacter)
+{
+    const UndrawableCase& c = GetParam();
+    std::string out = "untouched";
+    EXPECT_EQ(ReplaceUndrawable(c.bytes.data(), c.bytes.size(), out), c.replaced);
+    EXPECT_EQ(out, c.replaced ? c.drawn : std::string("untouched"));
+    if (c.replaced) {
+        EXPECT_TRUE(IsValidUtf8(out.data(), out.size())) << out;
+    }
+}
+
+const std::string FFFD = "\xEF\xBF\xBD";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Undrawable,
+    ::testing::Values(UndrawableCase{"Plain", "Sensor_1", false, ""},
+                      UndrawableCase{"TabLineFeedReturnAreXml", "a\tb\nc\r", false, ""},
+                      UndrawableCase{"Nul", std::string("a\0b", 3), true, "a" + FFFD + "b"},
+                      UndrawableCase{"Escape", "\x1b[31mred", true, FFFD + "[31mred"},
+                      UndrawableCase{"SohAndUnitSeparator", "\x01\x1f", true, FFFD + FFFD},
+                      UndrawableCase{"VerticalTabFormFeed", "\x0b\x0c", true, FFFD + FFFD},
+                      UndrawableCase{"DeleteIsXml", "a\x7f", false, ""},
+                      UndrawableCase{"NonCharacterFFFE", "x\xEF\xBF\xBE", true, "x" + FFFD},
+                      UndrawableCase{"NonCharacterFFFF", "\xEF\xBF\xBFy", true, FFFD + "y"},
+                      UndrawableCase{"ReplacementItselfStays", FFFD, false, ""},
+                      // Latin-1 with a control: the other characters keep their look in UTF-8.
+                      UndrawableCase{"Latin1WithControl", "t\xE9\x02", true, "t\xC3\xA9" + FFFD},
+                      // In Latin-1 those three bytes are the characters ï ¿ ¾.
+                      UndrawableCase{"Latin1LookingLikeFFFE", "\xEF\xBF\xBE\xE9", false, ""},
+                      UndrawableCase{"Utf8WithControl", "\xC3\xA9\x03", true, "\xC3\xA9" + FFFD}),
+    [](const ::testing::TestParamInfo<UndrawableCase>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -87,3 +87,15 @@ public:
         if (!(cond))                                                                                                \
             PlatformUi().AssertionFailed(text, __FILE__, __LINE__);                                                 \
     } while (0)
+
+// A debug assertion that also guards the statements after it: when the
+// condition fails it is reported and the function returns, so that a write
+// it stands before never lands outside the room it checks. In every build it
+// is one branch that is never taken while the program is sound.
+#define CHR_ASSERT_OR_RETURN(cond)                                                                                  \
+    do {                                                                                                            \
+        if (!(cond)) {                                                                                              \
+            PlatformUi().AssertionFailed(#cond, __FILE__, __LINE__);                                                \
+            return;                                                                                                 \
+        }                                                                                                           \
+    } while (0)

@@ -40,6 +40,12 @@ public:
         (void)total;
         return false;
     }
+    // The same for a computation that reads a file: done and total count
+    // bytes, not events. By default it is shown as any computation's.
+    virtual bool ReadingProgress(const std::string& stage, double bytesDone, double bytesTotal)
+    {
+        return ComputationProgress(stage, bytesDone, bytesTotal);
+    }
     // One line of debug output; the text carries its own line break.
     virtual void DebugOutput(const std::string& text) = 0;
     // The platform's exclamation warning sound.

@@ -26,6 +26,8 @@ inline void CTaskChannel::AppendPreemption(double preempted, double resumed)
         AppendEvent(resumed, RESUME);
         return;
     }
+    // m_count + 2 does not wrap here (checked above).
+    CHR_ASSERT_OR_RETURN(m_count + 2 <= m_allocated);
     m_events[m_count].kind = PREEMPTED;
     m_events[m_count].time = preempted;
     m_events[m_count + 1].kind = RESUME;

@@ -196,6 +196,9 @@ void CTaskChannel::AppendEvent(double time, int kind)
             return; // out of memory: the event is dropped, the list stays intact
         m_capacity = newCapacity;
     }
+    // The capacity promises the room; the block must really hold it, or the
+    // write below would corrupt the heap and show only as a later abort.
+    CHR_ASSERT_OR_RETURN(m_count < m_allocated);
     m_events[m_count].kind = kind;
     m_events[m_count].time = time;
     NewListStamp();

@@ -8,6 +8,7 @@
 #include "platform/PlatformUi.h"
 #include "util/Utf8.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -15,27 +16,61 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-// A character source with one character of push-back, over a FILE or over
+// Reports the progress of a long reading to the platform UI. The first
+// report begins a computation of its own, so that a short file shows
+// nothing and the user interface can measure how long the reading has run.
+class ReadingReports {
+public:
+    ReadingReports(const std::string& path, double total, int64_t step)
+        : m_stage("Reading the task file " + path), m_total(total), m_step(step > 0 ? step : 1), m_next(m_step)
+    {}
+
+    // True when the user asked to stop the reading.
+    bool Read(int64_t done)
+    {
+        if (done < m_next)
+            return false;
+        m_next = done + m_step;
+        if (!m_scope)
+            m_scope = std::make_unique<ComputationScope>();
+        // A file that grows while it is read may pass the size told at first.
+        return PlatformUi().ReadingProgress(m_stage, std::min(static_cast<double>(done), m_total), m_total);
+    }
+
+    // The reading is over; the message boxes that follow do not belong to it.
+    void Finish() { m_scope.reset(); }
+
+private:
+    std::string m_stage;
+    double m_total;
+    int64_t m_step;
+    int64_t m_next;
+    std::unique_ptr<ComputationScope> m_scope;
+};
+
+// A character source with one character of push-back, over a file or over
 // text in memory, that counts lines for the report of where reading stopped.
+// A file is read in blocks of its own (a character at a time through stdio
+// costs several times as much) and no further than its byte limit.
 class CharSource {
 public:
-    explicit CharSource(FILE* file) : m_file(file) {}
+    CharSource(int fd, int64_t maxBytes, ReadingReports* progress)
+        : m_fd(fd), m_maxBytes(maxBytes), m_progress(progress), m_buffer(BLOCK)
+    {}
     CharSource(const std::string& text, LineNumber firstLine) : m_text(&text), m_line(firstLine) {}
 
     int Get()
     {
         int c;
-        if (m_file) {
-            c = std::getc(m_file);
-            // A failed read ends the input like the end of the file; keep its
-            // cause so the user can be told.
-            if (c == EOF && !m_readError && std::ferror(m_file))
-                m_readError = errno ? errno : EIO;
+        if (m_fd >= 0) {
+            c = m_at < m_end || Refill() ? m_buffer[m_at++] : EOF;
         } else {
             c = m_pos < m_text->size() ? static_cast<unsigned char>((*m_text)[m_pos]) : EOF;
             ++m_pos;
@@ -45,24 +80,116 @@ public:
         return c;
     }
 
+    // Only the character just read is ever put back, so it is still in the block.
     void Unget(int c)
     {
         if (c == EOF)
             return;
         if (c == '\n')
             --m_line;
-        if (m_file)
-            std::ungetc(c, m_file);
+        if (m_fd >= 0)
+            --m_at;
         else
             --m_pos;
+    }
+
+    // Reads past the characters for which keep is true, counting lines as
+    // Get does; a block at a time, since a run of white space or the rest of
+    // a cut token may fill a gigabyte.
+    template <class Keep>
+    void SkipWhile(Keep keep)
+    {
+        // Locals throughout: the bytes are of character type and may alias
+        // every member, which would be stored and loaded again at each byte.
+        LineNumber lines = 0;
+        if (m_fd < 0) {
+            const char* const text = m_text->data();
+            size_t pos = m_pos;
+            const size_t size = m_text->size();
+            for (; pos < size && keep(static_cast<unsigned char>(text[pos])); ++pos)
+                lines += text[pos] == '\n';
+            m_pos = pos;
+            m_line += lines;
+            return;
+        }
+        do {
+            const unsigned char* const block = m_buffer.data();
+            size_t at = m_at;
+            const size_t end = m_end;
+            for (; at < end && keep(block[at]); ++at)
+                lines += block[at] == '\n';
+            m_at = at;
+            if (at < end)
+                break;
+        } while (Refill());
+        m_line += lines;
     }
 
     LineNumber Line() const { return m_line; }
     // The error number of a failed read, 0 when none failed.
     int ReadError() const { return m_readError; }
+    // The file holds more than its byte limit.
+    bool TooLarge() const { return m_tooLarge; }
+    // The user stopped the reading.
+    bool Cancelled() const { return m_cancelled; }
 
 private:
-    FILE* m_file = nullptr;
+    static constexpr size_t BLOCK = 64 * 1024;
+
+    // The next block; false at the end of the input, which a failed read, the
+    // byte limit and a cancelled reading all make, as the end of the file.
+    bool Refill()
+    {
+        m_before += static_cast<int64_t>(m_end);
+        m_at = m_end = 0;
+        if (m_ended)
+            return false;
+        if (m_before >= m_maxBytes) {
+            // Any byte beyond the limit shows that the file is too large. Some
+            // files of /proc answer only reads of whole 8-byte entries.
+            unsigned char probe[64];
+            m_tooLarge = ReadSome(probe, sizeof probe) > 0;
+            m_ended = true;
+            return false;
+        }
+        const size_t want = static_cast<size_t>(std::min<int64_t>(BLOCK, m_maxBytes - m_before));
+        const ssize_t n = ReadSome(m_buffer.data(), want);
+        if (n <= 0) {
+            m_ended = true;
+            return false;
+        }
+        if (m_progress && m_progress->Read(m_before + n)) {
+            m_cancelled = true;
+            m_ended = true;
+            return false;
+        }
+        m_end = static_cast<size_t>(n);
+        return true;
+    }
+
+    ssize_t ReadSome(unsigned char* into, size_t size)
+    {
+        ssize_t n;
+        do {
+            n = read(m_fd, into, size);
+        } while (n < 0 && errno == EINTR);
+        // A failed read ends the input like the end of the file; keep its
+        // cause so the user can be told.
+        if (n < 0 && !m_readError)
+            m_readError = errno ? errno : EIO;
+        return n;
+    }
+
+    int m_fd = -1;
+    int64_t m_maxBytes = 0;
+    ReadingReports* m_progress = nullptr;
+    std::vector<unsigned char> m_buffer;
+    size_t m_at = 0;      // next character in the block
+    size_t m_end = 0;     // characters in the block
+    int64_t m_before = 0; // bytes of the file before the block
+    bool m_ended = false;
+    bool m_tooLarge = false;
+    bool m_cancelled = false;
     const std::string* m_text = nullptr;
     size_t m_pos = 0;
     // 64 bits: a file of more than 2^31 line breaks is only a few gigabytes.
@@ -84,10 +211,8 @@ bool IsDigit(int c)
 // Skips white space; false at the end of the input.
 bool SkipWhite(CharSource& in)
 {
-    int c;
-    do {
-        c = in.Get();
-    } while (c != EOF && IsWhite(c));
+    in.SkipWhile(IsWhite);
+    const int c = in.Get();
     if (c == EOF)
         return false;
     in.Unget(c);
@@ -105,55 +230,46 @@ Conversion ReadString(CharSource& in, std::string& out)
         return Conversion::EndOfInput;
     out.clear();
     int c;
-    bool cut = false;
     while ((c = in.Get()) != EOF && !IsWhite(c)) {
-        if (!cut && out.size() < static_cast<size_t>(MAX_TOKEN_LENGTH)) {
+        if (out.size() < static_cast<size_t>(MAX_TOKEN_LENGTH)) {
             out.push_back(static_cast<char>(c));
-        } else if (!cut) {
-            // A UTF-8 name is cut between characters, never inside one.
-            cut = true;
-            out.resize(Utf8SafeCut(out.data(), out.size(), static_cast<unsigned char>(c)));
+            continue;
         }
+        // A UTF-8 name is cut between characters, never inside one.
+        out.resize(Utf8SafeCut(out.data(), out.size(), static_cast<unsigned char>(c)));
+        in.SkipWhile([](int k) { return !IsWhite(k); });
+        c = in.Get();
+        break;
     }
     in.Unget(c);
     return Conversion::Ok;
 }
 
-// Moves an optional sign from c into run; c becomes the next character.
-void TakeSign(CharSource& in, int& c, std::string& run)
-{
-    if (c == '+' || c == '-') {
-        run.push_back(static_cast<char>(c));
-        c = in.Get();
-    }
-}
-
-// Moves a run of decimal digits starting at c into run and returns how many;
-// c becomes the first character after them.
-size_t TakeDigits(CharSource& in, int& c, std::string& run)
-{
-    size_t count = 0;
-    while (IsDigit(c)) {
-        run.push_back(static_cast<char>(c));
-        ++count;
-        c = in.Get();
-    }
-    return count;
-}
-
 // "%d": optional sign, decimal digits. A value outside 32 bits does not
-// convert.
+// convert. The leading zeros are left out as they are read, and an eleventh
+// significant digit already puts the value outside 32 bits, so a run of any
+// length is held in a dozen bytes and converts as the whole run would.
 Conversion ReadInt(CharSource& in, int& out)
 {
     if (!SkipWhite(in))
         return Conversion::EndOfInput;
+    constexpr size_t MOST_DIGITS = 10; // of a 32-bit value
     std::string run;
     int c = in.Get();
-    TakeSign(in, c, run);
-    const size_t digits = TakeDigits(in, c, run);
+    if (c == '+' || c == '-') {
+        run.push_back(static_cast<char>(c));
+        c = in.Get();
+    }
+    const size_t signLength = run.size();
+    size_t digits = 0;
+    for (; IsDigit(c); c = in.Get(), ++digits)
+        if ((c != '0' || run.size() > signLength) && run.size() <= signLength + MOST_DIGITS)
+            run.push_back(static_cast<char>(c));
     in.Unget(c);
-    if (digits == 0)
+    if (digits == 0 || run.size() > signLength + MOST_DIGITS)
         return Conversion::NoMatch;
+    if (run.size() == signLength)
+        run.push_back('0');
     errno = 0;
     const long long v = std::strtoll(run.c_str(), nullptr, 10);
     if (errno == ERANGE || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
@@ -161,6 +277,107 @@ Conversion ReadInt(CharSource& in, int& out)
     out = static_cast<int>(v);
     return Conversion::Ok;
 }
+
+// The text of a decimal number as it is read. Up to TOKEN_READ_LIMIT
+// characters it is kept as it stands and converted by strtod, as always. A
+// longer run is held in a compact form with the same value: its significant
+// digits up to KEPT_DIGITS, whether any digit after those is not zero, and
+// the power of ten they stand at. Every double and every point halfway
+// between two of them has at most 767 significant digits, so a number that
+// agrees with the whole run in the first KEPT_DIGITS digits and lies on the
+// same side of every later one rounds to the same double.
+class DecimalRun {
+public:
+    void Sign(int c)
+    {
+        Keep(c);
+        m_negative = c == '-';
+    }
+    void IntegerDigit(int c)
+    {
+        Keep(c);
+        if (m_digits.empty() && c == '0')
+            return;
+        if (m_digits.size() < KEPT_DIGITS) {
+            m_digits.push_back(static_cast<char>(c));
+        } else {
+            ++m_scale;
+            m_sticky |= c != '0';
+        }
+    }
+    void Point() { Keep('.'); }
+    void FractionDigit(int c)
+    {
+        Keep(c);
+        if (m_digits.empty() && c == '0') {
+            --m_scale;
+        } else if (m_digits.size() < KEPT_DIGITS) {
+            m_digits.push_back(static_cast<char>(c));
+            --m_scale;
+        } else {
+            m_sticky |= c != '0';
+        }
+    }
+    void ExponentMark(int c) { Keep(c); }
+    void ExponentSign(int c)
+    {
+        Keep(c);
+        m_exponentNegative = c == '-';
+    }
+    void ExponentDigit(int c)
+    {
+        Keep(c);
+        // Far past any exponent that still gives a finite, non-zero value.
+        if (m_exponent < EXPONENT_CAP)
+            m_exponent = m_exponent * 10 + (c - '0');
+    }
+
+    double Value() const
+    {
+        if (!m_long)
+            return std::strtod(m_text.c_str(), nullptr);
+        std::string compact = m_negative ? "-" : "";
+        if (m_digits.empty())
+            return std::strtod((compact + "0").c_str(), nullptr); // zero keeps its sign
+        compact += m_digits;
+        int64_t power = m_scale + (m_exponentNegative ? -m_exponent : m_exponent);
+        if (m_sticky) {
+            compact.push_back('1');
+            --power;
+        }
+        // At most KEPT_DIGITS + 1 digits: beyond these powers the value is
+        // infinite or zero whatever the digits are.
+        power = std::max<int64_t>(-POWER_CAP, std::min<int64_t>(POWER_CAP, power));
+        compact += "e" + std::to_string(power);
+        return std::strtod(compact.c_str(), nullptr);
+    }
+
+private:
+    static constexpr size_t KEPT_DIGITS = 800;
+    static constexpr int64_t EXPONENT_CAP = int64_t(1) << 50;
+    static constexpr int64_t POWER_CAP = 100000;
+
+    void Keep(int c)
+    {
+        if (m_long)
+            return;
+        if (m_text.size() < TOKEN_READ_LIMIT) {
+            m_text.push_back(static_cast<char>(c));
+        } else {
+            m_long = true;
+            std::string().swap(m_text);
+        }
+    }
+
+    std::string m_text;
+    bool m_long = false;
+    bool m_negative = false;
+    std::string m_digits;  // significant digits, leading zeros left out
+    int64_t m_scale = 0;   // the value is m_digits times ten to this, before the exponent
+    bool m_sticky = false; // a digit not kept is not zero
+    bool m_exponentNegative = false;
+    int64_t m_exponent = 0;
+};
 
 // "%lf": the longest run that could still begin a decimal number (sign,
 // digits, point, digits, exponent). "inf", "nan" and hexadecimal forms are
@@ -170,26 +387,38 @@ Conversion ReadDouble(CharSource& in, double& out)
 {
     if (!SkipWhite(in))
         return Conversion::EndOfInput;
-    std::string run;
+    DecimalRun run;
     int c = in.Get();
-    TakeSign(in, c, run);
-    size_t mantissaDigits = TakeDigits(in, c, run);
-    if (c == '.') {
-        run.push_back('.');
+    if (c == '+' || c == '-') {
+        run.Sign(c);
         c = in.Get();
-        mantissaDigits += TakeDigits(in, c, run);
+    }
+    size_t mantissaDigits = 0;
+    for (; IsDigit(c); c = in.Get(), ++mantissaDigits)
+        run.IntegerDigit(c);
+    if (c == '.') {
+        run.Point();
+        c = in.Get();
+        for (; IsDigit(c); c = in.Get(), ++mantissaDigits)
+            run.FractionDigit(c);
     }
     bool exponentComplete = true;
     if (mantissaDigits > 0 && (c == 'e' || c == 'E')) {
-        run.push_back(static_cast<char>(c));
+        run.ExponentMark(c);
         c = in.Get();
-        TakeSign(in, c, run);
-        exponentComplete = TakeDigits(in, c, run) > 0;
+        if (c == '+' || c == '-') {
+            run.ExponentSign(c);
+            c = in.Get();
+        }
+        size_t exponentDigits = 0;
+        for (; IsDigit(c); c = in.Get(), ++exponentDigits)
+            run.ExponentDigit(c);
+        exponentComplete = exponentDigits > 0;
     }
     in.Unget(c);
     if (mantissaDigits == 0 || !exponentComplete)
         return Conversion::NoMatch;
-    const double v = std::strtod(run.c_str(), nullptr);
+    const double v = run.Value();
     if (std::isinf(v))
         return Conversion::NoMatch;
     out = v;
@@ -260,34 +489,45 @@ std::string ReadTasks(CharSource& in, std::list<TaskInfo>& tasks, TaskFileStop* 
 
 namespace {
 
-// Opens path for reading when it is a regular file. A directory, a pipe or a
-// device is refused without reading from it: opening a pipe would wait for a
-// writer, and a device such as /dev/zero never ends. why says what failed.
-FILE* OpenRegularFile(const std::string& path, std::string& why)
+// Opens path for reading when it is a regular file and returns its file
+// descriptor, or -1. A directory, a pipe or a device is refused without
+// reading from it: opening a pipe would wait for a writer, and a device such
+// as /dev/zero never ends. why says what failed; size is the size the system
+// tells (0 for many files of /proc, whatever they hold).
+int OpenRegularFile(const std::string& path, std::string& why, int64_t& size)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         why = std::strerror(errno);
-        return nullptr;
+        return -1;
     }
     struct stat info;
     if (fstat(fd, &info) != 0) {
         why = std::strerror(errno);
         close(fd);
-        return nullptr;
+        return -1;
     }
     if (!S_ISREG(info.st_mode)) {
         why = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file";
         close(fd);
-        return nullptr;
+        return -1;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    FILE* file = fdopen(fd, "r");
-    if (!file) {
-        why = std::strerror(errno);
-        close(fd);
+    size = static_cast<int64_t>(info.st_size);
+    return fd;
+}
+
+// A byte count as the user reads it: in the largest binary unit that divides
+// it, with the exact number of bytes.
+std::string SizeText(int64_t bytes)
+{
+    static const char* const UNITS[] = {"GiB", "MiB", "KiB"};
+    for (int i = 0; i < 3; ++i) {
+        const int64_t unit = int64_t(1) << (10 * (3 - i));
+        if (bytes >= unit && bytes % unit == 0)
+            return std::to_string(bytes / unit) + " " + UNITS[i] + " (" + std::to_string(bytes) + " bytes)";
     }
-    return file;
+    return std::to_string(bytes) + " bytes";
 }
 
 } // namespace
@@ -295,6 +535,12 @@ FILE* OpenRegularFile(const std::string& path, std::string& why)
 const char* TaskFilePath()
 {
     return "/tmp/taskinfo.txt";
+}
+
+std::string TaskFileTooLargeText(const std::string& path, int64_t maxBytes)
+{
+    return "The task file " + path + " holds more than " + SizeText(maxBytes)
+        + ", the most a task file may hold. No tasks are shown.";
 }
 
 std::string ReadTaskText(const std::string& text, std::list<TaskInfo>& tasks, TaskFileStop* stop)
@@ -309,26 +555,47 @@ std::string ReadTaskTextFromLine(const std::string& text, LineNumber firstLine, 
     return ReadTasks(in, tasks, stop);
 }
 
-std::string LoadTaskFile(const std::string& path, std::list<TaskInfo>& tasks, TaskFileStop* stop, bool* opened)
+std::string LoadTaskFile(const std::string& path, std::list<TaskInfo>& tasks, TaskFileStop* stop, bool* opened,
+                         const TaskFileLimits& limits)
 {
     if (opened)
         *opened = false;
     std::string why;
-    FILE* file = OpenRegularFile(path, why);
-    if (!file) {
+    int64_t size = 0;
+    const int fd = OpenRegularFile(path, why, size);
+    if (fd < 0) {
         AfxMessageBox("The task file " + path + " could not be opened (" + why + "). No tasks are shown.",
                       AppTitle());
         return std::string();
     }
     if (opened)
         *opened = true;
-    CharSource in(file);
     TaskFileStop localStop;
     if (!stop)
         stop = &localStop;
-    errno = 0;
-    std::string label = ReadTasks(in, tasks, stop);
-    std::fclose(file);
+    // A file that says it is too large is refused before a byte is read.
+    if (size > limits.maxBytes) {
+        close(fd);
+        stop->tooLarge = true;
+        AfxMessageBox(TaskFileTooLargeText(path, limits.maxBytes), AppTitle());
+        return std::string();
+    }
+    ReadingReports progress(path, static_cast<double>(size > 0 ? size : limits.maxBytes), limits.progressStep);
+    CharSource in(fd, limits.maxBytes, &progress);
+    std::list<TaskInfo> read;
+    std::string label = ReadTasks(in, read, stop);
+    close(fd);
+    progress.Finish();
+    if (in.TooLarge() || in.Cancelled()) {
+        // What was read of such a file is not what the file holds.
+        *stop = TaskFileStop();
+        stop->tooLarge = in.TooLarge();
+        stop->cancelled = in.Cancelled();
+        if (in.TooLarge())
+            AfxMessageBox(TaskFileTooLargeText(path, limits.maxBytes), AppTitle());
+        return std::string();
+    }
+    tasks.splice(tasks.end(), read);
     if (in.ReadError())
         AfxMessageBox("The task file " + path + " could not be read to its end (" + std::strerror(in.ReadError())
                           + "). Only the tasks read before the error are shown.",

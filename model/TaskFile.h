@@ -4,6 +4,7 @@
 // completely ends the reading.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <string>
@@ -36,6 +37,27 @@ constexpr int MAX_TOKEN_LENGTH = 99;
 // so the limit loses nothing that could be scheduled.
 constexpr int MAX_TASK_COUNT = 10000;
 
+// Longest run of one token held in memory while it is read. A label or name
+// keeps only MAX_TOKEN_LENGTH bytes anyway, and a longer number is held in a
+// compact form that converts to the same value, so a token of gigabytes (a
+// file of zero bytes, a number with millions of leading zeros) is read in
+// this much room.
+constexpr size_t TOKEN_READ_LIMIT = 4096;
+
+// Most bytes one task file may hold. The largest file of any use, 10000
+// records, is about a megabyte; a file beyond this is not a task file, and
+// reading it (a sparse file of zeros, /proc/self/pagemap, whose size is not
+// told in advance) would keep the user waiting for minutes.
+constexpr int64_t MAX_TASK_FILE_BYTES = int64_t(1) << 30;
+
+// The bounds of one reading of a task file; tests make them small.
+struct TaskFileLimits {
+    int64_t maxBytes = MAX_TASK_FILE_BYTES;
+    // Bytes read between two reports to the platform UI's progress. A file
+    // shorter than this is read without a computation of its own.
+    int64_t progressStep = int64_t(1) << 20;
+};
+
 // A line of the task file, counted from 1.
 using LineNumber = int64_t;
 
@@ -46,6 +68,8 @@ struct TaskFileStop {
     int field = 0;             // 1 to 7: the field of the record that failed
     std::string reason;        // e.g. "end of file", "not a number"
     bool tooManyTasks = false; // MAX_TASK_COUNT records were read and more follow
+    bool tooLarge = false;     // the file holds more than its byte limit: nothing is kept
+    bool cancelled = false;    // the user stopped the reading: nothing is kept
 };
 
 // Reads the task file at path into tasks (appended in file order) and
@@ -55,9 +79,18 @@ struct TaskFileStop {
 // more than MAX_TASK_COUNT records follow the label, a message box names the
 // path and the limit, and the first MAX_TASK_COUNT records are kept. A read
 // that fails part way ends the reading like the end of the file, and a
-// message box names the path and the error.
+// message box names the path and the error. A file that holds more than
+// limits.maxBytes is refused: its size is checked before reading, and the
+// bytes are counted while reading for a file whose size the system does not
+// tell; a message box names the path and the limit, and the label and the
+// list stay empty. A long reading shows its progress through the platform UI
+// (every limits.progressStep bytes); when the user cancels it, nothing is
+// kept either.
 std::string LoadTaskFile(const std::string& path, std::list<TaskInfo>& tasks, TaskFileStop* stop = nullptr,
-                         bool* opened = nullptr);
+                         bool* opened = nullptr, const TaskFileLimits& limits = TaskFileLimits());
+
+// The message that refuses a task file larger than maxBytes.
+std::string TaskFileTooLargeText(const std::string& path, int64_t maxBytes);
 
 // Reads task records from text already in memory (no message boxes); the
 // same reader as LoadTaskFile.

@@ -50,6 +50,11 @@ MessageAnswer AfxComputationMessageBox(const std::string& text, const std::strin
     return PlatformUi().ComputationMessageBox(text, caption);
 }
 
+void ReportAssertionFailed(const char* condition, const char* module, int line)
+{
+    PlatformUi().AssertionFailed(condition, module, line);
+}
+
 void OutputDebugString(const std::string& text)
 {
     PlatformUi().DebugOutput(text);

@@ -40,6 +40,12 @@ public:
         (void)total;
         return false;
     }
+    // The same for a computation that reads a file: done and total count
+    // bytes, not events. By default it is shown as any computation's.
+    virtual bool ReadingProgress(const std::string& stage, double bytesDone, double bytesTotal)
+    {
+        return ComputationProgress(stage, bytesDone, bytesTotal);
+    }
     // One line of debug output; the text carries its own line break.
     virtual void DebugOutput(const std::string& text) = 0;
     // The platform's exclamation warning sound.
@@ -86,4 +92,20 @@ public:
     do {                                                                                                            \
         if (!(cond))                                                                                                \
             PlatformUi().AssertionFailed(text, __FILE__, __LINE__);                                                 \
+    } while (0)
+
+// Reports a failed assertion; kept out of line and marked cold, so that a
+// check in a loop of millions costs its compare and nothing else.
+[[gnu::cold]] [[gnu::noinline]] void ReportAssertionFailed(const char* condition, const char* module, int line);
+
+// A debug assertion that also guards the statements after it: when the
+// condition fails it is reported and the function returns, so that a write
+// it stands before never lands outside the room it checks. In every build it
+// is one branch that is never taken while the program is sound.
+#define CHR_ASSERT_OR_RETURN(cond)                                                                                  \
+    do {                                                                                                            \
+        if (__builtin_expect(!(cond), 0)) {                                                                         \
+            ReportAssertionFailed(#cond, __FILE__, __LINE__);                                                       \
+            return;                                                                                                 \
+        }                                                                                                           \
     } while (0)

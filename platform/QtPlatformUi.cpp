@@ -59,6 +59,16 @@ void QtPlatformUi::ComputationEnded()
 
 bool QtPlatformUi::ComputationProgress(const std::string& stage, double done, double total)
 {
+    return ShowProgress(stage, done, total, "events");
+}
+
+bool QtPlatformUi::ReadingProgress(const std::string& stage, double bytesDone, double bytesTotal)
+{
+    return ShowProgress(stage, bytesDone, bytesTotal, "bytes");
+}
+
+bool QtPlatformUi::ShowProgress(const std::string& stage, double done, double total, const char* unit)
+{
     if (m_progressCancelled)
         return true;
     // A computation that ends soon shows nothing.
@@ -80,9 +90,9 @@ bool QtPlatformUi::ComputationProgress(const std::string& stage, double done, do
         m_progress->show();
     }
     const QLocale locale(QLocale::English);
-    m_progress->setLabelText(
-        QStringLiteral("%1\n%2 of %3 events")
-            .arg(QString::fromLatin1(stage.c_str()), locale.toString(done, 'f', 0), locale.toString(total, 'f', 0)));
+    m_progress->setLabelText(QStringLiteral("%1\n%2 of %3 %4")
+                                 .arg(QString::fromLatin1(stage.c_str()), locale.toString(done, 'f', 0),
+                                      locale.toString(total, 'f', 0), QString::fromLatin1(unit)));
     m_progress->setValue(total > 0 ? static_cast<int>(BAR_STEPS * (done / total)) : 0);
     // Paints the bar and lets Cancel be clicked.
     QApplication::processEvents();

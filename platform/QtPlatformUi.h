@@ -31,6 +31,8 @@ public:
     // moves and Cancel answers while the passes go on. Cancel (or closing
     // the dialog) asks the computation to stop.
     bool ComputationProgress(const std::string& stage, double done, double total) override;
+    // The same dialog, counting bytes.
+    bool ReadingProgress(const std::string& stage, double bytesDone, double bytesTotal) override;
     void DebugOutput(const std::string& text) override;
     void WarningSound() override;
     void AssertionFailed(const std::string& condition, const std::string& module, int line) override;
@@ -47,6 +49,7 @@ public:
 
 private:
     MessageAnswer ShowBox(const std::string& text, const std::string& caption, bool mayStop);
+    bool ShowProgress(const std::string& stage, double done, double total, const char* unit);
 
     IPlatformUi* m_previous = nullptr;
     MessageRepeats m_repeats;

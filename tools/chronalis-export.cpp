@@ -71,17 +71,26 @@ public:
     void ComputationEnded() override { EraseProgressLine(); }
     bool ComputationProgress(const std::string& stage, double done, double total) override
     {
+        return ShowProgress(stage, done, total, "events");
+    }
+    bool ReadingProgress(const std::string& stage, double bytesDone, double bytesTotal) override
+    {
+        return ShowProgress(stage, bytesDone, bytesTotal, "bytes");
+    }
+
+private:
+    bool ShowProgress(const std::string& stage, double done, double total, const char* unit)
+    {
         if (!m_onTerminal || std::chrono::steady_clock::now() - m_started < PROGRESS_DELAY)
             return false;
         const double percent = total > 0 ? 100.0 * done / total : 0.0;
-        std::fprintf(stderr, "\r\033[K%s: %.0f of %.0f events (%.0f%%)", stage.c_str(), done, total,
+        std::fprintf(stderr, "\r\033[K%s: %.0f of %.0f %s (%.0f%%)", stage.c_str(), done, total, unit,
                      std::floor(percent));
         std::fflush(stderr);
         m_lineShown = true;
         return false;
     }
 
-private:
     static constexpr std::chrono::milliseconds PROGRESS_DELAY{300};
     // Other lines on stderr begin where the progress line began.
     void EraseProgressLine()
@@ -488,6 +497,8 @@ int Run(int argc, char** argv)
         std::fprintf(stderr, "chronalis-export: cannot read the task file %s\n", options.taskFile.c_str());
         return 1;
     }
+    if (stop.tooLarge)
+        return 1; // the message on stderr names the file and the limit
     if (stop.stoppedEarly)
         std::fprintf(stderr, "chronalis-export: reading stopped at line %lld, field %d of a record: %s\n",
                      static_cast<long long>(stop.line), stop.field, stop.reason.c_str());

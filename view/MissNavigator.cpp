@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 CMissNavigator::CMissNavigator(ChronalisWnd* wnd) : QObject(wnd), m_pWnd(wnd)
 {
@@ -75,13 +76,35 @@ bool CMissNavigator::Go(int direction)
         const double centre = count > 0
             ? chart.m_DataScale[p].xmin + (centreX - chart.m_PlotLeft[p]) * chart.m_DataScale[p].xunit
             : 0.0;
+        // A view centred on a miss shows it within a pixel, but the centre
+        // read back from the scroll position is rounded to whole units: a
+        // miss that close is placed by where the window draws it, left or
+        // right of the centre pixel, then above or below it (the row order
+        // of misses at one time). Compared by time alone, the key would go
+        // to the miss on view again in one direction.
+        const double near = chart.m_DataScale[p].xunit * (2.0 + 2000.0 / m_pWnd->m_nZoom);
+        const QPoint middle(m_pWnd->viewport()->width() / 2, m_pWnd->viewport()->height() / 2);
+        auto side = [&](const Miss& miss) {
+            if (miss.time < centre - near)
+                return -1;
+            if (miss.time > centre + near)
+                return 1;
+            QPoint at;
+            if (!ViewPixelOf(*m_pWnd, miss.time, miss.row, at))
+                return miss.time < centre ? -1 : miss.time > centre ? 1 : 0;
+            if (std::abs(at.x() - middle.x()) > 1)
+                return at.x() < middle.x() ? -1 : 1;
+            if (std::abs(at.y() - middle.y()) > 1)
+                return at.y() < middle.y() ? -1 : 1;
+            return 0;
+        };
         if (direction > 0) {
             next = 0;
-            while (next < count && misses[next].time <= centre)
+            while (next < count && side(misses[next]) <= 0)
                 ++next;
         } else {
             next = count - 1;
-            while (next >= 0 && misses[next].time >= centre)
+            while (next >= 0 && side(misses[next]) >= 0)
                 --next;
         }
     }

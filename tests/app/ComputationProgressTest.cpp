@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -176,4 +177,51 @@ TEST_F(ComputationProgressFixture, AQuickSetShowsNoProgressDialog)
     EXPECT_TRUE(dlg.OnInitDialog());
     EXPECT_TRUE(user.barValues.empty());
     EXPECT_EQ(PlotWindow()->m_bScheduled[0], 1);
+}
+
+namespace {
+
+// The example's two tasks behind a few megabytes of white space: a reading
+// long enough to report its progress.
+std::string TasksBehindWhiteSpace()
+{
+    std::string text = "CPU0\n";
+    text.resize(4 << 20, ' ');
+    return text + "\n1 A 5 0 2 0 1\n2 B 10 0 3 0 2\n";
+}
+
+} // namespace
+
+// The start-up reading shows in the same progress dialog, counting bytes.
+TEST_F(ComputationProgressFixture, ALongReadingOfTheTaskFileShowsItsProgress)
+{
+    User user;
+    const std::string text = TasksBehindWhiteSpace();
+    const std::string path = Write(text);
+    CChronalisDlg dlg(nullptr, path);
+    EXPECT_TRUE(dlg.OnInitDialog());
+    EXPECT_EQ(dlg.m_taskList.size(), 2u);
+    const QString stage = QString::fromStdString("Reading the task file " + path + "\n");
+    const QString total = QLocale(QLocale::English).toString(static_cast<double>(text.size()), 'f', 0);
+    int readingLabels = 0;
+    for (const QString& label : user.labels)
+        if (label.startsWith(stage)) {
+            ++readingLabels;
+            EXPECT_TRUE(label.endsWith(QStringLiteral(" of ") + total + QStringLiteral(" bytes")))
+                << label.toStdString();
+        }
+    EXPECT_GE(readingLabels, 1);
+    EXPECT_TRUE(user.boxes.empty());
+    EXPECT_EQ(PlotWindow()->m_bScheduled[0], 1);
+}
+
+TEST_F(ComputationProgressFixture, CancellingTheReadingLeavesNoTasks)
+{
+    User user(QStringLiteral("Reading the task file"));
+    CChronalisDlg dlg(nullptr, Write(TasksBehindWhiteSpace()));
+    EXPECT_FALSE(dlg.OnInitDialog());
+    EXPECT_TRUE(user.cancelled);
+    EXPECT_TRUE(dlg.m_taskList.empty());
+    EXPECT_TRUE(user.boxes.empty());
+    EXPECT_EQ(m_ui.ProgressDialog(), nullptr);
 }

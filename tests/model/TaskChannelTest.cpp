@@ -265,6 +265,26 @@ TEST(EventList, ZeroCapacityIsReportedByItsAssertion)
     EXPECT_EQ(ui.assertionConditions[0], "size > 0");
 }
 
+// m_capacity is a public member: a fault that raises it past the block's
+// real room must show as an assertion, with the list intact, not as a write
+// past the block that the C library only notices later, if at all.
+TEST(EventList, ACapacityBeyondTheBlockIsReportedAndNothingIsWrittenPastIt)
+{
+    for (const unsigned corrupted : {5u, 1000u}) {
+        RecordingUi ui;
+        CTaskChannel c;
+        ASSERT_TRUE(c.SetEventCapacity(4));
+        c.m_capacity = corrupted;
+        for (int i = 0; i < 8; ++i)
+            c.AddEvent(i, RELEASE);
+        EXPECT_EQ(c.GetEventCount(), 4) << corrupted;
+        ASSERT_EQ(ui.assertionConditions.size(), 4u) << corrupted;
+        EXPECT_EQ(ui.assertionConditions[0], "m_count < m_allocated");
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(c.GetEvent(i).time, i);
+    }
+}
+
 TEST(ChannelDefaults, MatchTheConstructor)
 {
     CTaskChannel c;

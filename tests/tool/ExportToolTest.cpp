@@ -16,6 +16,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -347,4 +348,22 @@ TEST_F(TaskFileFixture, EventsEscapeControlBytesOnATerminalOnly)
         << shown.out;
     EXPECT_EQ(shown.out.find('\x1b'), std::string::npos);
     EXPECT_EQ(shown.out.find('\x07'), std::string::npos);
+}
+
+// A file beyond the byte limit is refused at once by its size, and one whose
+// size the system does not tell at the limit: the message names the path and
+// the limit, nothing is printed and the status says the file was not read.
+TEST_F(TaskFileFixture, ATaskFileBeyondTheByteLimitIsRefused)
+{
+    Write("");
+    ASSERT_EQ(truncate(m_path.c_str(), MAX_TASK_FILE_BYTES + 1), 0);
+    std::vector<std::string> paths = {m_path};
+    if (access("/proc/self/pagemap", R_OK) == 0)
+        paths.push_back("/proc/self/pagemap");
+    for (const std::string& path : paths) {
+        ToolRun r = RunExportTool("--events " + path);
+        EXPECT_EQ(r.status, 1) << path;
+        EXPECT_EQ(r.out, "") << path;
+        EXPECT_EQ(r.err, "Chronalis: " + TaskFileTooLargeText(path, MAX_TASK_FILE_BYTES) + "\n") << path;
+    }
 }

@@ -38,7 +38,90 @@ std::unique_ptr<ChronalisWnd> WindowWithTwoMisses()
     return wnd;
 }
 
+// Two rows that miss in an order against their own: Fast (row 0, period 10,
+// deadline 2, computation 3) misses at 2, 12, ...; Slow (row 1, period 20,
+// deadline 1) waits for Fast and misses at 1, before any miss of row 0; Tie
+// (row 2, deadline 2) misses at 2 with Fast, the same time in two rows.
+std::unique_ptr<ChronalisWnd> WindowWhereTheLowerRowMissesFirst(int zoom)
+{
+    auto wnd = std::make_unique<ChronalisWnd>();
+    wnd->resize(800, 500);
+    wnd->show();
+    QApplication::processEvents();
+    RecordingUi quiet;
+    wnd->m_Chart.AddTask(0, "Fast", 2, 10, 2, 3, 0.0);
+    wnd->m_Chart.AddTask(0, "Slow", 1, 20, 1, 1, 0.0);
+    wnd->m_Chart.AddTask(0, "Tie", 0, 25, 2, 1, 0.0);
+    wnd->m_Chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
+    wnd->m_Chart.Schedule(0, 0.0);
+    wnd->m_bScheduled[0] = 1;
+    wnd->m_Chart.m_nCurPlot = 0;
+    wnd->OnUpdate(nullptr, 0, nullptr);
+    wnd->SetZoom(zoom);
+    return wnd;
+}
+
 } // namespace
+
+TEST(MissNavigator, TimeOrderComesBeforeRowOrder)
+{
+    auto wnd = WindowWhereTheLowerRowMissesFirst(3000);
+    RecordingUi ui;
+    auto* navigator = wnd->findChild<CMissNavigator*>();
+    const std::vector<CMissNavigator::Miss> misses = navigator->Misses();
+    ASSERT_GE(misses.size(), 3u);
+    EXPECT_EQ(misses[0].time, 1);
+    EXPECT_EQ(misses[0].row, 1);
+    EXPECT_EQ(misses[1].time, 2);
+    EXPECT_EQ(misses[1].row, 0);
+    EXPECT_EQ(misses[2].time, 2);
+    EXPECT_EQ(misses[2].row, 2);
+    ASSERT_TRUE(CentreViewOn(*wnd, true, 0.25, -1));
+    PressKey(*wnd, Qt::Key_F3);
+    EXPECT_EQ(navigator->Current(), 0);
+    EXPECT_NEAR(CentreTime(*wnd), 1, 0.05);
+    PressKey(*wnd, Qt::Key_F3);
+    EXPECT_EQ(navigator->Current(), 1);
+    EXPECT_NEAR(CentreTime(*wnd), 2, 0.05);
+    PressKey(*wnd, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(navigator->Current(), 0);
+    EXPECT_EQ(ui.warningSounds, 0);
+}
+
+// A view centred on a miss, by any means, is at that miss: the next key
+// goes on to the one after it, Shift to the one before, never to itself,
+// whichever way the centre's pixel rounds.
+TEST(MissNavigator, FromAViewCentredExactlyOnAMissItGoesToItsNeighbours)
+{
+    const std::vector<CMissNavigator::Miss> misses =
+        WindowWhereTheLowerRowMissesFirst(1000)->findChild<CMissNavigator*>()->Misses();
+    ASSERT_GE(misses.size(), 3u);
+    int centred = 0;
+    for (const int zoom : {1000, 1500, 3000, 7000, 20000})
+        for (int k = 0; k < static_cast<int>(misses.size()); ++k)
+            for (const int direction : {1, -1}) {
+                auto wnd = WindowWhereTheLowerRowMissesFirst(zoom);
+                RecordingUi ui;
+                auto* navigator = wnd->findChild<CMissNavigator*>();
+                ASSERT_TRUE(CentreViewOn(*wnd, true, misses[k].time, misses[k].row));
+                // Only where the window can scroll the miss to its centre.
+                QPoint at;
+                ASSERT_TRUE(ViewPixelOf(*wnd, misses[k].time, misses[k].row, at));
+                if ((at - QPoint(wnd->viewport()->width() / 2, wnd->viewport()->height() / 2)).manhattanLength() > 1)
+                    continue;
+                ++centred;
+                const int expected = k + direction;
+                const bool exists = expected >= 0 && expected < static_cast<int>(misses.size());
+                EXPECT_EQ(navigator->Go(direction), exists) << zoom << " " << k << " " << direction;
+                if (exists)
+                    EXPECT_EQ(navigator->Current(), expected) << zoom << " " << k << " " << direction;
+                else
+                    EXPECT_EQ(ui.warningSounds, 1) << zoom << " " << k << " " << direction;
+            }
+    // Most of the cases: the window cannot centre only the misses near the
+    // page's edges at the lower zooms.
+    EXPECT_GE(centred, static_cast<int>(misses.size()) * 2 * 3);
+}
 
 TEST(MissNavigator, ListsTheMissedDeadlinesTheChartMarks)
 {

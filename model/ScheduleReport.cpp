@@ -4,11 +4,23 @@
 #include "model/ScheduleReport.h"
 
 #include "model/DeadlineMarks.h"
+#include "model/TaskEvent.h"
 #include "model/TimeText.h"
 
 #include <cmath>
 
 namespace {
+
+bool TakesPartInSchedule(double period)
+{
+    return period >= MIN_PERIOD && std::isfinite(period);
+}
+
+// The demand the schedule gives a job: smaller computations count as 1e-6.
+double DemandOf(double computation)
+{
+    return computation < 1e-6 ? 1e-6 : computation;
+}
 
 std::string Number(double v)
 {
@@ -88,15 +100,25 @@ std::string WhyBelowAnalysis(const TaskReportRow& row, double horizon)
 
 } // namespace
 
+std::vector<RtaTask> AnalysisTasks(const std::vector<const CTaskChannel*>& channels)
+{
+    std::vector<RtaTask> tasks;
+    for (const CTaskChannel* c : channels)
+        tasks.push_back({c->m_period, c->m_computation});
+    return tasks;
+}
+
 ScheduleReport BuildScheduleReport(const std::vector<const CTaskChannel*>& channels, double horizon, bool scheduled)
+{
+    return BuildScheduleReport(channels, horizon, scheduled, AnalyseResponseTimes(AnalysisTasks(channels)));
+}
+
+ScheduleReport BuildScheduleReport(const std::vector<const CTaskChannel*>& channels, double horizon, bool scheduled,
+                                   const std::vector<RtaResult>& analysis)
 {
     ScheduleReport report;
     report.horizon = horizon;
     report.scheduled = scheduled;
-    std::vector<RtaTask> tasks;
-    for (const CTaskChannel* c : channels)
-        tasks.push_back({c->m_period, c->m_computation});
-    const std::vector<RtaResult> analysis = AnalyseResponseTimes(tasks);
 
     for (size_t i = 0; i < channels.size(); ++i) {
         const CTaskChannel& c = *channels[i];
@@ -111,7 +133,8 @@ ScheduleReport BuildScheduleReport(const std::vector<const CTaskChannel*>& chann
         row.analysis = analysis[i];
         if (scheduled)
             FillChartCounts(row, c, horizon);
-        report.totalUtilisation += row.utilisation;
+        if (TakesPartInSchedule(c.m_period))
+            report.totalUtilisation += DemandOf(c.m_computation) / c.m_period;
         report.missedTotal += row.missed;
         report.rows.push_back(row);
     }
@@ -164,4 +187,82 @@ std::vector<std::string> ReportDisagreements(const ScheduleReport& report)
                               "not schedulable.");
     }
     return notes;
+}
+
+const char* UnknownCauseText(const RtaResult& result)
+{
+    if (result.outcome != RtaOutcome::Unknown)
+        return "";
+    switch (result.unknownCause) {
+    case RtaUnknownCause::Budget: return "budget";
+    case RtaUnknownCause::Overflow: return "overflow";
+    case RtaUnknownCause::Cancelled: return "cancelled";
+    case RtaUnknownCause::Parameters:
+    case RtaUnknownCause::None: break;
+    }
+    return "parameters";
+}
+
+AnalysisCounts CountAnalysis(const ScheduleReport& report)
+{
+    AnalysisCounts n;
+    for (const TaskReportRow& row : report.rows) {
+        if (row.analysis.outcome == RtaOutcome::Unknown) {
+            ++n.unknown;
+            const std::string cause = UnknownCauseText(row.analysis);
+            if (cause == "budget")
+                ++n.budget;
+            else if (cause == "cancelled")
+                ++n.cancelled;
+            else if (cause == "overflow")
+                ++n.overflow;
+            else
+                ++n.parameters;
+        } else if (IsSchedulable(row)) {
+            ++n.schedulable;
+        } else {
+            ++n.notSchedulable;
+        }
+    }
+    return n;
+}
+
+std::string AnalysisSentence(const ScheduleReport& report)
+{
+    const AnalysisCounts n = CountAnalysis(report);
+    const int total = static_cast<int>(report.rows.size());
+    if (n.schedulable == total)
+        return "every task meets its deadline";
+    std::string text = n.notSchedulable > 0
+        ? std::to_string(n.notSchedulable) + " of " + std::to_string(total) + " task(s) can miss a deadline"
+        : std::string("no task is found to miss a deadline");
+    if (n.unknown == 0)
+        return text;
+    text += ", " + std::to_string(n.unknown) + " of " + std::to_string(total) + " unknown";
+    std::vector<std::string> causes;
+    if (n.budget > 0)
+        causes.push_back(std::to_string(n.budget) + " past the analysis's work budget");
+    if (n.cancelled > 0)
+        causes.push_back(std::to_string(n.cancelled) + " not analysed, as asked");
+    if (n.overflow > 0)
+        causes.push_back(std::to_string(n.overflow) + " with a busy period longer than the largest number");
+    if (n.parameters > 0)
+        causes.push_back(std::to_string(n.parameters) + " with a period or computation that is not finite");
+    for (size_t k = 0; k < causes.size(); ++k)
+        text += (k == 0 ? " (" : "; ") + causes[k] + (k + 1 == causes.size() ? ")" : "");
+    return text;
+}
+
+std::string WhyBoundsDoNotApply(const ScheduleReport& report)
+{
+    for (const TaskReportRow& row : report.rows)
+        if (!TakesPartInSchedule(row.period) || !std::isfinite(row.computation))
+            return "a task takes no part in the schedule";
+    for (const TaskReportRow& row : report.rows)
+        if (row.deadline != row.period)
+            return "a deadline differs from its period";
+    for (size_t k = 1; k < report.rows.size(); ++k)
+        if (report.rows[k].period < report.rows[k - 1].period)
+            return "the priorities are not in rate-monotonic order";
+    return "";
 }

@@ -41,13 +41,46 @@ struct ScheduleReport {
     std::vector<TaskReportRow> rows;
     double horizon = 0.0;
     bool scheduled = false;
+    // Of the demand the schedule gives: computations below 1e-6 count as
+    // 1e-6, tasks whose period is below the smallest usable one take no part.
     double totalUtilisation = 0.0;
     int missedTotal = 0;
 };
 
+// The analysis's three outcomes, counted apart, and the causes of the unknown.
+struct AnalysisCounts {
+    int schedulable = 0;
+    int notSchedulable = 0;
+    int unknown = 0;
+    int budget = 0; // unknown because the work budget ran out
+    int cancelled = 0;
+    int overflow = 0;
+    int parameters = 0;
+};
+AnalysisCounts CountAnalysis(const ScheduleReport& report);
+
+// The summary line of the analysis: "every task meets its deadline", or the
+// outcomes counted apart with the causes of the unknown ones.
+std::string AnalysisSentence(const ScheduleReport& report);
+
+// Why the utilisation bounds of rate-monotonic priorities say nothing of this
+// set: they hold for implicit deadlines, priorities in rate-monotonic order
+// and every task taking part. Empty when they apply.
+std::string WhyBoundsDoNotApply(const ScheduleReport& report);
+
+// "budget", "overflow", "parameters", "cancelled" or "" for a known outcome.
+const char* UnknownCauseText(const RtaResult& result);
+
 // Builds the report of the channels in priority order. When the processor was
 // not scheduled, the chart counts stay 0 and only the analysis is filled in.
 ScheduleReport BuildScheduleReport(const std::vector<const CTaskChannel*>& channels, double horizon, bool scheduled);
+
+// The same in two steps, for a watcher that runs the analysis on another
+// thread: the tasks the analysis takes, then the report with its results
+// (one a channel, in the same order).
+std::vector<RtaTask> AnalysisTasks(const std::vector<const CTaskChannel*>& channels);
+ScheduleReport BuildScheduleReport(const std::vector<const CTaskChannel*>& channels, double horizon, bool scheduled,
+                                   const std::vector<RtaResult>& analysis);
 
 // "yes", "no" or "unknown": the analysed worst case against the deadline.
 const char* SchedulableText(const TaskReportRow& row);

@@ -1,9 +1,15 @@
-// Writers of the schedule report. CSV and JSON carry every number with
-// "%.17g", as --events does, so they read back exactly.
+// Writers of the schedule report. CSV carries every number with "%.17g", as
+// --events does, so it reads back exactly; JSON is written by QJsonDocument,
+// whose shortest round-trip form of a double reads back exactly too.
 #include "tools/ReportOutput.h"
 
 #include "chart/RealTimePlot.h"
+#include "platform/TextCodec.h"
 #include "util/LineWriter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +31,8 @@ std::string Short(double v)
     return text;
 }
 
-// The analysed worst case: a number, "inf" or "unknown".
+// The analysed worst case: a number, "inf" or "unknown" (an overflow of the
+// busy period's sum is unknown too, never a bare infinity).
 std::string WcrtText(const RtaResult& a, std::string (*number)(double))
 {
     if (a.outcome == RtaOutcome::Unbounded)
@@ -52,76 +59,93 @@ void PrintCsv(FILE* out, const ScheduleReport& report)
 {
     std::fprintf(out,
                  "rank,name,period,deadline,computation,priority,utilisation,jobs,completed,missed,"
-                 "best_response,worst_response,wcrt,schedulable\n");
+                 "best_response,worst_response,wcrt,schedulable,unknown_cause\n");
     for (const TaskReportRow& r : report.rows) {
-        std::fprintf(out, "%d,%s,%s,%s,%s,%d,%s,%d,%d,%d,%s,%s,%s,%s\n", r.rank, CsvField(r.name).c_str(),
+        std::fprintf(out, "%d,%s,%s,%s,%s,%d,%s,%d,%d,%d,%s,%s,%s,%s,%s\n", r.rank, CsvField(r.name).c_str(),
                      Exact(r.period).c_str(), Exact(r.deadline).c_str(), Exact(r.computation).c_str(), r.priority,
                      Exact(r.utilisation).c_str(), r.jobs, r.completed, r.missed,
                      r.hasResponse ? Exact(r.bestResponse).c_str() : "",
                      r.hasResponse ? Exact(r.worstResponse).c_str() : "", WcrtText(r.analysis, Exact).c_str(),
-                     SchedulableText(r));
+                     SchedulableText(r), UnknownCauseText(r.analysis));
     }
 }
 
-std::string JsonString(const std::string& text)
+// JSON has no infinity or not-a-number: those become strings.
+QJsonValue JsonNumber(double v)
 {
-    std::string s = "\"";
+    if (std::isnan(v))
+        return QStringLiteral("nan");
+    if (std::isinf(v))
+        return v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    return v;
+}
+
+// Names are bytes: UTF-8 where they are valid UTF-8, Latin-1 otherwise, as
+// the window shows them; the document is UTF-8 either way.
+QJsonValue JsonText(const std::string& text)
+{
+    return DecodeText(text);
+}
+
+void PrintJson(FILE* out, const ScheduleReport& report)
+{
+    QJsonArray tasks;
+    bool budgetReached = false;
+    for (const TaskReportRow& r : report.rows) {
+        QJsonObject task;
+        task.insert(QStringLiteral("rank"), r.rank);
+        task.insert(QStringLiteral("name"), JsonText(r.name));
+        task.insert(QStringLiteral("period"), JsonNumber(r.period));
+        task.insert(QStringLiteral("deadline"), JsonNumber(r.deadline));
+        task.insert(QStringLiteral("computation"), JsonNumber(r.computation));
+        task.insert(QStringLiteral("priority"), r.priority);
+        task.insert(QStringLiteral("utilisation"), JsonNumber(r.utilisation));
+        task.insert(QStringLiteral("jobs"), r.jobs);
+        task.insert(QStringLiteral("completed"), r.completed);
+        task.insert(QStringLiteral("missed"), r.missed);
+        task.insert(QStringLiteral("best_response"), r.hasResponse ? JsonNumber(r.bestResponse) : QJsonValue());
+        task.insert(QStringLiteral("worst_response"), r.hasResponse ? JsonNumber(r.worstResponse) : QJsonValue());
+        task.insert(QStringLiteral("wcrt"),
+                    r.analysis.outcome == RtaOutcome::Bounded
+                        ? JsonNumber(r.analysis.wcrt)
+                        : QJsonValue(QString::fromLatin1(WcrtText(r.analysis, Exact).c_str())));
+        task.insert(QStringLiteral("schedulable"), QString::fromLatin1(SchedulableText(r)));
+        const char* cause = UnknownCauseText(r.analysis);
+        task.insert(QStringLiteral("unknown_cause"), *cause ? QJsonValue(QString::fromLatin1(cause)) : QJsonValue());
+        budgetReached = budgetReached || r.analysis.unknownCause == RtaUnknownCause::Budget;
+        tasks.append(task);
+    }
+    QJsonArray notes;
+    for (const std::string& note : ReportDisagreements(report))
+        notes.append(JsonText(note));
+    QJsonObject root;
+    root.insert(QStringLiteral("scheduled"), report.scheduled);
+    root.insert(QStringLiteral("horizon"), JsonNumber(report.horizon));
+    root.insert(QStringLiteral("total_utilisation"), JsonNumber(report.totalUtilisation));
+    root.insert(QStringLiteral("missed_deadlines"), report.missedTotal);
+    root.insert(QStringLiteral("analysis_budget_reached"), budgetReached);
+    root.insert(QStringLiteral("analysis"), QString::fromStdString(AnalysisSentence(report)));
+    root.insert(QStringLiteral("tasks"), tasks);
+    root.insert(QStringLiteral("notes"), notes);
+    const QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), out);
+}
+
+// Control bytes of a name (an escape sequence, a bell) would act on the
+// terminal the text report is read on: they are written as \xNN.
+std::string WithoutControls(const std::string& text)
+{
+    std::string s;
     for (unsigned char ch : text) {
-        if (ch == '"' || ch == '\\') {
-            s += '\\';
-            s += static_cast<char>(ch);
-        } else if (ch < 0x20) {
+        if (ch < 0x20 || ch == 0x7f) {
             char esc[8];
-            std::snprintf(esc, sizeof esc, "\\u%04x", ch);
+            std::snprintf(esc, sizeof esc, "\\x%02x", ch);
             s += esc;
         } else {
             s += static_cast<char>(ch);
         }
     }
-    return s + "\"";
-}
-
-// JSON has no infinity or not-a-number: those become strings.
-std::string JsonNumber(double v)
-{
-    if (std::isnan(v))
-        return "\"nan\"";
-    if (std::isinf(v))
-        return v > 0 ? "\"inf\"" : "\"-inf\"";
-    return Exact(v);
-}
-
-void PrintJson(FILE* out, const ScheduleReport& report)
-{
-    std::fprintf(out,
-                 "{\n  \"scheduled\": %s,\n  \"horizon\": %s,\n  \"total_utilisation\": %s,\n"
-                 "  \"missed_deadlines\": %d,\n  \"tasks\": [",
-                 report.scheduled ? "true" : "false", JsonNumber(report.horizon).c_str(),
-                 JsonNumber(report.totalUtilisation).c_str(), report.missedTotal);
-    const char* separator = "\n";
-    for (const TaskReportRow& r : report.rows) {
-        std::string wcrt = WcrtText(r.analysis, Exact);
-        if (r.analysis.outcome != RtaOutcome::Bounded)
-            wcrt = JsonString(wcrt);
-        std::fprintf(out,
-                     "%s    {\"rank\": %d, \"name\": %s, \"period\": %s, \"deadline\": %s, \"computation\": %s, "
-                     "\"priority\": %d, \"utilisation\": %s, \"jobs\": %d, \"completed\": %d, \"missed\": %d, "
-                     "\"best_response\": %s, \"worst_response\": %s, \"wcrt\": %s, \"schedulable\": %s}",
-                     separator, r.rank, JsonString(r.name).c_str(), JsonNumber(r.period).c_str(),
-                     JsonNumber(r.deadline).c_str(), JsonNumber(r.computation).c_str(), r.priority,
-                     JsonNumber(r.utilisation).c_str(), r.jobs, r.completed, r.missed,
-                     r.hasResponse ? JsonNumber(r.bestResponse).c_str() : "null",
-                     r.hasResponse ? JsonNumber(r.worstResponse).c_str() : "null", wcrt.c_str(),
-                     JsonString(SchedulableText(r)).c_str());
-        separator = ",\n";
-    }
-    std::fprintf(out, "\n  ],\n  \"notes\": [");
-    separator = "\n";
-    for (const std::string& note : ReportDisagreements(report)) {
-        std::fprintf(out, "%s    %s", separator, JsonString(note).c_str());
-        separator = ",\n";
-    }
-    std::fprintf(out, "\n  ]\n}\n");
+    return s;
 }
 
 void PrintTextTable(FILE* out, const ScheduleReport& report)
@@ -130,9 +154,9 @@ void PrintTextTable(FILE* out, const ScheduleReport& report)
                                            "jobs", "done", "missed", "best",     "worst", "wcrt", "sched"};
     std::vector<std::vector<std::string>> cells = {head};
     for (const TaskReportRow& r : report.rows)
-        cells.push_back({std::to_string(r.rank), r.name, Short(r.period), Short(r.deadline), Short(r.computation),
-                         std::to_string(r.priority), Short(r.utilisation), std::to_string(r.jobs),
-                         std::to_string(r.completed), std::to_string(r.missed),
+        cells.push_back({std::to_string(r.rank), WithoutControls(r.name), Short(r.period), Short(r.deadline),
+                         Short(r.computation), std::to_string(r.priority), Short(r.utilisation),
+                         std::to_string(r.jobs), std::to_string(r.completed), std::to_string(r.missed),
                          r.hasResponse ? Short(r.bestResponse) : "-", r.hasResponse ? Short(r.worstResponse) : "-",
                          WcrtText(r.analysis, Short), SchedulableText(r)});
     std::vector<size_t> width(head.size(), 0);
@@ -154,25 +178,30 @@ void PrintTextTable(FILE* out, const ScheduleReport& report)
 void PrintTextSummary(FILE* out, const ScheduleReport& report)
 {
     const int n = static_cast<int>(report.rows.size());
+    // The bounds take the demand the schedule gives, as the total does.
     std::vector<RtaTask> tasks;
     for (const TaskReportRow& r : report.rows)
-        tasks.push_back({r.period, r.computation});
+        if (r.period >= MIN_PERIOD && std::isfinite(r.period))
+            tasks.push_back({r.period, r.computation < 1e-6 ? 1e-6 : r.computation});
     const double u = report.totalUtilisation;
     const double ll = LiuLaylandBound(n);
     const double hyper = HyperbolicProduct(tasks);
+    // Below a bound the set is schedulable only where the bound holds at all;
+    // above it the bound decides nothing either way.
+    const std::string why = WhyBoundsDoNotApply(report);
+    const auto verdict = [&why](bool withinBound) {
+        if (!withinBound)
+            return std::string("not decided by this bound");
+        return why.empty() ? std::string("schedulable under rate-monotonic priorities") : "does not apply: " + why;
+    };
     std::fprintf(out, "\nTotal utilisation: %.6g\n", u);
-    std::fprintf(out, "Liu-Layland bound n(2^(1/n) - 1) for n = %d: %.6g: %s\n", n, ll,
-                 u <= ll ? "schedulable under rate-monotonic priorities" : "not decided by this bound");
+    std::fprintf(out, "Liu-Layland bound n(2^(1/n) - 1) for n = %d: %.6g: %s\n", n, ll, verdict(u <= ll).c_str());
     std::fprintf(out, "Hyperbolic bound, product of (U_i + 1) = %.6g against 2: %s\n", hyper,
-                 hyper <= 2 ? "schedulable under rate-monotonic priorities" : "not decided by this bound");
-    int unschedulable = 0;
-    for (const TaskReportRow& r : report.rows)
-        unschedulable += IsSchedulable(r) ? 0 : 1;
-    std::fprintf(
-        out, "Response-time analysis: %s\n",
-        unschedulable == 0
-            ? "every task meets its deadline"
-            : (std::to_string(unschedulable) + " of " + std::to_string(n) + " task(s) can miss a deadline").c_str());
+                 verdict(hyper <= 2).c_str());
+    std::fprintf(out, "Response-time analysis: %s\n", AnalysisSentence(report).c_str());
+    if (CountAnalysis(report).budget > 0)
+        std::fprintf(out, "The analysis stopped at its work budget of %.3g steps for the whole set.\n",
+                     static_cast<double>(RTA_TOTAL_WORK));
     if (report.scheduled)
         std::fprintf(out, "Missed deadlines in the chart (horizon %.6g): %d\n", report.horizon, report.missedTotal);
     else
@@ -181,7 +210,7 @@ void PrintTextSummary(FILE* out, const ScheduleReport& report)
     if (!notes.empty())
         std::fprintf(out, "\nWhere the chart and the analysis differ:\n");
     for (const std::string& note : notes)
-        std::fprintf(out, "- %s\n", note.c_str());
+        std::fprintf(out, "- %s\n", WithoutControls(note).c_str());
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <fstream>
 
 TEST(ReportTool, CsvOfTheExample)
@@ -13,11 +16,11 @@ TEST(ReportTool, CsvOfTheExample)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "rank,name,period,deadline,computation,priority,utilisation,jobs,completed,missed,best_response,"
-              "worst_response,wcrt,schedulable\n"
-              "0,Sensor,5,5,1,4,0.20000000000000001,5,5,0,1,1,1,yes\n"
-              "1,Control,8,8,2,3,0.25,3,3,0,2,3,3,yes\n"
-              "2,Logger,10,10,3,2,0.29999999999999999,3,3,0,4,7,7,yes\n"
-              "3,Telemetry,20,12,5,1,0.25,2,2,1,10,25,28,no\n");
+              "worst_response,wcrt,schedulable,unknown_cause\n"
+              "0,Sensor,5,5,1,4,0.20000000000000001,5,5,0,1,1,1,yes,\n"
+              "1,Control,8,8,2,3,0.25,3,3,0,2,3,3,yes,\n"
+              "2,Logger,10,10,3,2,0.29999999999999999,3,3,0,4,7,7,yes,\n"
+              "3,Telemetry,20,12,5,1,0.25,2,2,1,10,25,28,no,\n");
 }
 
 TEST(ReportTool, PolicyAppliesAsForEvents)
@@ -28,7 +31,7 @@ TEST(ReportTool, PolicyAppliesAsForEvents)
         const ToolRun r =
             RunExportTool("--report --format csv --policy " + std::to_string(policy) + " " + ExampleTaskFile());
         EXPECT_EQ(r.status, 0);
-        EXPECT_NE(r.out.find("\n3,Telemetry,20,12,5,1,0.25,2,2,1,10,25,28,no\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\n3,Telemetry,20,12,5,1,0.25,2,2,1,10,25,28,no,\n"), std::string::npos) << r.out;
     }
 }
 
@@ -54,13 +57,19 @@ TEST(ReportTool, JsonCarriesTheSameFields)
 {
     const ToolRun r = RunExportTool("--report --format json " + ExampleTaskFile());
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(
-        r.out.find("{\"rank\": 3, \"name\": \"Telemetry\", \"period\": 20, \"deadline\": 12, \"computation\": 5, "
-                   "\"priority\": 1, \"utilisation\": 0.25, \"jobs\": 2, \"completed\": 2, \"missed\": 1, "
-                   "\"best_response\": 10, \"worst_response\": 25, \"wcrt\": 28, \"schedulable\": \"no\"}"),
-        std::string::npos)
-        << r.out;
-    EXPECT_NE(r.out.find("\"missed_deadlines\": 1,"), std::string::npos);
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(r.out), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << "\n" << r.out;
+    const QJsonObject telemetry = doc.object().value("tasks").toArray().at(3).toObject();
+    const QJsonObject expected =
+        QJsonDocument::fromJson("{\"rank\": 3, \"name\": \"Telemetry\", \"period\": 20, \"deadline\": 12, "
+                                "\"computation\": 5, \"priority\": 1, \"utilisation\": 0.25, \"jobs\": 2, "
+                                "\"completed\": 2, \"missed\": 1, \"best_response\": 10, \"worst_response\": 25, "
+                                "\"wcrt\": 28, \"schedulable\": \"no\", \"unknown_cause\": null}")
+            .object();
+    EXPECT_EQ(telemetry, expected) << r.out;
+    EXPECT_EQ(doc.object().value("missed_deadlines"), QJsonValue(1));
+    EXPECT_EQ(doc.object().value("analysis_budget_reached"), QJsonValue(false));
 }
 
 TEST(ReportTool, OverloadGivesInfAndEmptyResponsesStayEmpty)
@@ -75,13 +84,19 @@ TEST(ReportTool, OverloadGivesInfAndEmptyResponsesStayEmpty)
     std::ofstream(path) << "CPU1\n1 A 4 0 2 0 3\n2 B 6 0 4 0 2\n3 Z 0 0 1 0 1\n";
     const ToolRun r = RunExportTool("--report --format csv --policy 0 " + path);
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("\n0,A,4,4,2,3,0.5,2,2,0,2,2,2,yes\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\n1,B,6,6,4,2,0.66666666666666663,2,2,1,6,8,inf,no\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\n2,Z,0,0,1,1,inf,0,0,0,,,inf,no\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n0,A,4,4,2,3,0.5,2,2,0,2,2,2,yes,\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n1,B,6,6,4,2,0.66666666666666663,2,2,1,6,8,inf,no,\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n2,Z,0,0,1,1,inf,0,0,0,,,inf,no,\n"), std::string::npos) << r.out;
     const ToolRun json = RunExportTool("--report --format json --policy 0 " + path);
-    EXPECT_NE(json.out.find("\"best_response\": null, \"worst_response\": null, \"wcrt\": \"inf\""),
-              std::string::npos)
-        << json.out;
+    const QJsonObject z = QJsonDocument::fromJson(QByteArray::fromStdString(json.out))
+                              .object()
+                              .value("tasks")
+                              .toArray()
+                              .at(2)
+                              .toObject();
+    EXPECT_EQ(z.value("best_response"), QJsonValue(QJsonValue::Null)) << json.out;
+    EXPECT_EQ(z.value("worst_response"), QJsonValue(QJsonValue::Null));
+    EXPECT_EQ(z.value("wcrt"), QJsonValue("inf"));
     std::remove(path.c_str());
     rmdir(dir);
 }

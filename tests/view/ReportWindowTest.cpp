@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace {
 
@@ -106,4 +109,84 @@ TEST(ReportWindow, NoNotesWithoutASchedule)
     EXPECT_TRUE(report->isVisible());
     EXPECT_FALSE(report->Notes()->isVisible());
     EXPECT_TRUE(report->Notes()->text().isEmpty());
+}
+
+namespace {
+
+// 1,001 tasks whose analysis runs to its work budget: two heavy tasks of
+// periods that do not divide each other leave 9e-5 of each unit of time (the
+// light ones take 7e-5 of it), and
+// each light task below needs a long busy period to fit in. The processor is
+// marked scheduled without its passes, so the window analyses at once.
+std::unique_ptr<ChronalisWnd> SlowAnalysisWindow()
+{
+    auto wnd = MakeWindow(800, 500, false);
+    CScheduleChart& chart = wnd->m_Chart;
+    chart.AddTask(0, "heavy1", 0, 1, 1, 0.5, 0.0);
+    chart.AddTask(0, "heavy2", 0, 1.1, 1.1, 0.5499, 0.0);
+    for (int i = 0; i < 999; ++i)
+        chart.AddTask(0, ("light" + std::to_string(i)).c_str(), 0, 1000 + i, 1000 + i, 0.0001, 0.0);
+    wnd->m_bScheduled[0] = 1;
+    wnd->m_Chart.m_nCurPlot = 0;
+    return wnd;
+}
+
+} // namespace
+
+TEST(ReportWindow, TheEventLoopTurnsWhileALargeSetIsAnalysedAndCancelStopsIt)
+{
+    auto wnd = SlowAnalysisWindow();
+    CReportWindow* report = OpenReport(*wnd);
+    ASSERT_NE(report, nullptr);
+    // F2 came back with the analysis still running, its progress shown.
+    ASSERT_TRUE(report->IsAnalysing());
+    EXPECT_TRUE(report->Progress()->isVisible());
+    EXPECT_TRUE(report->CancelButton()->isVisible());
+    // Timers of the window's event loop fire while it runs.
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(0);
+    while (ticks < 20 && report->IsAnalysing())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_GE(ticks, 20);
+    ASSERT_TRUE(report->IsAnalysing()) << "the set must take longer than twenty turns of the loop";
+    report->CancelButton()->click();
+    while (report->IsAnalysing())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_FALSE(report->Progress()->isVisible());
+    QTableWidget* table = report->Table();
+    ASSERT_EQ(table->rowCount(), 1001);
+    EXPECT_EQ(Cell(table, 0, "schedulable"), "yes");
+    EXPECT_EQ(Cell(table, 1000, "wcrt"), "unknown");
+    EXPECT_NE(report->Status()->text().indexOf("not analysed, as asked"), -1)
+        << report->Status()->text().toStdString();
+}
+
+TEST(ReportWindow, AnAnalysisFinishedFromTheEventLoopFillsTheSameTable)
+{
+    auto wnd = MakeWindow(800, 500, true);
+    CReportWindow* report = OpenReport(*wnd);
+    ASSERT_NE(report, nullptr);
+    report->SetInlineWait(0);
+    report->Refresh();
+    while (report->IsAnalysing())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QTableWidget* table = report->Table();
+    ASSERT_EQ(table->rowCount(), 4);
+    EXPECT_EQ(Cell(table, 3, "wcrt"), "28");
+    EXPECT_EQ(report->Status()->text(), "Response-time analysis: 1 of 4 task(s) can miss a deadline");
+}
+
+TEST(ReportWindow, TheBudgetReachedIsSaid)
+{
+    auto wnd = SlowAnalysisWindow();
+    CReportWindow* report = OpenReport(*wnd);
+    ASSERT_NE(report, nullptr);
+    while (report->IsAnalysing())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(Cell(report->Table(), 1000, "wcrt"), "unknown");
+    EXPECT_NE(report->Status()->text().indexOf("past the analysis's work budget"), -1)
+        << report->Status()->text().toStdString();
+    EXPECT_NE(report->Status()->text().indexOf("work budget of 4e+08 steps"), -1);
 }

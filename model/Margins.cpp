@@ -1,0 +1,196 @@
+// The margins by bisection on the exact analysis: schedulability only gets
+// worse as a computation time grows or a period shrinks, so the boundary is
+// found to MARGIN_PRECISION by halving an interval whose one end is
+// schedulable and whose other is not.
+#include "model/Margins.h"
+
+#include "model/TaskEvent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// The first job's completion, w = C + sum of releases(w) times C_j, or
+// infinity once it passes `limit`: past the deadline the verdict is known,
+// and near a utilisation of 1 the rest of the busy period can be very long.
+double FirstCompletion(const std::vector<RtaTask>& analysed, int i, double limit)
+{
+    const auto demand = [](double c) { return c < 1e-6 ? 1e-6 : c; };
+    double w = 0.0;
+    for (int j = 0; j <= i; ++j)
+        if (analysed[j].period >= MIN_PERIOD)
+            w += demand(analysed[j].computation);
+    for (;;) {
+        double next = demand(analysed[i].computation);
+        for (int j = 0; j < i; ++j)
+            if (analysed[j].period >= MIN_PERIOD)
+                next += ReleasesInWindow(analysed[j].period, w) * demand(analysed[j].computation);
+        if (!(next <= limit))
+            return INFINITY;
+        if (next == w)
+            return w;
+        w = next;
+    }
+}
+
+bool TaskSchedulable(const std::vector<RtaTask>& analysed, const MarginTask& task, int i)
+{
+    if (!(task.period >= MIN_PERIOD))
+        return false;
+    // Over a full processor the busy period never ends, as the analysis says.
+    if (UtilisationAboveOne(std::vector<RtaTask>(analysed.begin(), analysed.begin() + i + 1)))
+        return false;
+    // The first job decides alone when it misses, or when it is done before
+    // the task's next release (its busy period then holds that job only).
+    const double first = FirstCompletion(analysed, i, task.deadline + RTA_TOLERANCE);
+    if (!std::isfinite(first))
+        return false;
+    if (!(task.period < first - RTA_TOLERANCE))
+        return true;
+    const RtaResult r = AnalyseResponseTime(analysed, i);
+    return r.outcome == RtaOutcome::Bounded && r.wcrt <= task.deadline + RTA_TOLERANCE;
+}
+
+// Tasks from `from` on are schedulable; those above it do not change.
+bool SchedulableFrom(const std::vector<MarginTask>& tasks, int from)
+{
+    std::vector<RtaTask> analysed;
+    for (const MarginTask& t : tasks)
+        analysed.push_back({t.period, t.computation});
+    for (int i = from; i < static_cast<int>(tasks.size()); ++i)
+        if (!TaskSchedulable(analysed, tasks[i], i))
+            return false;
+    return true;
+}
+
+// The largest x in [lo, hi] with good(x), given good(lo) and not good(hi).
+double LargestGood(double lo, double hi, const std::function<bool(double)>& good)
+{
+    while (hi - lo > MARGIN_PRECISION * std::max(std::fabs(hi), 1e-300)) {
+        const double mid = lo + (hi - lo) / 2;
+        if (mid <= lo || mid >= hi)
+            break;
+        (good(mid) ? lo : hi) = mid;
+    }
+    return lo;
+}
+
+// The smallest x in [lo, hi] with good(x), given not good(lo) and good(hi).
+double SmallestGood(double lo, double hi, const std::function<bool(double)>& good)
+{
+    while (hi - lo > MARGIN_PRECISION * std::max(std::fabs(hi), 1e-300)) {
+        const double mid = lo + (hi - lo) / 2;
+        if (mid <= lo || mid >= hi)
+            break;
+        (good(mid) ? hi : lo) = mid;
+    }
+    return hi;
+}
+
+// A bound no schedulable value reaches: a computation time beyond its
+// deadline (and the tolerance) or one that takes the processor past full.
+double ComputationCeiling(const std::vector<MarginTask>& tasks, int i)
+{
+    double others = 0.0;
+    for (int j = 0; j <= i; ++j)
+        if (j != i && tasks[j].period >= MIN_PERIOD)
+            others += std::max(tasks[j].computation, 1e-6) / tasks[j].period;
+    const MarginTask& t = tasks[i];
+    return std::min(t.deadline + 2 * RTA_TOLERANCE, t.period * std::max(1.0 - others, 0.0) * (1 + 1e-6)) + 1e-6;
+}
+
+double ComputationMargin(std::vector<MarginTask> tasks, int i)
+{
+    const auto good = [&tasks, i](double c) {
+        tasks[i].computation = c;
+        return SchedulableFrom(tasks, i);
+    };
+    if (!good(0.0))
+        return NAN;
+    const double ceiling = ComputationCeiling(tasks, i);
+    if (good(ceiling))
+        return ceiling; // not reached in practice: the ceiling is past every deadline
+    return LargestGood(0.0, ceiling, good);
+}
+
+double PeriodMargin(std::vector<MarginTask> tasks, int i)
+{
+    const bool implicit = tasks[i].deadline == tasks[i].period;
+    const double fixedDeadline = tasks[i].deadline;
+    const auto good = [&tasks, i, implicit, fixedDeadline](double period) {
+        tasks[i].period = period;
+        tasks[i].deadline = implicit ? period : fixedDeadline;
+        return SchedulableFrom(tasks, i);
+    };
+    const double current = tasks[i].period;
+    if (!good(current))
+        return NAN;
+    // Below its own computation time a task can never keep up.
+    const double floor = std::max(std::max(tasks[i].computation, 1e-6), MIN_PERIOD);
+    if (good(floor))
+        return floor;
+    return SmallestGood(floor, current, good);
+}
+
+double CriticalScaling(const std::vector<MarginTask>& tasks)
+{
+    std::vector<MarginTask> scaled = tasks;
+    const auto good = [&](double factor) {
+        for (size_t i = 0; i < tasks.size(); ++i)
+            scaled[i].computation = tasks[i].computation * factor;
+        return SchedulableFrom(scaled, 0);
+    };
+    double utilisation = 0.0;
+    double ceiling = INFINITY;
+    for (const MarginTask& t : tasks) {
+        if (t.period < MIN_PERIOD || !(t.computation > 0))
+            continue;
+        utilisation += t.computation / t.period;
+        ceiling = std::min(ceiling, (t.deadline + 2 * RTA_TOLERANCE) / t.computation);
+    }
+    if (!(utilisation > 0))
+        return NAN;
+    ceiling = std::min(ceiling, (1 + 1e-6) / utilisation) * (1 + 1e-6);
+    if (!good(1e-9))
+        return NAN;
+    if (good(ceiling))
+        return ceiling;
+    return LargestGood(1e-9, ceiling, good);
+}
+
+} // namespace
+
+bool AllSchedulable(const std::vector<MarginTask>& tasks)
+{
+    return SchedulableFrom(tasks, 0);
+}
+
+SetMargins ComputeMargins(const std::vector<MarginTask>& tasks)
+{
+    SetMargins m;
+    std::vector<RtaTask> analysed;
+    for (const MarginTask& t : tasks)
+        analysed.push_back({t.period, t.computation});
+    // A task's computation time or period changes nothing above it: while a
+    // task above misses, no value of this one keeps every task schedulable.
+    bool aboveSchedulable = true;
+    for (int i = 0; i < static_cast<int>(tasks.size()); ++i) {
+        TaskMargins t;
+        const RtaResult r = AnalyseResponseTime(analysed, i);
+        t.slack = r.outcome == RtaOutcome::Bounded ? tasks[i].deadline - r.wcrt : NAN;
+        const bool takesPart = tasks[i].period >= MIN_PERIOD;
+        t.cMargin = takesPart && aboveSchedulable ? ComputationMargin(tasks, i) : NAN;
+        t.tMargin = takesPart && aboveSchedulable ? PeriodMargin(tasks, i) : NAN;
+        m.tasks.push_back(t);
+        aboveSchedulable = aboveSchedulable && TaskSchedulable(analysed, tasks[i], i);
+    }
+    m.criticalScaling = CriticalScaling(tasks);
+    double utilisation = 0.0;
+    for (const MarginTask& t : tasks)
+        if (t.period >= MIN_PERIOD)
+            utilisation += std::max(t.computation, 1e-6) / t.period;
+    m.breakdownUtilisation = utilisation * m.criticalScaling;
+    return m;
+}

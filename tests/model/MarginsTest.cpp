@@ -1,0 +1,114 @@
+// Margins on hand-worked sets and, on generated ones, the boundary property:
+// at each margin the set is schedulable, a millionth past it it is not.
+#include "model/Margins.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+TEST(Margins, AHarmonicSetAtFullUtilisationHasAFactorOfOne)
+{
+    const SetMargins m = ComputeMargins({{2, 2, 1}, {4, 4, 2}});
+    EXPECT_NEAR(m.criticalScaling, 1.0, 1e-8);
+    EXPECT_NEAR(m.breakdownUtilisation, 1.0, 1e-8);
+    EXPECT_DOUBLE_EQ(m.tasks[1].slack, 0.0);
+    EXPECT_NEAR(m.tasks[1].cMargin, 2.0, 1e-8);
+    EXPECT_NEAR(m.tasks[0].cMargin, 1.0, 1e-8);
+}
+
+TEST(Margins, AnOverloadedHarmonicSetScalesDownToFullUtilisation)
+{
+    const SetMargins m = ComputeMargins({{2, 2, 1.5}, {4, 4, 2}});
+    EXPECT_NEAR(m.criticalScaling, 0.8, 1e-8);
+    EXPECT_NEAR(m.breakdownUtilisation, 1.0, 1e-8);
+    EXPECT_TRUE(std::isnan(m.tasks[1].slack)); // the busy period never ends
+    EXPECT_TRUE(std::isnan(m.tasks[1].cMargin) || m.tasks[1].cMargin < 2);
+    EXPECT_NEAR(m.tasks[1].cMargin, 1.0, 1e-8);
+    // Its period can only grow: there is no smaller one that works.
+    EXPECT_TRUE(std::isnan(m.tasks[1].tMargin));
+}
+
+TEST(Margins, ADeadlineBelowThePeriodBoundsTheComputationTime)
+{
+    // Alone: the response is the computation time, due within 5.
+    const SetMargins m = ComputeMargins({{10, 5, 2}});
+    EXPECT_DOUBLE_EQ(m.tasks[0].slack, 3.0);
+    EXPECT_NEAR(m.tasks[0].cMargin, 5.0, 2e-5);
+    EXPECT_NEAR(m.criticalScaling, 2.5, 1e-5);
+    // The period may shrink to the computation time; the deadline stays 5.
+    EXPECT_NEAR(m.tasks[0].tMargin, 2.0, 1e-8);
+}
+
+TEST(Margins, ADeadlineBeyondThePeriodOnTheWorkedExample)
+{
+    // Periods 70 and 100, computations 26 and 62, deadline 118: the second
+    // task's worst case is exactly its deadline.
+    const SetMargins m = ComputeMargins({{70, 70, 26}, {100, 118, 62}});
+    EXPECT_DOUBLE_EQ(m.tasks[1].slack, 0.0);
+    EXPECT_NEAR(m.tasks[1].cMargin, 62.0, 1e-4);
+    EXPECT_NEAR(m.criticalScaling, 1.0, 1e-6);
+    EXPECT_DOUBLE_EQ(m.tasks[0].slack, 44.0);
+}
+
+namespace {
+
+std::vector<MarginTask> Scaled(std::vector<MarginTask> tasks, double factor)
+{
+    for (MarginTask& t : tasks)
+        t.computation *= factor;
+    return tasks;
+}
+
+} // namespace
+
+// On generated sets with deadlines equal to the periods every margin is a
+// boundary: schedulable there, not a millionth beyond. (With a deadline that
+// stays while the period shrinks past it, the margin lies near a utilisation
+// of 1, where each analysis walks a busy period of millions of units.)
+TEST(Margins, EachMarginIsTheBoundaryOnGeneratedSets)
+{
+    std::mt19937 rng(4242);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int boundaries = 0;
+    for (int k = 0; k < 80; ++k) {
+        const int n = 2 + k % 5;
+        std::vector<MarginTask> tasks;
+        for (int i = 0; i < n; ++i) {
+            const double period = std::round((2 + 60 * unit(rng)) * 10) / 10;
+            tasks.push_back({period, period, period * (0.02 + 0.25 * unit(rng))});
+        }
+        std::sort(tasks.begin(), tasks.end(),
+                  [](const MarginTask& a, const MarginTask& b) { return a.period < b.period; });
+        const SetMargins m = ComputeMargins(tasks);
+        SCOPED_TRACE("set " + std::to_string(k));
+        if (!std::isnan(m.criticalScaling)) {
+            EXPECT_TRUE(AllSchedulable(Scaled(tasks, m.criticalScaling)));
+            EXPECT_FALSE(AllSchedulable(Scaled(tasks, m.criticalScaling * (1 + 1e-6))));
+            ++boundaries;
+        }
+        for (int i = 0; i < n; ++i) {
+            std::vector<MarginTask> changed = tasks;
+            if (!std::isnan(m.tasks[i].cMargin)) {
+                changed[i].computation = m.tasks[i].cMargin;
+                EXPECT_TRUE(AllSchedulable(changed)) << "task " << i;
+                changed[i].computation = m.tasks[i].cMargin * (1 + 1e-6);
+                EXPECT_FALSE(AllSchedulable(changed)) << "task " << i;
+            }
+            changed = tasks;
+            if (!std::isnan(m.tasks[i].tMargin) && m.tasks[i].tMargin > changed[i].computation * (1 + 1e-6)) {
+                const bool implicit = changed[i].deadline == changed[i].period;
+                changed[i].period = m.tasks[i].tMargin;
+                if (implicit)
+                    changed[i].deadline = changed[i].period;
+                EXPECT_TRUE(AllSchedulable(changed)) << "task " << i;
+                changed[i].period = m.tasks[i].tMargin * (1 - 1e-6);
+                if (implicit)
+                    changed[i].deadline = changed[i].period;
+                EXPECT_FALSE(AllSchedulable(changed)) << "task " << i;
+            }
+        }
+    }
+    EXPECT_GT(boundaries, 40);
+}

@@ -118,8 +118,9 @@ bool ParseSnapshotSize(const std::string& text, int& width, int& height)
     return x != std::string::npos && ParseSide(text.substr(0, x), width) && ParseSide(text.substr(x + 1), height);
 }
 
-int WriteSnapshots(const std::list<TaskInfo>& tasks, int policy, const SnapshotOptions& snapshot,
-                   const std::string& png, const std::string& pdf, const std::string& svg)
+int WriteSnapshots(const std::list<TaskInfo>& tasks, int policy, const HorizonChoice& horizon,
+                   const SnapshotOptions& snapshot, const std::string& png, const std::string& pdf,
+                   const std::string& svg)
 {
     // The window needs an application object; no display is needed.
     if (!std::getenv("QT_QPA_PLATFORM"))
@@ -139,6 +140,7 @@ int WriteSnapshots(const std::list<TaskInfo>& tasks, int policy, const SnapshotO
         QuietUi quiet;
         for (const TaskInfo& t : tasks)
             wnd.m_Chart.AddTask(0, t.name.c_str(), t.priority, t.period, t.deadline, t.computation, t.start);
+        wnd.m_Chart.m_horizonChoice = horizon;
         if (!tasks.empty() && wnd.m_Chart.m_TaskScreens.Sort(0, policy))
             scheduled = wnd.m_Chart.Schedule(0, 0.0);
     }

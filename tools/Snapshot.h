@@ -2,6 +2,7 @@
 // centred on a time and a task's row, painted by the window itself.
 #pragma once
 
+#include "model/Horizon.h"
 #include "model/TaskFile.h"
 
 #include <list>
@@ -23,5 +24,6 @@ bool ParseSnapshotSize(const std::string& text, int& width, int& height);
 // Schedules tasks by policy in an offscreen plot window of the snapshot's
 // size and writes its picture to each file named (empty names are skipped).
 // Returns the exit status: 0, or 1 with a message on stderr.
-int WriteSnapshots(const std::list<TaskInfo>& tasks, int policy, const SnapshotOptions& snapshot,
-                   const std::string& png, const std::string& pdf, const std::string& svg);
+int WriteSnapshots(const std::list<TaskInfo>& tasks, int policy, const HorizonChoice& horizon,
+                   const SnapshotOptions& snapshot, const std::string& png, const std::string& pdf,
+                   const std::string& svg);

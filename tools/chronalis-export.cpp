@@ -4,6 +4,7 @@
 #include "chart/RealTimePlot.h"
 #include "export/ChartExport.h"
 #include "model/EventBudget.h"
+#include "model/Horizon.h"
 #include "model/SchedulingPolicy.h"
 #include "model/TaskFile.h"
 #include "platform/PlatformUi.h"
@@ -135,6 +136,9 @@ void PrintUsage(FILE* out)
                  "  --jobs-only   with --zoom: draw a task's yellow bars only while one of its\n"
                  "                jobs is pending, as the plot window's key J does\n"
                  "  --policy N    0: by priority, 1: by period (default), 2: by deadline\n"
+                 "  --horizon H   compute up to H: longest (the longest period, the\n"
+                 "                default), busy (the longest busy period: every task's\n"
+                 "                worst job in the chart), hyperperiod, or a time\n"
                  "  --max-events N  refuse a schedule estimated at more than N events\n"
                  "                (default: what half of this machine's memory holds,\n"
                  "                at least 10000000)\n"
@@ -154,6 +158,7 @@ struct Options {
     std::string svg;
     int dpi = 96;
     int policy = SCHEDULE_BY_PERIOD;
+    HorizonChoice horizon;
     double maxEvents = 0.0; // 0: the machine's event budget
     SnapshotOptions snapshot;
     std::string taskFile = TaskFilePath();
@@ -203,6 +208,7 @@ const ValueOption VALUE_OPTIONS[] = {
     {"size", "WxH", "needs WxH, each from 1 to 10000"},
     {"policy", "N", "needs a whole number"},
     {"max-events", "N", "needs a whole number from 1 to 1e15"},
+    {"horizon", "H", "needs longest, busy, hyperperiod or a time of at least 1e-05"},
 };
 
 int Refuse(const char* name)
@@ -294,6 +300,8 @@ int ParseOptions(int argc, char** argv, Options& options)
     options.svg = value("svg");
     if (isSet("max-events") && !ParseEventCount(value("max-events").c_str(), options.maxEvents))
         return Refuse("max-events");
+    if (isSet("horizon") && !ParseHorizonChoice(value("horizon"), options.horizon))
+        return Refuse("horizon");
     if (isSet("dpi") && (!ParseInt(value("dpi").c_str(), options.dpi) || options.dpi < 1 || options.dpi > 2400))
         return Refuse("dpi");
     SnapshotOptions& snapshot = options.snapshot;
@@ -510,6 +518,7 @@ int Run(int argc, char** argv)
     if (!tasks.empty()) {
         for (const TaskInfo& t : tasks)
             chart.AddTask(0, t.name.c_str(), t.priority, t.period, t.deadline, t.computation, t.start);
+        chart.m_horizonChoice = options.horizon;
         if (chart.m_TaskScreens.Sort(0, options.policy))
             scheduled = chart.Schedule(0, 0.0);
     }
@@ -526,7 +535,8 @@ int Run(int argc, char** argv)
         }
     }
     if (options.snapshot.zoom > 0)
-        return WriteSnapshots(tasks, options.policy, options.snapshot, options.png, options.pdf, options.svg);
+        return WriteSnapshots(tasks, options.policy, options.horizon, options.snapshot, options.png, options.pdf,
+                              options.svg);
     return RenderRequested(options, chart, scheduled, argc, argv);
 }
 

@@ -65,28 +65,17 @@ bool SchedulableFrom(const std::vector<MarginTask>& tasks, int from)
     return true;
 }
 
-// The largest x in [lo, hi] with good(x), given good(lo) and not good(hi).
-double LargestGood(double lo, double hi, const std::function<bool(double)>& good)
+// The value next to the boundary on the side of `good`, given good(goodEnd)
+// and not good(badEnd); either end may be the larger.
+double LastGood(double goodEnd, double badEnd, const std::function<bool(double)>& good)
 {
-    while (hi - lo > MARGIN_PRECISION * std::max(std::fabs(hi), 1e-300)) {
-        const double mid = lo + (hi - lo) / 2;
-        if (mid <= lo || mid >= hi)
+    while (std::fabs(badEnd - goodEnd) > MARGIN_PRECISION * std::max(std::fabs(badEnd), std::fabs(goodEnd))) {
+        const double mid = goodEnd + (badEnd - goodEnd) / 2;
+        if (mid == goodEnd || mid == badEnd)
             break;
-        (good(mid) ? lo : hi) = mid;
+        (good(mid) ? goodEnd : badEnd) = mid;
     }
-    return lo;
-}
-
-// The smallest x in [lo, hi] with good(x), given not good(lo) and good(hi).
-double SmallestGood(double lo, double hi, const std::function<bool(double)>& good)
-{
-    while (hi - lo > MARGIN_PRECISION * std::max(std::fabs(hi), 1e-300)) {
-        const double mid = lo + (hi - lo) / 2;
-        if (mid <= lo || mid >= hi)
-            break;
-        (good(mid) ? hi : lo) = mid;
-    }
-    return hi;
+    return goodEnd;
 }
 
 // A bound no schedulable value reaches: a computation time beyond its
@@ -112,7 +101,7 @@ double ComputationMargin(std::vector<MarginTask> tasks, int i)
     const double ceiling = ComputationCeiling(tasks, i);
     if (good(ceiling))
         return ceiling; // not reached in practice: the ceiling is past every deadline
-    return LargestGood(0.0, ceiling, good);
+    return LastGood(0.0, ceiling, good);
 }
 
 double PeriodMargin(std::vector<MarginTask> tasks, int i)
@@ -131,7 +120,7 @@ double PeriodMargin(std::vector<MarginTask> tasks, int i)
     const double floor = std::max(std::max(tasks[i].computation, 1e-6), MIN_PERIOD);
     if (good(floor))
         return floor;
-    return SmallestGood(floor, current, good);
+    return LastGood(current, floor, good);
 }
 
 double CriticalScaling(const std::vector<MarginTask>& tasks)
@@ -157,7 +146,7 @@ double CriticalScaling(const std::vector<MarginTask>& tasks)
         return NAN;
     if (good(ceiling))
         return ceiling;
-    return LargestGood(1e-9, ceiling, good);
+    return LastGood(1e-9, ceiling, good);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // chronalis-export --events is a public interface: its output is pinned here.
+#include "TaskFileFixture.h"
 #include "ToolRun.h"
 
 #include "RecordingUi.h"
@@ -17,29 +18,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-namespace {
-
-class TaskFileFixture : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char dir[] = "/tmp/chronalis-tasks-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        m_dir = dir;
-        m_path = m_dir + "/tasks.txt";
-    }
-    void TearDown() override
-    {
-        std::remove(m_path.c_str());
-        rmdir(m_dir.c_str());
-    }
-    void Write(const std::string& text) { std::ofstream(m_path, std::ios::binary) << text; }
-    std::string m_dir;
-    std::string m_path;
-};
-
-} // namespace
 
 TEST_F(TaskFileFixture, TwoTaskExampleIsPrintedInPriorityOrder)
 {

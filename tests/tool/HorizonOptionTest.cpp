@@ -1,5 +1,6 @@
 // chronalis-export --horizon: the chart up to the longest busy period, the
 // hyperperiod or a time; the default stays the longest period.
+#include "TaskFileFixture.h"
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -13,25 +14,7 @@
 
 namespace {
 
-// A task file in a folder of its own, removed afterwards.
-class HorizonFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char dir[] = "/tmp/chronalis-horizon-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        m_dir = dir;
-        m_path = m_dir + "/tasks.txt";
-    }
-    void TearDown() override
-    {
-        std::remove(m_path.c_str());
-        rmdir(m_dir.c_str());
-    }
-    void Write(const std::string& text) { std::ofstream(m_path, std::ios::binary) << text; }
-    std::string m_dir;
-    std::string m_path;
-};
+using HorizonFile = TaskFileFixture;
 
 // The worked example of a deadline beyond the period.
 const char* const kLongBusyPeriod = "CPU\n1 A 70 0 26 0 2\n2 B 100 118 62 0 1\n";

@@ -150,6 +150,12 @@ double FindForward(const EventListView& list, double t, int kind)
     // The scan starts at the first event after t and returns the first event
     // of the kind from there on; a later start only sees less.
     int start = FirstWhere(list, after);
+    // Past the ordered part only the tail is left; without an event of the
+    // kind there the answer is "none", whatever the scan for its start would
+    // find (the completion pass appends a COMPLETE per job to a tail that a
+    // queued job's search would otherwise walk from its start every time).
+    if (start == list.sorted && !TailHolds(list, kind))
+        return 0.0;
     if (start == list.sorted) {
         start = -1;
         for (int i = list.sorted; i < list.count; ++i)

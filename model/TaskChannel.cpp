@@ -301,8 +301,17 @@ void CTaskChannel::SortSettledEvents()
     } else if (m_tailFinite) {
         SortSortedPrefixPlusTail(m_events, static_cast<int>(m_sortedCount), n);
         NoteWholeListSorted();
+    } else if (!std::any_of(m_events + m_sortedCount, m_events + n,
+                            [](const TaskEvent& e) { return std::isnan(e.time); })) {
+        // Infinite times compare as any others: the group-wise replay of the
+        // exchange sort holds for them too. (A queued job after one of
+        // computation 1e308 completes at infinity, in a list of a hundred
+        // thousand events that the exchange sort itself took half a minute
+        // over.) The ordered part stays the finite one.
+        SortSortedPrefixPlusTail(m_events, static_cast<int>(m_sortedCount), n);
+        RecomputeOrderState();
     } else {
-        // Times that are not numbers or not finite: the exchange sort itself.
+        // Times that are not numbers: the exchange sort itself.
         for (int i = 0; i < n - 1; ++i) {
             for (int j = i + 1; j < n; ++j) {
                 if (EventPrecedes(m_events[j], m_events[i])) {

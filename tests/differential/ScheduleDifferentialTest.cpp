@@ -152,6 +152,26 @@ TEST(ScheduleDifferentialLarge, FiftyTasksWithTensOfThousandsOfEvents)
     EXPECT_EQ(Difference(program, reference), "");
 }
 
+TEST(ScheduleDifferentialInfinite, AJobQueuedBehindAHugeOneCompletesAtInfinity)
+{
+    // The lower task's first job needs 1e308 and completes near it; its
+    // second waits for it and completes at infinity. The list is then put in
+    // order with an infinite time in it, as the exchange sort would.
+    GeneratedTaskSet set;
+    set.policy = 1;
+    set.tasks = {{100, 1, 1e308, 0, 7}, {1, 0, 0.5, 0, 2}};
+    std::vector<literal::Channel> literalChannels;
+    double horizon = 0.0;
+    const ScheduleRun program = RunProgram(set, true, literalChannels, horizon);
+    const ScheduleRun reference = RunLiteral(literalChannels, horizon);
+    EXPECT_EQ(Difference(program, reference), "");
+    bool infinite = false;
+    for (const auto& list : program.lists)
+        for (const TaskEvent& e : list)
+            infinite = infinite || (e.kind == COMPLETE && std::isinf(e.time));
+    EXPECT_TRUE(infinite);
+}
+
 struct FamilyRun {
     TaskSetFamily family;
     int sets;

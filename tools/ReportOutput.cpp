@@ -55,18 +55,43 @@ std::string CsvField(const std::string& text)
     return quoted + "\"";
 }
 
-void PrintCsv(FILE* out, const ScheduleReport& report)
+// A margin as a number, or the word for its absence: a slack without a
+// bound reads as the wcrt does, a margin that no value reaches as "none".
+std::string MarginText(double v, std::string (*number)(double))
+{
+    return std::isnan(v) ? std::string("none") : number(v);
+}
+
+std::string SlackText(const TaskReportRow& r, const TaskMargins& m, std::string (*number)(double))
+{
+    if (r.analysis.outcome == RtaOutcome::Unbounded)
+        return "-inf";
+    if (r.analysis.outcome == RtaOutcome::Unknown)
+        return "unknown";
+    return number(m.slack);
+}
+
+void PrintCsv(FILE* out, const ScheduleReport& report, const SetMargins* margins)
 {
     std::fprintf(out,
                  "rank,name,period,deadline,computation,priority,utilisation,jobs,completed,missed,"
-                 "best_response,worst_response,wcrt,schedulable,unknown_cause\n");
-    for (const TaskReportRow& r : report.rows) {
-        std::fprintf(out, "%d,%s,%s,%s,%s,%d,%s,%d,%d,%d,%s,%s,%s,%s,%s\n", r.rank, CsvField(r.name).c_str(),
+                 "best_response,worst_response,wcrt,schedulable,unknown_cause%s\n",
+                 margins ? ",slack,c_margin,t_margin,critical_scaling,breakdown_utilisation" : "");
+    for (size_t k = 0; k < report.rows.size(); ++k) {
+        const TaskReportRow& r = report.rows[k];
+        std::string extra;
+        if (margins) {
+            const TaskMargins& m = margins->tasks[k];
+            extra = "," + SlackText(r, m, Exact) + "," + MarginText(m.cMargin, Exact) + ","
+                + MarginText(m.tMargin, Exact) + "," + MarginText(margins->criticalScaling, Exact) + ","
+                + MarginText(margins->breakdownUtilisation, Exact);
+        }
+        std::fprintf(out, "%d,%s,%s,%s,%s,%d,%s,%d,%d,%d,%s,%s,%s,%s,%s%s\n", r.rank, CsvField(r.name).c_str(),
                      Exact(r.period).c_str(), Exact(r.deadline).c_str(), Exact(r.computation).c_str(), r.priority,
                      Exact(r.utilisation).c_str(), r.jobs, r.completed, r.missed,
                      r.hasResponse ? Exact(r.bestResponse).c_str() : "",
                      r.hasResponse ? Exact(r.worstResponse).c_str() : "", WcrtText(r.analysis, Exact).c_str(),
-                     SchedulableText(r), UnknownCauseText(r.analysis));
+                     SchedulableText(r), UnknownCauseText(r.analysis), extra.c_str());
     }
 }
 
@@ -87,12 +112,27 @@ QJsonValue JsonText(const std::string& text)
     return DecodeText(text);
 }
 
-void PrintJson(FILE* out, const ScheduleReport& report)
+QJsonValue JsonMargin(double v)
+{
+    return std::isnan(v) ? QJsonValue(QStringLiteral("none")) : JsonNumber(v);
+}
+
+void PrintJson(FILE* out, const ScheduleReport& report, const SetMargins* margins)
 {
     QJsonArray tasks;
     bool budgetReached = false;
-    for (const TaskReportRow& r : report.rows) {
+    for (size_t k = 0; k < report.rows.size(); ++k) {
+        const TaskReportRow& r = report.rows[k];
         QJsonObject task;
+        if (margins) {
+            const TaskMargins& m = margins->tasks[k];
+            const std::string slack = SlackText(r, m, Exact);
+            task.insert(QStringLiteral("slack"),
+                        r.analysis.outcome == RtaOutcome::Bounded ? JsonNumber(m.slack)
+                                                                  : QJsonValue(QString::fromLatin1(slack.c_str())));
+            task.insert(QStringLiteral("c_margin"), JsonMargin(m.cMargin));
+            task.insert(QStringLiteral("t_margin"), JsonMargin(m.tMargin));
+        }
         task.insert(QStringLiteral("rank"), r.rank);
         task.insert(QStringLiteral("name"), JsonText(r.name));
         task.insert(QStringLiteral("period"), JsonNumber(r.period));
@@ -125,6 +165,10 @@ void PrintJson(FILE* out, const ScheduleReport& report)
     root.insert(QStringLiteral("missed_deadlines"), report.missedTotal);
     root.insert(QStringLiteral("analysis_budget_reached"), budgetReached);
     root.insert(QStringLiteral("analysis"), QString::fromStdString(AnalysisSentence(report)));
+    if (margins) {
+        root.insert(QStringLiteral("critical_scaling"), JsonMargin(margins->criticalScaling));
+        root.insert(QStringLiteral("breakdown_utilisation"), JsonMargin(margins->breakdownUtilisation));
+    }
     root.insert(QStringLiteral("tasks"), tasks);
     root.insert(QStringLiteral("notes"), notes);
     const QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Indented);
@@ -213,7 +257,46 @@ void PrintTextSummary(FILE* out, const ScheduleReport& report)
         std::fprintf(out, "- %s\n", WithoutControls(note).c_str());
 }
 
+void PrintTextMargins(FILE* out, const ScheduleReport& report, const SetMargins& margins)
+{
+    std::fprintf(out, "\nMargins (each keeps every task schedulable, the others unchanged):\n");
+    std::vector<std::vector<std::string>> cells = {{"rank", "name", "slack", "C margin", "T margin"}};
+    for (size_t k = 0; k < report.rows.size(); ++k) {
+        const TaskReportRow& r = report.rows[k];
+        const TaskMargins& m = margins.tasks[k];
+        cells.push_back({std::to_string(r.rank), WithoutControls(r.name), SlackText(r, m, Short),
+                         MarginText(m.cMargin, Short), MarginText(m.tMargin, Short)});
+    }
+    std::vector<size_t> width(cells[0].size(), 0);
+    for (const auto& line : cells)
+        for (size_t k = 0; k < line.size(); ++k)
+            width[k] = std::max(width[k], line[k].size());
+    for (const auto& line : cells) {
+        std::string text;
+        for (size_t k = 0; k < line.size(); ++k) {
+            const std::string pad(width[k] - line[k].size(), ' ');
+            text += k ? "  " : "";
+            text += k == 1 ? line[k] + pad : pad + line[k];
+        }
+        std::fprintf(out, "%s\n", text.c_str());
+    }
+    std::fprintf(out, "Critical scaling factor of the computation times: %s (breakdown utilisation %s)\n",
+                 MarginText(margins.criticalScaling, Short).c_str(),
+                 MarginText(margins.breakdownUtilisation, Short).c_str());
+}
+
 } // namespace
+
+bool MarginsOfReport(const ScheduleReport& report, SetMargins& margins)
+{
+    if (report.rows.size() > static_cast<size_t>(MAX_MARGIN_TASKS))
+        return false;
+    std::vector<MarginTask> tasks;
+    for (const TaskReportRow& r : report.rows)
+        tasks.push_back({r.period, r.deadline, r.computation});
+    margins = ComputeMargins(tasks);
+    return true;
+}
 
 bool ParseReportFormat(const std::string& name, ReportFormat& format)
 {
@@ -228,14 +311,16 @@ bool ParseReportFormat(const std::string& name, ReportFormat& format)
     return true;
 }
 
-void PrintReport(FILE* out, const ScheduleReport& report, ReportFormat format)
+void PrintReport(FILE* out, const ScheduleReport& report, ReportFormat format, const SetMargins* margins)
 {
     switch (format) {
-    case ReportFormat::Csv: PrintCsv(out, report); break;
-    case ReportFormat::Json: PrintJson(out, report); break;
+    case ReportFormat::Csv: PrintCsv(out, report, margins); break;
+    case ReportFormat::Json: PrintJson(out, report, margins); break;
     case ReportFormat::Text:
         PrintTextTable(out, report);
         PrintTextSummary(out, report);
+        if (margins)
+            PrintTextMargins(out, report, *margins);
         break;
     }
 }

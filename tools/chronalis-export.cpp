@@ -122,6 +122,8 @@ void PrintUsage(FILE* out)
                  "                missed deadlines and responses in the chart, and the\n"
                  "                worst-case response time by response-time analysis\n"
                  "  --format F    form of the report: text (default), csv or json\n"
+                 "  --margins     with --report: each task's slack, computation and period\n"
+                 "                margins, and the critical scaling factor (up to 500 tasks)\n"
                  "  --png FILE    draw the chart at actual size (296 x 210 mm) into a PNG\n"
                  "  --dpi N       resolution of the PNG (default 96)\n"
                  "  --pdf FILE    draw the chart at actual size on one PDF page\n"
@@ -159,6 +161,7 @@ struct Options {
     int dpi = 96;
     int policy = SCHEDULE_BY_PERIOD;
     HorizonChoice horizon;
+    bool margins = false;   // with --report
     double maxEvents = 0.0; // 0: the machine's event budget
     SnapshotOptions snapshot;
     std::string taskFile = TaskFilePath();
@@ -270,7 +273,8 @@ int ParseOptions(int argc, char** argv, Options& options)
     const QCommandLineOption events("events");
     const QCommandLineOption report("report");
     const QCommandLineOption jobsOnly("jobs-only");
-    parser.addOptions({help, version, events, report, jobsOnly});
+    const QCommandLineOption margins("margins");
+    parser.addOptions({help, version, events, report, jobsOnly, margins});
     for (const ValueOption& o : VALUE_OPTIONS)
         parser.addOption(
             QCommandLineOption(QString::fromLatin1(o.name), QString(), QString::fromLatin1(o.valueName)));
@@ -291,6 +295,7 @@ int ParseOptions(int argc, char** argv, Options& options)
     options.events = parser.isSet(events);
     options.report = parser.isSet(report);
     options.snapshot.jobsOnly = parser.isSet(jobsOnly);
+    options.margins = parser.isSet(margins);
     if (isSet("format") && !ParseReportFormat(value("format"), options.reportFormat))
         return Refuse("format");
     if (isSet("policy") && !ParseInt(value("policy").c_str(), options.policy))
@@ -335,6 +340,10 @@ int ParseOptions(int argc, char** argv, Options& options)
     if (options.snapshot.zoom == 0
         && (options.snapshot.hasTime || !options.snapshot.task.empty() || options.snapshot.width > 0)) {
         std::fprintf(stderr, "chronalis-export: --at, --task and --size need --zoom\n");
+        return 2;
+    }
+    if (options.margins && !options.report) {
+        std::fprintf(stderr, "chronalis-export: --margins needs --report\n");
         return 2;
     }
     // The whole page always shows every stretch of work.
@@ -527,7 +536,12 @@ int Run(int argc, char** argv)
         return 1;
     }
     if (options.report) {
-        PrintReport(stdout, ReportOfChart(chart, scheduled), options.reportFormat);
+        const ScheduleReport report = ReportOfChart(chart, scheduled);
+        SetMargins margins;
+        const bool withMargins = options.margins && MarginsOfReport(report, margins);
+        if (options.margins && !withMargins)
+            std::fprintf(stderr, "chronalis-export: margins are computed for at most %d tasks\n", MAX_MARGIN_TASKS);
+        PrintReport(stdout, report, options.reportFormat, withMargins ? &margins : nullptr);
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
             std::fprintf(stderr, "chronalis-export: cannot write the report to the standard output: %s\n",
                          std::strerror(errno));

@@ -192,6 +192,30 @@ std::string WithoutControls(const std::string& text)
     return s;
 }
 
+// Rows of cells in columns two blanks apart: numbers to the right, the
+// names (the second column) to the left, and the last column to the left
+// too when it holds words.
+void PrintColumns(FILE* out, const std::vector<std::vector<std::string>>& cells, bool lastColumnWords)
+{
+    std::vector<size_t> width(cells.empty() ? 0 : cells[0].size(), 0);
+    for (const auto& line : cells)
+        for (size_t k = 0; k < line.size(); ++k)
+            width[k] = std::max(width[k], line[k].size());
+    for (const auto& line : cells) {
+        std::string text;
+        for (size_t k = 0; k < line.size(); ++k) {
+            const bool last = k == line.size() - 1;
+            const std::string pad(width[k] - line[k].size(), ' ');
+            text += k ? "  " : "";
+            if (k == 1 || (last && lastColumnWords))
+                text += line[k] + (last ? "" : pad);
+            else
+                text += pad + line[k];
+        }
+        std::fprintf(out, "%s\n", text.c_str());
+    }
+}
+
 void PrintTextTable(FILE* out, const ScheduleReport& report)
 {
     const std::vector<std::string> head = {"rank", "name", "period", "deadline", "C",     "prio", "util",
@@ -203,20 +227,7 @@ void PrintTextTable(FILE* out, const ScheduleReport& report)
                          std::to_string(r.jobs), std::to_string(r.completed), std::to_string(r.missed),
                          r.hasResponse ? Short(r.bestResponse) : "-", r.hasResponse ? Short(r.worstResponse) : "-",
                          WcrtText(r.analysis, Short), SchedulableText(r)});
-    std::vector<size_t> width(head.size(), 0);
-    for (const auto& line : cells)
-        for (size_t k = 0; k < line.size(); ++k)
-            width[k] = std::max(width[k], line[k].size());
-    for (const auto& line : cells) {
-        std::string text;
-        for (size_t k = 0; k < line.size(); ++k) {
-            const bool left = k == 1 || k == line.size() - 1; // names and words to the left
-            const std::string pad(width[k] - line[k].size(), ' ');
-            text += k ? "  " : "";
-            text += left ? line[k] + (k == line.size() - 1 ? "" : pad) : pad + line[k];
-        }
-        std::fprintf(out, "%s\n", text.c_str());
-    }
+    PrintColumns(out, cells, true);
 }
 
 void PrintTextSummary(FILE* out, const ScheduleReport& report)
@@ -267,19 +278,7 @@ void PrintTextMargins(FILE* out, const ScheduleReport& report, const SetMargins&
         cells.push_back({std::to_string(r.rank), WithoutControls(r.name), SlackText(r, m, Short),
                          MarginText(m.cMargin, Short), MarginText(m.tMargin, Short)});
     }
-    std::vector<size_t> width(cells[0].size(), 0);
-    for (const auto& line : cells)
-        for (size_t k = 0; k < line.size(); ++k)
-            width[k] = std::max(width[k], line[k].size());
-    for (const auto& line : cells) {
-        std::string text;
-        for (size_t k = 0; k < line.size(); ++k) {
-            const std::string pad(width[k] - line[k].size(), ' ');
-            text += k ? "  " : "";
-            text += k == 1 ? line[k] + pad : pad + line[k];
-        }
-        std::fprintf(out, "%s\n", text.c_str());
-    }
+    PrintColumns(out, cells, false);
     std::fprintf(out, "Critical scaling factor of the computation times: %s (breakdown utilisation %s)\n",
                  MarginText(margins.criticalScaling, Short).c_str(),
                  MarginText(margins.breakdownUtilisation, Short).c_str());

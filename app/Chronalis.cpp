@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 CChronalisApp::CChronalisApp(const std::string& taskFile, bool bFileGiven)
@@ -32,6 +34,37 @@ void ApplyVersionRecord()
     QApplication::setWindowIcon(LoadAppIcon());
 }
 
+namespace {
+
+// While the application starts, Qt's messages are held: when it finds no
+// display it says so in several lines and then aborts the program. One line
+// of ours takes their place, with the ways out, and the status is 1.
+std::vector<std::string> g_heldMessages;
+
+void StartUpMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        g_heldMessages.push_back(message.toLocal8Bit().toStdString());
+        return;
+    }
+    std::fprintf(stderr, "%s\n", NoDisplayText(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")).c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+} // namespace
+
+std::string NoDisplayText(const char* display, const char* waylandDisplay)
+{
+    const bool none = (!display || !*display) && (!waylandDisplay || !*waylandDisplay);
+    const std::string cause = none ? std::string("there is no display (DISPLAY and WAYLAND_DISPLAY are not set)")
+        : display && *display      ? "the display " + std::string(display) + " cannot be opened"
+                                   : "the display " + std::string(waylandDisplay) + " cannot be opened";
+    return "chronalis: " + cause
+        + "; run it on a virtual X server (xvfb-run -a chronalis [TASKFILE]), or draw the chart into a file "
+          "with chronalis-export";
+}
+
 int RunChronalis(int argc, char** argv)
 {
     // The usage needs no display: answered before Qt looks for one.
@@ -45,7 +78,12 @@ int RunChronalis(int argc, char** argv)
         }
     }
 
+    const QtMessageHandler previous = qInstallMessageHandler(StartUpMessages);
     QApplication app(argc, argv);
+    qInstallMessageHandler(previous);
+    for (const std::string& message : g_heldMessages)
+        std::fprintf(stderr, "%s\n", message.c_str());
+    g_heldMessages.clear();
     ApplyVersionRecord();
 
     // Qt has taken its own options out of argv.

@@ -32,3 +32,8 @@ void ApplyVersionRecord();
 // (chronalis [TASKFILE]), the platform UI, and InitInstance. Returns 0
 // however the dialog was closed, 2 for arguments it cannot use.
 int RunChronalis(int argc, char** argv);
+
+// The one line the program prints when Qt finds no display to open, naming
+// the cause from DISPLAY and WAYLAND_DISPLAY (either may be null) and the
+// ways out; the program then ends with status 1.
+std::string NoDisplayText(const char* display, const char* waylandDisplay);

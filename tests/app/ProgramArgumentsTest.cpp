@@ -1,5 +1,7 @@
 // The program's own answers to arguments it cannot use, run as a user runs
 // it. (A run with a task file opens the window and is tried under Xvfb.)
+#include "app/Chronalis.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -62,3 +64,46 @@ TEST(ProgramArguments, ArgumentsItCannotUseAreRefusedWithStatus2)
 }
 
 } // namespace
+
+namespace {
+
+// The program run without any display at all, or with one that is not there.
+ProgramRun RunWithDisplay(const QString& display)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (display.isEmpty())
+        env.remove(QStringLiteral("DISPLAY"));
+    else
+        env.insert(QStringLiteral("DISPLAY"), display);
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(CHRONALIS_PROGRAM), {QStringLiteral("/nonexistent/tasks.txt")});
+    ProgramRun run;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+// Without a display Qt would abort (status 134) after several lines of its
+// own; the program says why in one line, with the ways out, and ends with 1.
+TEST(ProgramArguments, WithoutADisplayOneLineSaysWhyAndTheStatusIsOne)
+{
+    for (const QString& display : {QString(), QStringLiteral(":4242")}) {
+        const ProgramRun run = RunWithDisplay(display);
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        const QString expected = QString::fromStdString(
+            NoDisplayText(display.isEmpty() ? nullptr : display.toLatin1().constData(), nullptr));
+        EXPECT_EQ(run.err, expected + QStringLiteral("\n"));
+        EXPECT_TRUE(run.err.contains(QStringLiteral("xvfb-run -a chronalis")));
+        EXPECT_TRUE(run.err.contains(QStringLiteral("chronalis-export")));
+    }
+}

@@ -53,6 +53,16 @@ int FindRow(const CScheduleChart& chart, const std::string& name)
     return -1;
 }
 
+// The picture on a vector device; false when the device could not be painted.
+bool DrawImageOn(QPaintDevice& device, const QImage& image)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    painter.drawImage(QPoint(0, 0), image);
+    return painter.end();
+}
+
 bool SaveImageAsPdf(const QImage& image, const std::string& path, QString* error)
 {
     return SaveThrough(
@@ -64,11 +74,7 @@ bool SaveImageAsPdf(const QImage& image, const std::string& path, QString* error
             writer.setPageLayout(QPageLayout(QPageSize(mm, QPageSize::Millimeter), QPageLayout::Portrait,
                                              QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
             writer.setCreator("Chronalis");
-            QPainter painter;
-            if (!painter.begin(&writer))
-                return false;
-            painter.drawImage(QPoint(0, 0), image);
-            return painter.end();
+            return DrawImageOn(writer, image);
         },
         error);
 }
@@ -84,11 +90,7 @@ bool SaveImageAsSvg(const QImage& image, const std::string& path, QString* error
             generator.setSize(image.size());
             generator.setViewBox(QRect(QPoint(0, 0), image.size()));
             generator.setTitle("Chronalis schedule");
-            QPainter painter;
-            if (!painter.begin(&generator))
-                return false;
-            painter.drawImage(QPoint(0, 0), image);
-            return painter.end();
+            return DrawImageOn(generator, image);
         },
         error);
 }

@@ -17,11 +17,17 @@ struct ProgramRun {
     QString err;
 };
 
-ProgramRun RunProgram(const QStringList& args)
+// The offscreen platform unless the caller gives an environment of its own.
+QProcessEnvironment OffscreenEnvironment()
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+ProgramRun RunProgram(const QStringList& args, const QProcessEnvironment& env = OffscreenEnvironment())
+{
+    QProcess process;
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(CHRONALIS_PROGRAM), args);
     ProgramRun run;
@@ -70,7 +76,6 @@ namespace {
 // The program run without any display at all, or with one that is not there.
 ProgramRun RunWithDisplay(const QString& display)
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -78,17 +83,7 @@ ProgramRun RunWithDisplay(const QString& display)
         env.remove(QStringLiteral("DISPLAY"));
     else
         env.insert(QStringLiteral("DISPLAY"), display);
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(CHRONALIS_PROGRAM), {QStringLiteral("/nonexistent/tasks.txt")});
-    ProgramRun run;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
+    return RunProgram({QStringLiteral("/nonexistent/tasks.txt")}, env);
 }
 
 } // namespace

@@ -1,32 +1,16 @@
 #include "model/JobDetails.h"
 
 #include "model/DeadlineMarks.h"
+#include "model/EventTimes.h"
 #include "model/TimeText.h"
 
 #include <cmath>
 #include <vector>
 
-namespace {
-
-std::vector<double> TimesOf(const CTaskChannel& c, int kind, double horizon)
-{
-    std::vector<double> times;
-    for (int e = 0; e < c.GetEventCount(); ++e) {
-        const TaskEvent& event = c.GetEvent(e);
-        if (event.time > horizon)
-            break;
-        if (event.kind == kind)
-            times.push_back(event.time);
-    }
-    return times;
-}
-
-} // namespace
-
 JobDetails DescribeJobAt(const CTaskChannel& channel, double time, double horizon)
 {
     JobDetails d;
-    const std::vector<double> releases = TimesOf(channel, RELEASE, horizon);
+    const std::vector<double> releases = EventTimesWithin(channel, RELEASE, horizon);
     for (size_t k = 0; k < releases.size() && releases[k] <= time; ++k)
         d.job = static_cast<int>(k);
     if (d.job < 0)

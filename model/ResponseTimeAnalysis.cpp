@@ -215,6 +215,7 @@ RtaResult Analyse(double period, double computation, const std::vector<Interfere
             r.worstJob = q;
         }
         r.busyPeriodJobs = q + 1;
+        r.busyPeriod = w;
         if (!((q + 1) * t < w - RTA_TOLERANCE))
             break; // the next job is released after the busy period
         w += c;

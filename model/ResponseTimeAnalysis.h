@@ -35,6 +35,7 @@ struct RtaResult {
     double wcrt = 0.0;        // when Bounded
     int worstJob = 0;         // job q of the busy period with the largest response
     int busyPeriodJobs = 0;   // jobs of the task in its level-i busy period
+    double busyPeriod = 0.0;  // its length: the completion of its last job
     double utilisation = 0.0; // of the task and all above it
 };
 

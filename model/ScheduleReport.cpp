@@ -4,6 +4,7 @@
 #include "model/ScheduleReport.h"
 
 #include "model/DeadlineMarks.h"
+#include "model/EventTimes.h"
 #include "model/TaskEvent.h"
 #include "model/TimeText.h"
 
@@ -34,14 +35,7 @@ std::string WorstResponse(const TaskReportRow& row)
 
 void FillChartCounts(TaskReportRow& row, const CTaskChannel& c, double horizon)
 {
-    std::vector<double> releases;
-    for (int e = 0; e < c.GetEventCount(); ++e) {
-        const TaskEvent& event = c.GetEvent(e);
-        if (event.time > horizon)
-            break; // the chart's walk stops here
-        if (event.kind == RELEASE)
-            releases.push_back(event.time);
-    }
+    const std::vector<double> releases = EventTimesWithin(c, RELEASE, horizon);
     row.jobs = static_cast<int>(releases.size());
     for (const DeadlineVerdict& v : JudgeDeadlines(c, horizon))
         if (v.mark == DeadlineMark::Missed)

@@ -4,6 +4,7 @@
 #include "tools/ReportOutput.h"
 
 #include "chart/RealTimePlot.h"
+#include "model/ReportSummary.h"
 #include "platform/TextCodec.h"
 #include "util/LineWriter.h"
 
@@ -40,6 +41,12 @@ std::string WcrtText(const RtaResult& a, std::string (*number)(double))
     if (a.outcome == RtaOutcome::Unknown)
         return "unknown";
     return number(a.wcrt);
+}
+
+// The length of the busy period, read as the wcrt is.
+std::string BusyPeriodText(const RtaResult& a, std::string (*number)(double))
+{
+    return a.outcome == RtaOutcome::Bounded ? number(a.busyPeriod) : WcrtText(a, number);
 }
 
 std::string CsvField(const std::string& text)
@@ -117,7 +124,33 @@ QJsonValue JsonMargin(double v)
     return std::isnan(v) ? QJsonValue(QStringLiteral("none")) : JsonNumber(v);
 }
 
-void PrintJson(FILE* out, const ScheduleReport& report, const SetMargins* margins)
+const char* VerdictText(const BusyPeriodJob& job)
+{
+    return job.met ? "met" : "missed";
+}
+
+QJsonArray JsonJobs(const BusyPeriodJobList& list)
+{
+    QJsonArray jobs;
+    for (const BusyPeriodJob& j : list.jobs) {
+        QJsonObject job;
+        job.insert(QStringLiteral("rank"), j.rank);
+        job.insert(QStringLiteral("q"), j.q);
+        job.insert(QStringLiteral("release"), JsonNumber(j.release));
+        job.insert(QStringLiteral("completion"), JsonNumber(j.completion));
+        job.insert(QStringLiteral("response"), JsonNumber(j.response));
+        job.insert(QStringLiteral("deadline"), JsonNumber(j.deadline));
+        job.insert(QStringLiteral("verdict"), QString::fromLatin1(VerdictText(j)));
+        job.insert(QStringLiteral("chart_completion"),
+                   !j.inChart                          ? QJsonValue()
+                       : std::isnan(j.chartCompletion) ? QJsonValue(QStringLiteral("none"))
+                                                       : JsonNumber(j.chartCompletion));
+        jobs.append(job);
+    }
+    return jobs;
+}
+
+void PrintJson(FILE* out, const ScheduleReport& report, const SetMargins* margins, const BusyPeriodJobList* jobs)
 {
     QJsonArray tasks;
     bool budgetReached = false;
@@ -150,6 +183,17 @@ void PrintJson(FILE* out, const ScheduleReport& report, const SetMargins* margin
                         ? JsonNumber(r.analysis.wcrt)
                         : QJsonValue(QString::fromLatin1(WcrtText(r.analysis, Exact).c_str())));
         task.insert(QStringLiteral("schedulable"), QString::fromLatin1(SchedulableText(r)));
+        const bool bounded = r.analysis.outcome == RtaOutcome::Bounded;
+        task.insert(QStringLiteral("busy_period"),
+                    bounded ? JsonNumber(r.analysis.busyPeriod)
+                            : QJsonValue(QString::fromLatin1(BusyPeriodText(r.analysis, Exact).c_str())));
+        task.insert(QStringLiteral("busy_period_jobs"),
+                    bounded ? QJsonValue(r.analysis.busyPeriodJobs) : QJsonValue());
+        task.insert(QStringLiteral("worst_job"),
+                    bounded ? QJsonValue(
+                        QJsonObject{{QStringLiteral("q"), r.analysis.worstJob},
+                                    {QStringLiteral("release"), JsonNumber(r.analysis.worstJob * r.period)}})
+                            : QJsonValue());
         const char* cause = UnknownCauseText(r.analysis);
         task.insert(QStringLiteral("unknown_cause"), *cause ? QJsonValue(QString::fromLatin1(cause)) : QJsonValue());
         budgetReached = budgetReached || r.analysis.unknownCause == RtaUnknownCause::Budget;
@@ -170,6 +214,10 @@ void PrintJson(FILE* out, const ScheduleReport& report, const SetMargins* margin
         root.insert(QStringLiteral("breakdown_utilisation"), JsonMargin(margins->breakdownUtilisation));
     }
     root.insert(QStringLiteral("tasks"), tasks);
+    if (jobs) {
+        root.insert(QStringLiteral("busy_period_jobs"), JsonJobs(*jobs));
+        root.insert(QStringLiteral("busy_period_jobs_complete"), jobs->complete);
+    }
     root.insert(QStringLiteral("notes"), notes);
     const QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Indented);
     std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), out);
@@ -232,40 +280,64 @@ void PrintTextTable(FILE* out, const ScheduleReport& report)
 
 void PrintTextSummary(FILE* out, const ScheduleReport& report)
 {
-    const int n = static_cast<int>(report.rows.size());
-    // The bounds take the demand the schedule gives, as the total does.
-    std::vector<RtaTask> tasks;
-    for (const TaskReportRow& r : report.rows)
-        if (r.period >= MIN_PERIOD && std::isfinite(r.period))
-            tasks.push_back({r.period, r.computation < 1e-6 ? 1e-6 : r.computation});
-    const double u = report.totalUtilisation;
-    const double ll = LiuLaylandBound(n);
-    const double hyper = HyperbolicProduct(tasks);
-    // Below a bound the set is schedulable only where the bound holds at all;
-    // above it the bound decides nothing either way.
-    const std::string why = WhyBoundsDoNotApply(report);
-    const auto verdict = [&why](bool withinBound) {
-        if (!withinBound)
-            return std::string("not decided by this bound");
-        return why.empty() ? std::string("schedulable under rate-monotonic priorities") : "does not apply: " + why;
-    };
-    std::fprintf(out, "\nTotal utilisation: %.6g\n", u);
-    std::fprintf(out, "Liu-Layland bound n(2^(1/n) - 1) for n = %d: %.6g: %s\n", n, ll, verdict(u <= ll).c_str());
-    std::fprintf(out, "Hyperbolic bound, product of (U_i + 1) = %.6g against 2: %s\n", hyper,
-                 verdict(hyper <= 2).c_str());
-    std::fprintf(out, "Response-time analysis: %s\n", AnalysisSentence(report).c_str());
-    if (CountAnalysis(report).budget > 0)
-        std::fprintf(out, "The analysis stopped at its work budget of %.3g steps for the whole set.\n",
-                     static_cast<double>(RTA_TOTAL_WORK));
-    if (report.scheduled)
-        std::fprintf(out, "Missed deadlines in the chart (horizon %.6g): %d\n", report.horizon, report.missedTotal);
-    else
-        std::fprintf(out, "The processor was not scheduled: the chart is empty.\n");
+    std::fprintf(out, "\n");
+    for (const std::string& line : ReportSummaryLines(report))
+        std::fprintf(out, "%s\n", line.c_str());
     const std::vector<std::string> notes = ReportDisagreements(report);
     if (!notes.empty())
         std::fprintf(out, "\nWhere the chart and the analysis differ:\n");
     for (const std::string& note : notes)
         std::fprintf(out, "- %s\n", WithoutControls(note).c_str());
+}
+
+// The analysis's busy period of each task: its length, its jobs and the
+// job whose response is the worst (that job's index and release).
+void PrintTextBusyPeriods(FILE* out, const ScheduleReport& report)
+{
+    std::fprintf(out, "\nLevel-i busy periods (the analysis's jobs of each task):\n");
+    std::vector<std::vector<std::string>> cells = {{"rank", "name", "length", "jobs", "worst job", "released"}};
+    for (const TaskReportRow& r : report.rows) {
+        const RtaResult& a = r.analysis;
+        const bool bounded = a.outcome == RtaOutcome::Bounded;
+        cells.push_back({std::to_string(r.rank), WithoutControls(r.name), BusyPeriodText(a, Short),
+                         bounded ? std::to_string(a.busyPeriodJobs) : "-",
+                         bounded ? std::to_string(a.worstJob) : "-", bounded ? Short(a.worstJob * r.period) : "-"});
+    }
+    PrintColumns(out, cells, false);
+}
+
+// Where the chart holds the job: its completion there, "none" when the
+// chart gave it none; "-" (text) or an empty field (csv) where it does not.
+std::string ChartCompletionText(const BusyPeriodJob& job, std::string (*number)(double), const char* absent)
+{
+    if (!job.inChart)
+        return absent;
+    return std::isnan(job.chartCompletion) ? std::string("none") : number(job.chartCompletion);
+}
+
+void PrintTextJobs(FILE* out, const ScheduleReport& report, const BusyPeriodJobList& list)
+{
+    std::fprintf(out,
+                 "\nJobs of the busy periods (chart: the job's completion in the chart, - where the chart "
+                 "does not hold the job):\n");
+    std::vector<std::vector<std::string>> cells = {
+        {"rank", "name", "q", "release", "completion", "response", "deadline", "chart", "verdict"}};
+    for (const BusyPeriodJob& j : list.jobs)
+        cells.push_back({std::to_string(j.rank), WithoutControls(report.rows[j.rank].name), std::to_string(j.q),
+                         Short(j.release), Short(j.completion), Short(j.response), Short(j.deadline),
+                         ChartCompletionText(j, Short, "-"), VerdictText(j)});
+    PrintColumns(out, cells, true);
+    if (!list.complete)
+        std::fprintf(out, "The listing stops at %zu jobs.\n", MAX_LISTED_JOBS);
+}
+
+void PrintCsvJobs(FILE* out, const ScheduleReport& report, const BusyPeriodJobList& list)
+{
+    std::fprintf(out, "rank,name,q,release,completion,response,deadline,verdict,chart_completion\n");
+    for (const BusyPeriodJob& j : list.jobs)
+        std::fprintf(out, "%d,%s,%d,%s,%s,%s,%s,%s,%s\n", j.rank, CsvField(report.rows[j.rank].name).c_str(), j.q,
+                     Exact(j.release).c_str(), Exact(j.completion).c_str(), Exact(j.response).c_str(),
+                     Exact(j.deadline).c_str(), VerdictText(j), ChartCompletionText(j, Exact, "").c_str());
 }
 
 void PrintTextMargins(FILE* out, const ScheduleReport& report, const SetMargins& margins)
@@ -310,24 +382,38 @@ bool ParseReportFormat(const std::string& name, ReportFormat& format)
     return true;
 }
 
-void PrintReport(FILE* out, const ScheduleReport& report, ReportFormat format, const SetMargins* margins)
+void PrintReport(FILE* out, const ScheduleReport& report, ReportFormat format, const SetMargins* margins,
+                 const BusyPeriodJobList* jobs)
 {
     switch (format) {
-    case ReportFormat::Csv: PrintCsv(out, report, margins); break;
-    case ReportFormat::Json: PrintJson(out, report, margins); break;
+    case ReportFormat::Csv:
+        if (jobs)
+            PrintCsvJobs(out, report, *jobs);
+        else
+            PrintCsv(out, report, margins);
+        break;
+    case ReportFormat::Json: PrintJson(out, report, margins, jobs); break;
     case ReportFormat::Text:
         PrintTextTable(out, report);
         PrintTextSummary(out, report);
+        PrintTextBusyPeriods(out, report);
         if (margins)
             PrintTextMargins(out, report, *margins);
+        if (jobs)
+            PrintTextJobs(out, report, *jobs);
         break;
     }
 }
 
-ScheduleReport ReportOfChart(const CScheduleChart& chart, bool scheduled)
+std::vector<const CTaskChannel*> ChannelsOfChart(const CScheduleChart& chart)
 {
     std::vector<const CTaskChannel*> channels;
     for (int i = 0; i < chart.GetTaskCount(0); ++i)
         channels.push_back(chart.m_TaskScreens.GetAt(0, i));
-    return BuildScheduleReport(channels, chart.m_DataScale[0].xmax, scheduled);
+    return channels;
+}
+
+ScheduleReport ReportOfChart(const CScheduleChart& chart, bool scheduled)
+{
+    return BuildScheduleReport(ChannelsOfChart(chart), chart.m_DataScale[0].xmax, scheduled);
 }

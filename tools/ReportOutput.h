@@ -1,6 +1,7 @@
 // The schedule report of chronalis-export --report, as text, CSV or JSON.
 #pragma once
 
+#include "model/BusyPeriodJobs.h"
 #include "model/Margins.h"
 #include "model/ScheduleReport.h"
 
@@ -14,13 +15,17 @@ bool ParseReportFormat(const std::string& name, ReportFormat& format);
 
 // With margins (their rows in the report's order), each format adds them:
 // a table after the text summary, columns at the end of each csv line,
-// fields in the json.
-void PrintReport(FILE* out, const ScheduleReport& report, ReportFormat format, const SetMargins* margins = nullptr);
+// fields in the json. With jobs, the text ends with their table, the json
+// has them in "busy_period_jobs", and the csv is their table instead of the
+// tasks' (one table a file, for scripts).
+void PrintReport(FILE* out, const ScheduleReport& report, ReportFormat format, const SetMargins* margins = nullptr,
+                 const BusyPeriodJobList* jobs = nullptr);
 
 // The margins of the report's task set; false (and none) past MAX_MARGIN_TASKS.
 constexpr int MAX_MARGIN_TASKS = 500;
 bool MarginsOfReport(const ScheduleReport& report, SetMargins& margins);
 
 class CScheduleChart;
-// The report of the chart's processor 0, as the chart shows it.
+// The channels of the chart's processor 0 in priority order, and their report.
+std::vector<const CTaskChannel*> ChannelsOfChart(const CScheduleChart& chart);
 ScheduleReport ReportOfChart(const CScheduleChart& chart, bool scheduled);

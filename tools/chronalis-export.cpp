@@ -124,6 +124,8 @@ void PrintUsage(FILE* out)
                  "  --format F    form of the report: text (default), csv or json\n"
                  "  --margins     with --report: each task's slack, computation and period\n"
                  "                margins, and the critical scaling factor (up to 500 tasks)\n"
+                 "  --jobs        with --report: every job of every task's busy period, as\n"
+                 "                analysed and as the chart completes it (csv: only that table)\n"
                  "  --png FILE    draw the chart at actual size (296 x 210 mm) into a PNG\n"
                  "  --dpi N       resolution of the PNG (default 96)\n"
                  "  --pdf FILE    draw the chart at actual size on one PDF page\n"
@@ -162,6 +164,7 @@ struct Options {
     int policy = SCHEDULE_BY_PERIOD;
     HorizonChoice horizon;
     bool margins = false;   // with --report
+    bool jobs = false;      // with --report
     double maxEvents = 0.0; // 0: the machine's event budget
     SnapshotOptions snapshot;
     std::string taskFile = TaskFilePath();
@@ -274,7 +277,8 @@ int ParseOptions(int argc, char** argv, Options& options)
     const QCommandLineOption report("report");
     const QCommandLineOption jobsOnly("jobs-only");
     const QCommandLineOption margins("margins");
-    parser.addOptions({help, version, events, report, jobsOnly, margins});
+    const QCommandLineOption jobs("jobs");
+    parser.addOptions({help, version, events, report, jobsOnly, margins, jobs});
     for (const ValueOption& o : VALUE_OPTIONS)
         parser.addOption(
             QCommandLineOption(QString::fromLatin1(o.name), QString(), QString::fromLatin1(o.valueName)));
@@ -296,6 +300,7 @@ int ParseOptions(int argc, char** argv, Options& options)
     options.report = parser.isSet(report);
     options.snapshot.jobsOnly = parser.isSet(jobsOnly);
     options.margins = parser.isSet(margins);
+    options.jobs = parser.isSet(jobs);
     if (isSet("format") && !ParseReportFormat(value("format"), options.reportFormat))
         return Refuse("format");
     if (isSet("policy") && !ParseInt(value("policy").c_str(), options.policy))
@@ -344,6 +349,10 @@ int ParseOptions(int argc, char** argv, Options& options)
     }
     if (options.margins && !options.report) {
         std::fprintf(stderr, "chronalis-export: --margins needs --report\n");
+        return 2;
+    }
+    if (options.jobs && !options.report) {
+        std::fprintf(stderr, "chronalis-export: --jobs needs --report\n");
         return 2;
     }
     // The whole page always shows every stretch of work.
@@ -541,7 +550,11 @@ int Run(int argc, char** argv)
         const bool withMargins = options.margins && MarginsOfReport(report, margins);
         if (options.margins && !withMargins)
             std::fprintf(stderr, "chronalis-export: margins are computed for at most %d tasks\n", MAX_MARGIN_TASKS);
-        PrintReport(stdout, report, options.reportFormat, withMargins ? &margins : nullptr);
+        BusyPeriodJobList jobs;
+        if (options.jobs)
+            jobs = ListBusyPeriodJobs(ChannelsOfChart(chart), report);
+        PrintReport(stdout, report, options.reportFormat, withMargins ? &margins : nullptr,
+                    options.jobs ? &jobs : nullptr);
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
             std::fprintf(stderr, "chronalis-export: cannot write the report to the standard output: %s\n",
                          std::strerror(errno));

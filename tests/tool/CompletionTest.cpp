@@ -82,8 +82,8 @@ TEST_F(Completion, NarrowsOptionsToThePrefix)
     EXPECT_EQ(Complete({"--events", "--s"}), (Words{"--size", "--svg"}));
     EXPECT_EQ(Complete({"--events", "--sv"}), (Words{"--svg"}));
     // An option without a value: what follows it is a file or an option again.
-    EXPECT_EQ(Complete({"--zoom", "900", "--j"}), (Words{"--jobs-only"}));
-    EXPECT_EQ(Complete({"--jobs-only", "--jo"}), (Words{"--jobs-only"}));
+    EXPECT_EQ(Complete({"--zoom", "900", "--j"}), (Words{"--jobs", "--jobs-only"}));
+    EXPECT_EQ(Complete({"--jobs-only", "--jobs-"}), (Words{"--jobs-only"}));
 }
 
 TEST_F(Completion, PolicyValuesComeFromTheHelpLine)

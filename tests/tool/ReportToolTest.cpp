@@ -65,7 +65,9 @@ TEST(ReportTool, JsonCarriesTheSameFields)
         QJsonDocument::fromJson("{\"rank\": 3, \"name\": \"Telemetry\", \"period\": 20, \"deadline\": 12, "
                                 "\"computation\": 5, \"priority\": 1, \"utilisation\": 0.25, \"jobs\": 2, "
                                 "\"completed\": 2, \"missed\": 1, \"best_response\": 10, \"worst_response\": 25, "
-                                "\"wcrt\": 28, \"schedulable\": \"no\", \"unknown_cause\": null}")
+                                "\"wcrt\": 28, \"schedulable\": \"no\", \"unknown_cause\": null, "
+                                "\"busy_period\": 40, \"busy_period_jobs\": 2, "
+                                "\"worst_job\": {\"q\": 0, \"release\": 0}}")
             .object();
     EXPECT_EQ(telemetry, expected) << r.out;
     EXPECT_EQ(doc.object().value("missed_deadlines"), QJsonValue(1));

@@ -4,6 +4,7 @@
 // schedulable and whose other is not.
 #include "model/Margins.h"
 
+#include "model/CancelToken.h"
 #include "model/TaskEvent.h"
 
 #include <algorithm>
@@ -15,6 +16,9 @@ namespace {
 // The first job's completion, w = C + sum of releases(w) times C_j, or
 // infinity once it passes `limit`: past the deadline the verdict is known,
 // and near a utilisation of 1 the rest of the busy period can be very long.
+// The window only grows, so a higher task's count of releases changes only
+// once the window passes its next release: the count is taken again only
+// then, and the sum in task order every step, as the plain walk takes it.
 double FirstCompletion(const std::vector<RtaTask>& analysed, int i, double limit)
 {
     const auto demand = [](double c) { return c < 1e-6 ? 1e-6 : c; };
@@ -22,11 +26,22 @@ double FirstCompletion(const std::vector<RtaTask>& analysed, int i, double limit
     for (int j = 0; j <= i; ++j)
         if (analysed[j].period >= MIN_PERIOD)
             w += demand(analysed[j].computation);
+    std::vector<double> counts(i, 0.0);
+    std::vector<double> nextRelease(i, -INFINITY); // the first release k·T the count leaves out
     for (;;) {
         double next = demand(analysed[i].computation);
-        for (int j = 0; j < i; ++j)
-            if (analysed[j].period >= MIN_PERIOD)
-                next += ReleasesInWindow(analysed[j].period, w) * demand(analysed[j].computation);
+        const double below = w - RTA_TOLERANCE;
+        for (int j = 0; j < i; ++j) {
+            const RtaTask& t = analysed[j];
+            if (!(t.period >= MIN_PERIOD))
+                continue;
+            if (!(nextRelease[j] >= below)) {
+                counts[j] = ReleasesInWindow(t.period, w);
+                // Counts this large are not exact: take them every step.
+                nextRelease[j] = counts[j] < 0x1p52 ? counts[j] * t.period : -INFINITY;
+            }
+            next += counts[j] * demand(t.computation);
+        }
         if (!(next <= limit))
             return INFINITY;
         if (next == w)
@@ -35,12 +50,22 @@ double FirstCompletion(const std::vector<RtaTask>& analysed, int i, double limit
     }
 }
 
-bool TaskSchedulable(const std::vector<RtaTask>& analysed, const MarginTask& task, int i)
+// Whether tasks 0 .. i take the processor past full. The plain sum of their
+// utilisations (rounding errors of n·2^-53 at most) decides unless it lies
+// within 1e-9 of 1; there the exact sum does.
+bool AboveOne(const std::vector<RtaTask>& analysed, int i, double plainUtilisation)
+{
+    if (std::fabs(plainUtilisation - 1.0) > 1e-9)
+        return plainUtilisation > 1.0;
+    return UtilisationAboveOne(std::vector<RtaTask>(analysed.begin(), analysed.begin() + i + 1));
+}
+
+bool TaskSchedulable(const std::vector<RtaTask>& analysed, const MarginTask& task, int i, double plainUtilisation)
 {
     if (!(task.period >= MIN_PERIOD))
         return false;
     // Over a full processor the busy period never ends, as the analysis says.
-    if (UtilisationAboveOne(std::vector<RtaTask>(analysed.begin(), analysed.begin() + i + 1)))
+    if (AboveOne(analysed, i, plainUtilisation))
         return false;
     // The first job decides alone when it misses, or when it is done before
     // the task's next release (its busy period then holds that job only).
@@ -59,9 +84,12 @@ bool SchedulableFrom(const std::vector<MarginTask>& tasks, int from)
     std::vector<RtaTask> analysed;
     for (const MarginTask& t : tasks)
         analysed.push_back({t.period, t.computation});
-    for (int i = from; i < static_cast<int>(tasks.size()); ++i)
-        if (!TaskSchedulable(analysed, tasks[i], i))
+    double plainUtilisation = 0.0;
+    for (int i = 0; i < static_cast<int>(tasks.size()); ++i) {
+        plainUtilisation += analysed[i].computation / analysed[i].period;
+        if (i >= from && !TaskSchedulable(analysed, tasks[i], i, plainUtilisation))
             return false;
+    }
     return true;
 }
 
@@ -156,7 +184,8 @@ bool AllSchedulable(const std::vector<MarginTask>& tasks)
     return SchedulableFrom(tasks, 0);
 }
 
-SetMargins ComputeMargins(const std::vector<MarginTask>& tasks)
+SetMargins ComputeMargins(const std::vector<MarginTask>& tasks, const CancelToken* cancel,
+                          std::atomic<int>* tasksDone)
 {
     SetMargins m;
     std::vector<RtaTask> analysed;
@@ -165,21 +194,27 @@ SetMargins ComputeMargins(const std::vector<MarginTask>& tasks)
     // A task's computation time or period changes nothing above it: while a
     // task above misses, no value of this one keeps every task schedulable.
     bool aboveSchedulable = true;
+    double plainUtilisation = 0.0;
+    const auto stopped = [cancel] { return cancel && cancel->StopRequested(); };
     for (int i = 0; i < static_cast<int>(tasks.size()); ++i) {
         TaskMargins t;
         const RtaResult r = AnalyseResponseTime(analysed, i);
         t.slack = r.outcome == RtaOutcome::Bounded ? tasks[i].deadline - r.wcrt : NAN;
-        const bool takesPart = tasks[i].period >= MIN_PERIOD;
+        const bool takesPart = tasks[i].period >= MIN_PERIOD && !stopped();
         t.cMargin = takesPart && aboveSchedulable ? ComputationMargin(tasks, i) : NAN;
-        t.tMargin = takesPart && aboveSchedulable ? PeriodMargin(tasks, i) : NAN;
+        t.tMargin = takesPart && aboveSchedulable && !stopped() ? PeriodMargin(tasks, i) : NAN;
         m.tasks.push_back(t);
-        aboveSchedulable = aboveSchedulable && TaskSchedulable(analysed, tasks[i], i);
+        plainUtilisation += analysed[i].computation / analysed[i].period;
+        aboveSchedulable = aboveSchedulable && TaskSchedulable(analysed, tasks[i], i, plainUtilisation);
+        if (tasksDone)
+            tasksDone->store(i + 1, std::memory_order_relaxed);
     }
-    m.criticalScaling = CriticalScaling(tasks);
+    m.criticalScaling = stopped() ? NAN : CriticalScaling(tasks);
     double utilisation = 0.0;
     for (const MarginTask& t : tasks)
         if (t.period >= MIN_PERIOD)
             utilisation += std::max(t.computation, 1e-6) / t.period;
     m.breakdownUtilisation = utilisation * m.criticalScaling;
+    m.complete = !stopped();
     return m;
 }

@@ -7,7 +7,10 @@
 
 #include "model/ResponseTimeAnalysis.h"
 
+#include <atomic>
 #include <vector>
+
+class CancelToken;
 
 // A task as the margins see it, in priority order (index 0 highest).
 struct MarginTask {
@@ -29,6 +32,7 @@ struct SetMargins {
     // smallest computation times miss.
     double criticalScaling = 0.0;
     double breakdownUtilisation = 0.0;
+    bool complete = true; // false when a stop was asked: the margins not reached are NaN
 };
 
 // Relative precision of the margins found by bisection.
@@ -37,5 +41,11 @@ constexpr double MARGIN_PRECISION = 1e-10;
 // Whether every task of the set is schedulable under the analysis.
 bool AllSchedulable(const std::vector<MarginTask>& tasks);
 
-// The margins of every task and of the set.
-SetMargins ComputeMargins(const std::vector<MarginTask>& tasks);
+// More tasks than the margins are computed for: each margin walks the
+// analysis of the tasks below it some forty times.
+constexpr int MAX_MARGIN_TASKS = 500;
+
+// The margins of every task and of the set. A watcher on another thread may
+// ask it to stop (between tasks) and read how many tasks are done.
+SetMargins ComputeMargins(const std::vector<MarginTask>& tasks, const CancelToken* cancel = nullptr,
+                          std::atomic<int>* tasksDone = nullptr);

@@ -22,7 +22,6 @@ void PrintReport(FILE* out, const ScheduleReport& report, ReportFormat format, c
                  const BusyPeriodJobList* jobs = nullptr);
 
 // The margins of the report's task set; false (and none) past MAX_MARGIN_TASKS.
-constexpr int MAX_MARGIN_TASKS = 500;
 bool MarginsOfReport(const ScheduleReport& report, SetMargins& margins);
 
 class CScheduleChart;

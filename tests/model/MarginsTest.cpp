@@ -1,6 +1,7 @@
 // Margins on hand-worked sets and, on generated ones, the boundary property:
 // at each margin the set is schedulable, a millionth past it it is not.
 #include "model/Margins.h"
+#include "model/CancelToken.h"
 
 #include <gtest/gtest.h>
 
@@ -111,4 +112,25 @@ TEST(Margins, EachMarginIsTheBoundaryOnGeneratedSets)
         }
     }
     EXPECT_GT(boundaries, 40);
+}
+
+TEST(Margins, AStopAskedLeavesTheMarginsNotReachedUnknown)
+{
+    const std::vector<MarginTask> tasks = {{4, 4, 1}, {6, 6, 1}, {12, 12, 2}};
+    std::atomic<int> done{0};
+    const SetMargins whole = ComputeMargins(tasks, nullptr, &done);
+    EXPECT_TRUE(whole.complete);
+    EXPECT_EQ(done.load(), 3);
+    EXPECT_FALSE(std::isnan(whole.tasks[2].cMargin));
+
+    CancelToken cancel;
+    cancel.RequestStop();
+    const SetMargins stopped = ComputeMargins(tasks, &cancel);
+    EXPECT_FALSE(stopped.complete);
+    ASSERT_EQ(stopped.tasks.size(), 3u);
+    // The slack comes with the analysis, the margins are left out.
+    EXPECT_EQ(stopped.tasks[2].slack, whole.tasks[2].slack);
+    EXPECT_TRUE(std::isnan(stopped.tasks[0].cMargin));
+    EXPECT_TRUE(std::isnan(stopped.tasks[2].tMargin));
+    EXPECT_TRUE(std::isnan(stopped.criticalScaling));
 }

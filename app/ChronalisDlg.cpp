@@ -12,6 +12,8 @@
 #include "platform/TextCodec.h"
 #include "res/Resources.h"
 #include "view/ChronalisWnd.h"
+#include "view/ReportWindow.h"
+#include "view/ViewCentre.h"
 #include "view/ViewExport.h"
 
 #include <QApplication>
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -247,8 +250,12 @@ void CChronalisDlg::ShowTasks()
     PlaceChartInTabOrder();
     for (const TaskInfo& task : m_taskList)
         PlotAddTask(0, task.name.c_str(), task.period, task.deadline, task.computation, task.start, task.priority);
-    if (ChronalisWnd* wnd = PlotWindow())
+    if (ChronalisWnd* wnd = PlotWindow()) {
         wnd->m_Chart.m_horizonChoice = m_horizonChoice;
+        wnd->m_extendToBusyPeriod = [this](double time, int row) {
+            QTimer::singleShot(0, this, [this, time, row] { ExtendToBusyPeriod(time, row); });
+        };
+    }
     PlotSortAndSchedule(0, SCHEDULE_BY_PERIOD); // a failure leaves the chart blank
     PlotSelectProcessor(0);
 }
@@ -386,6 +393,22 @@ void CChronalisDlg::OnChooseHorizon()
         return;
     m_horizonChoice = choice;
     ReloadTaskFile(false);
+}
+
+void CChronalisDlg::ExtendToBusyPeriod(double time, int row)
+{
+    m_horizonChoice.kind = HorizonChoice::BusyPeriod;
+    ReloadTaskFile(false);
+    ChronalisWnd* wnd = PlotWindow();
+    if (!wnd || !CentreViewOn(*wnd, true, time, row))
+        return;
+    // The report came down with the old chart: it opens again on the task's
+    // busy period, now in the chart.
+    if (auto* key = wnd->findChild<CReportKey*>()) {
+        CReportWindow* report = key->Open();
+        report->ShowBusyPeriod(row);
+        report->Tabs()->setCurrentIndex(1);
+    }
 }
 
 void CChronalisDlg::ReloadTaskFile(bool automatic)

@@ -113,6 +113,9 @@ public:
     // Ctrl+H: asks for the horizon (m_askHorizon, a dialog unless a test
     // answers) and computes the chart again up to it; F5 and reloads keep it.
     void OnChooseHorizon();
+    // The report window's way to a job beyond the horizon: the chart is
+    // computed up to the longest busy period and centred on time in row.
+    void ExtendToBusyPeriod(double time, int row);
     std::function<bool(HorizonChoice& choice)> m_askHorizon;
     HorizonChoice m_horizonChoice;
     // The line shown in the chart area when the task list is empty.

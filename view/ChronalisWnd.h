@@ -13,6 +13,7 @@
 
 #include <QCursor>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -105,6 +106,11 @@ public:
     bool m_bPanMode = true;
     int m_bScheduled[MAX_PROCESSORS] = {};
     CScheduleChart m_Chart;
+    // Asked for by the report window for a job beyond the horizon: the owner
+    // computes the chart again up to the longest busy period, then centres
+    // it on time in channel row's bars. Empty where nobody can. The new chart
+    // replaces this window, so the owner does it after the caller returns.
+    std::function<void(double time, int row)> m_extendToBusyPeriod;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -1,16 +1,22 @@
 // F2 in the plot window: a non-modal window with the per-task report of the
-// processor shown (sortable columns) and, below it, the notes on where the
-// chart and the analysis differ. Double-clicking a row centres the chart on
-// that task's job with the worst response. The response-time analysis runs
-// on a thread of its own, with a progress bar and Cancel in the window, so a
-// large set never holds up the user interface.
+// processor shown (sortable columns, the margins among them, the tasks that
+// can miss marked) and, below it, the summary and the notes on where the
+// chart and the analysis differ; a second tab lists the jobs of the selected
+// task's busy period. Double-clicking a task centres the chart on its job
+// with the worst response, double-clicking a job on that job (beyond the
+// horizon, after offering to extend it). The response-time analysis and
+// then the margins run on a thread of their own, with a progress bar and
+// Cancel in the window, so a large set never holds up the user interface.
 #pragma once
 
+#include "model/BusyPeriodJobs.h"
+#include "model/Margins.h"
 #include "model/ScheduleReport.h"
 
 #include <QDialog>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -19,6 +25,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
+class QTabWidget;
 class QTimer;
 struct ReportAnalysisRun;
 
@@ -44,14 +51,38 @@ public:
     // Centres the chart on the worst job of the report's row (channel index).
     bool ShowWorstJob(int rank);
 
+    // The second tab: the jobs of one task's busy period, its title above.
+    QTabWidget* Tabs() const { return m_pTabs; }
+    QTableWidget* JobsTable() const { return m_pJobs; }
+    QLabel* JobsTitle() const { return m_pJobsTitle; }
+    // Lists the busy period of the report's row (channel index) in the second tab.
+    void ShowBusyPeriod(int rank);
+    const BusyPeriodJobList& ListedJobs() const { return m_jobs; }
+    // Centres the chart on the listed job (an index into ListedJobs()). A job
+    // the chart does not hold is reached by extending the horizon to the
+    // longest busy period, when the user agrees (m_askExtend, a question box
+    // unless a test replaces it) and the window's owner can.
+    bool ShowListedJob(int index);
+    std::function<bool(const QString& question)> m_askExtend;
+    // The margins, once computed (none past MAX_MARGIN_TASKS).
+    bool HasMargins() const { return m_hasMargins; }
+    const SetMargins& Margins() const { return m_margins; }
+
 private:
     void PollAnalysis();
     void FinishAnalysis();
+    void FinishMargins();
     void StopAnalysis();
     void FillTable();
+    void FillMarginColumns();
+    void FillSummary();
+    void FitToColumns();
 
     ChronalisWnd* m_pWnd;
     QTableWidget* m_pTable;
+    QTabWidget* m_pTabs;
+    QTableWidget* m_pJobs;
+    QLabel* m_pJobsTitle;
     QLabel* m_pNotes;
     QLabel* m_pStatus;
     QProgressBar* m_pProgress;
@@ -63,6 +94,12 @@ private:
     std::shared_ptr<ReportAnalysisRun> m_run;
     std::thread m_thread;
     ScheduleReport m_report;
+    bool m_tableFilled = false;
+    bool m_hasMargins = false;
+    bool m_marginsStopped = false;
+    SetMargins m_margins;
+    BusyPeriodJobList m_jobs;
+    bool m_sized = false; // the first fill sizes the window to its columns
 };
 
 // Opens (or raises) the report window on F2; a child of the plot window.
@@ -71,6 +108,8 @@ class CReportKey : public QObject {
 public:
     explicit CReportKey(ChronalisWnd* wnd);
     CReportWindow* Window() const { return m_pWindow; }
+    // What F2 does: opens the window, or brings it up to date and raises it.
+    CReportWindow* Open();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

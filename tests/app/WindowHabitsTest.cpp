@@ -8,6 +8,7 @@
 #include "app/PlotEntry.h"
 #include "platform/MulDiv.h"
 #include "view/ChronalisWnd.h"
+#include "view/ReportWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -592,4 +594,37 @@ TEST_F(WindowHabits, CtrlHChoosesTheHorizonAndReloadsKeepIt)
     EXPECT_EQ(horizon(), 100);
     EXPECT_FALSE(dlg.windowTitle().contains(QStringLiteral("horizon")));
     EXPECT_TRUE(dlg.windowTitle().startsWith(firstTitle));
+}
+
+// A job of the report's busy-period tab that lies beyond the horizon: once
+// the user agrees, the chart is computed up to the longest busy period,
+// centred on the job, and the report opens again on that busy period.
+TEST_F(WindowHabits, AReportedJobBeyondTheHorizonExtendsItAndIsShown)
+{
+    CChronalisDlg dlg(nullptr, Write("CPU\n1 A 70 0 26 0 2\n2 B 100 118 62 0 1\n"));
+    dlg.OnInitDialog();
+    dlg.show();
+    QApplication::processEvents();
+    PlotWindow()->SetZoom(4000); // zoomed in, so that centring shows
+    CReportWindow* report = PlotWindow()->findChild<CReportKey*>()->Open();
+    report->ShowBusyPeriod(1);
+    report->m_askExtend = [](const QString&) { return true; };
+    ASSERT_TRUE(report->ShowListedJob(4)); // B's job released at 400
+    for (int turn = 0; turn < 3; ++turn)
+        QApplication::processEvents();
+
+    ChronalisWnd* wnd = PlotWindow();
+    const CScheduleChart& chart = wnd->m_Chart;
+    EXPECT_GE(chart.m_DataScale[0].xmax, 518);
+    EXPECT_TRUE(dlg.windowTitle().contains(QStringLiteral("(horizon: busy)")));
+    EXPECT_EQ(wnd->m_nZoom, 4000);
+    const double x = wnd->GetLogicalCenter().x * 1000.0 / wnd->m_nZoom;
+    EXPECT_NEAR(chart.m_DataScale[0].xmin + (x - chart.m_PlotLeft[0]) * chart.m_DataScale[0].xunit, 459, 1);
+    CReportWindow* reopened = wnd->findChild<CReportKey*>()->Window();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(reopened->isVisible());
+    EXPECT_EQ(reopened->Tabs()->currentIndex(), 1);
+    ASSERT_EQ(reopened->ListedJobs().jobs.size(), 7u);
+    EXPECT_TRUE(reopened->ListedJobs().jobs[4].inChart);
+    EXPECT_EQ(reopened->ListedJobs().jobs[4].chartCompletion, 518);
 }

@@ -10,8 +10,11 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -175,7 +178,9 @@ TEST(ReportWindow, AnAnalysisFinishedFromTheEventLoopFillsTheSameTable)
     QTableWidget* table = report->Table();
     ASSERT_EQ(table->rowCount(), 4);
     EXPECT_EQ(Cell(table, 3, "wcrt"), "28");
-    EXPECT_EQ(report->Status()->text(), "Response-time analysis: 1 of 4 task(s) can miss a deadline");
+    const QStringList lines = report->Status()->text().split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains("Response-time analysis: 1 of 4 task(s) can miss a deadline"))
+        << report->Status()->text().toStdString();
 }
 
 TEST(ReportWindow, TheBudgetReachedIsSaid)
@@ -189,4 +194,117 @@ TEST(ReportWindow, TheBudgetReachedIsSaid)
     EXPECT_NE(report->Status()->text().indexOf("past the analysis's work budget"), -1)
         << report->Status()->text().toStdString();
     EXPECT_NE(report->Status()->text().indexOf("work budget of 4e+08 steps"), -1);
+}
+
+// The summary as the text report prints it, the margins in their columns
+// and the critical scaling below; a task that can miss stands out.
+TEST(ReportWindow, SummaryMarginsAndTheTasksThatCanMiss)
+{
+    auto wnd = MakeWindow(800, 500, true);
+    CReportWindow* report = OpenReport(*wnd);
+    ASSERT_NE(report, nullptr);
+    while (report->IsAnalysing())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(report->HasMargins());
+    const QStringList lines = report->Status()->text().split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 6) << report->Status()->text().toStdString();
+    EXPECT_EQ(lines[0], "Total utilisation: 1");
+    EXPECT_EQ(lines[4], "Missed deadlines in the chart (horizon 20): 1");
+    EXPECT_TRUE(lines.last().startsWith("Critical scaling factor of the computation times: 0."))
+        << lines.last().toStdString();
+
+    QTableWidget* table = report->Table();
+    // Sensor: deadline 5, worst case 1.
+    EXPECT_EQ(Cell(table, 0, "slack"), "4");
+    EXPECT_EQ(Cell(table, 0, "busy period"), "1");
+    EXPECT_EQ(Cell(table, 3, "busy period"), "40");
+    // Telemetry misses: no computation time keeps it schedulable...
+    EXPECT_EQ(Cell(table, 3, "slack"), "-16");
+    // ...and above it, only less work would.
+    EXPECT_EQ(Cell(table, 0, "C margin"), "none");
+    EXPECT_NE(table->item(3, 0)->background(), table->item(0, 0)->background());
+    EXPECT_EQ(table->item(3, 0)->background(), table->item(3, 13)->background());
+}
+
+TEST(ReportWindow, TheSecondTabListsTheSelectedTasksBusyPeriod)
+{
+    auto wnd = MakeWindow(800, 500, true);
+    CReportWindow* report = OpenReport(*wnd);
+    ASSERT_NE(report, nullptr);
+    report->Table()->setCurrentCell(3, 1);
+    QTableWidget* jobs = report->JobsTable();
+    ASSERT_EQ(jobs->rowCount(), 2);
+    EXPECT_EQ(Cell(jobs, 0, "completion"), "28");
+    EXPECT_EQ(Cell(jobs, 0, "verdict"), "missed");
+    // The chart's horizon 20 leaves out the releases that delay it to 28.
+    EXPECT_EQ(Cell(jobs, 0, "in the chart"), "25");
+    EXPECT_EQ(Cell(jobs, 1, "release"), "20");
+    EXPECT_EQ(Cell(jobs, 1, "in the chart"), "30"); // released at the horizon itself
+    EXPECT_EQ(report->JobsTitle()->text(),
+              "Telemetry: level-i busy period of length 40, 2 job(s); the worst is job 0, released at 0.");
+
+    // A job the chart holds: the chart is centred on the middle of its bars.
+    wnd->SetZoom(3000);
+    emit jobs->cellDoubleClicked(0, 0);
+    const CScheduleChart& chart = wnd->m_Chart;
+    const double x = wnd->GetLogicalCenter().x * 1000.0 / wnd->m_nZoom;
+    EXPECT_NEAR(chart.m_DataScale[0].xmin + (x - chart.m_PlotLeft[0]) * chart.m_DataScale[0].xunit, 12.5, 0.05);
+}
+
+TEST(ReportWindow, AJobBeyondTheHorizonIsReachedOnlyWhenTheUserAgrees)
+{
+    auto wnd = MakeWindow(800, 500, false);
+    {
+        RecordingUi quiet;
+        wnd->m_Chart.AddTask(0, "A", 2, 70, 0, 26, 0.0);
+        wnd->m_Chart.AddTask(0, "B", 1, 100, 118, 62, 0.0);
+        wnd->m_Chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
+        wnd->m_Chart.Schedule(0, 0.0);
+        wnd->m_bScheduled[0] = 1;
+        wnd->m_Chart.m_nCurPlot = 0;
+        wnd->OnUpdate(nullptr, 0, nullptr);
+    }
+    std::vector<std::pair<double, int>> extended;
+    CReportWindow* report = OpenReport(*wnd);
+    ASSERT_NE(report, nullptr);
+    report->ShowBusyPeriod(1);
+    const BusyPeriodJobList& listed = report->ListedJobs();
+    ASSERT_EQ(listed.jobs.size(), 7u);
+    const int worst = 4; // released at 400, completes at 518
+    ASSERT_FALSE(listed.jobs[worst].inChart);
+
+    // Nobody to extend the horizon: nothing is asked.
+    int asked = 0;
+    bool agree = false;
+    report->m_askExtend = [&](const QString& question) {
+        ++asked;
+        EXPECT_TRUE(question.contains("released at 400, after the chart's horizon 100")) << question.toStdString();
+        return agree;
+    };
+    EXPECT_FALSE(report->ShowListedJob(worst));
+    EXPECT_EQ(asked, 0);
+
+    wnd->m_extendToBusyPeriod = [&](double time, int row) { extended.push_back({time, row}); };
+    EXPECT_FALSE(report->ShowListedJob(worst));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(extended.empty());
+    agree = true;
+    EXPECT_TRUE(report->ShowListedJob(worst));
+    ASSERT_EQ(extended.size(), 1u);
+    EXPECT_EQ(extended[0].first, 459); // the middle of 400 .. 518
+    EXPECT_EQ(extended[0].second, 1);
+}
+
+TEST(ReportWindow, OpensWideEnoughForEveryColumnWithinTheScreen)
+{
+    auto wnd = MakeWindow(800, 500, true);
+    CReportWindow* report = OpenReport(*wnd);
+    ASSERT_NE(report, nullptr);
+    QTableWidget* table = report->Table();
+    int columns = 0;
+    for (int c = 0; c < table->columnCount(); ++c)
+        columns += table->columnWidth(c);
+    const int screenWidth = report->screen()->availableGeometry().width();
+    EXPECT_GE(report->width(), std::min(columns, screenWidth * 9 / 10));
+    EXPECT_LE(report->width(), screenWidth);
 }

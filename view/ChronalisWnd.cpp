@@ -4,10 +4,13 @@
 #include "platform/MulDiv.h"
 #include "platform/PlatformUi.h"
 #include "res/Resources.h"
+#include "view/ChartOverlay.h"
 #include "view/HelpWindow.h"
 #include "view/JobTooltip.h"
+#include "view/MeasureMarkers.h"
 #include "view/MissNavigator.h"
 #include "view/ReportWindow.h"
+#include "view/TimeCursor.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -82,7 +85,8 @@ ChronalisWnd::ChronalisWnd(QWidget* parent) : CBigScrollView(parent)
 
     // A click or Tab gives the window the keyboard (scrolling and zoom keys).
     setFocusPolicy(Qt::StrongFocus);
-    viewport()->setMouseTracking(false);
+    // The time cursor follows the mouse without a button held.
+    viewport()->setMouseTracking(true);
 
     // The dialog has no print control: Ctrl+P anywhere in its window prints.
     m_pPrintShortcut = new QShortcut(QKeySequence::Print, this);
@@ -93,6 +97,12 @@ ChronalisWnd::ChronalisWnd(QWidget* parent) : CBigScrollView(parent)
     new CReportKey(this);     // F2: the per-task report
     new CHelpKey(this);       // F1: legend and controls
     new CJobTooltip(this);    // hover details of a job
+
+    // The markers' filter goes on the viewport before the cursor's, so that
+    // the cursor, whose filter runs first, sees the moves of a measuring drag.
+    m_pMarkers = new CMeasureMarkers(this);
+    m_pTimeCursor = new CTimeCursor(this);
+    m_pOverlay = new CChartOverlay(this);
 
     OnSetCursor();
 }

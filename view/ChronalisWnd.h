@@ -17,6 +17,9 @@
 #include <optional>
 
 class QShortcut;
+class CChartOverlay;
+class CMeasureMarkers;
+class CTimeCursor;
 
 // Standard command identifiers of the print commands.
 constexpr int ID_FILE_PRINT = 57607;
@@ -69,7 +72,8 @@ public:
     // The keys of the view: + = keypad+ zoom in, - zoom out, 0 and Ctrl+0
     // fit the page, Home/End the start/end of the time axis, Ctrl+Home/
     // Ctrl+End the top/bottom, Page Up/Down one visible page less a line,
-    // J the jobs-only view on and off. False for any other key.
+    // J the jobs-only view on and off; M and Escape measure. False for any
+    // other key.
     bool OnViewKey(int key, Qt::KeyboardModifiers modifiers);
     // The jobs-only view: a row's yellow bars only while one of its jobs is
     // pending. The window's paints and what they save (a snapshot of the
@@ -105,6 +109,11 @@ public:
     bool m_bPanMode = true;
     int m_bScheduled[MAX_PROCESSORS] = {};
     CScheduleChart m_Chart;
+    // What reads times off the chart, drawn over it on screen only; children
+    // of the window.
+    CChartOverlay* m_pOverlay = nullptr;
+    CTimeCursor* m_pTimeCursor = nullptr;
+    CMeasureMarkers* m_pMarkers = nullptr;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

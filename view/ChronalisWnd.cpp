@@ -5,12 +5,14 @@
 #include "platform/PlatformUi.h"
 #include "res/Resources.h"
 #include "view/ChartOverlay.h"
+#include "view/GoToTime.h"
 #include "view/HelpWindow.h"
 #include "view/JobTooltip.h"
 #include "view/MeasureMarkers.h"
 #include "view/MissNavigator.h"
 #include "view/ReportWindow.h"
 #include "view/TimeCursor.h"
+#include "view/ZoomHistory.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -102,6 +104,8 @@ ChronalisWnd::ChronalisWnd(QWidget* parent) : CBigScrollView(parent)
     // the cursor, whose filter runs first, sees the moves of a measuring drag.
     m_pMarkers = new CMeasureMarkers(this);
     m_pTimeCursor = new CTimeCursor(this);
+    m_pGoToTime = new CGoToTime(this);
+    m_pZoomHistory = new CZoomHistory(this);
     m_pOverlay = new CChartOverlay(this);
 
     OnSetCursor();

@@ -6,7 +6,9 @@
 #include "view/ChronalisWnd.h"
 
 #include "platform/MulDiv.h"
+#include "view/GoToTime.h"
 #include "view/MeasureMarkers.h"
+#include "view/ZoomHistory.h"
 
 #include <QWheelEvent>
 
@@ -133,7 +135,8 @@ void ChronalisWnd::PageBy(int direction)
 
 bool ChronalisWnd::OnViewKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (m_pMarkers && m_pMarkers->OnKey(key, modifiers))
+    if ((m_pMarkers && m_pMarkers->OnKey(key, modifiers)) || (m_pGoToTime && m_pGoToTime->OnKey(key, modifiers))
+        || (m_pZoomHistory && m_pZoomHistory->OnKey(key, modifiers)))
         return true;
     const bool ctrl = modifiers & Qt::ControlModifier;
     switch (key) {

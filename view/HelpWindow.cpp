@@ -113,6 +113,8 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QDialog(parent)
                         "+ or =: zoom in; -: zoom out; 0 or Ctrl+0: fit the page width<br>"
                         "J: jobs only on and off: yellow bars only while the row's own job is pending<br>"
                         "M, then two clicks: measure between them; Escape: clear the markers<br>"
+                        "Ctrl+G: go to a time (centred), or to a range a..b (zoomed to the width)<br>"
+                        "Alt+Left or Backspace / Alt+Right: back / forward through the views seen<br>"
                         "F5: read the task file again (also done when the file changes)<br>"
                         "Ctrl+H: the horizon: longest period, longest busy period, hyperperiod or a time<br>"
                         "Ctrl+S: save the whole chart; Ctrl+Shift+S: save the view (PNG, SVG or PDF)<br>"

@@ -160,6 +160,7 @@ TEST(TimeCursor, HelpListsTheControlsThatReadTimes)
     QString text;
     for (const QLabel* label : key->Window()->findChildren<QLabel*>())
         text += label->text();
-    for (const char* part : {"Over the plot", "Shift+drag", "M, then two clicks", "Escape: clear the markers"})
+    for (const char* part : {"Over the plot", "Shift+drag", "M, then two clicks", "Escape: clear the markers",
+                             "Ctrl+G", "a..b", "Alt+Left or Backspace / Alt+Right"})
         EXPECT_TRUE(text.contains(QLatin1String(part))) << part;
 }

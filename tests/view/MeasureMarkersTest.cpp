@@ -32,7 +32,7 @@ void ShiftDrag(ChronalisWnd& wnd, QPoint from, QPoint to)
     SendMouseWith(wnd, QEvent::MouseButtonRelease, Qt::LeftButton, to, Qt::NoButton, Qt::ShiftModifier);
 }
 
-void ClickAt(ChronalisWnd& wnd, QPoint at)
+void ClickToMeasure(ChronalisWnd& wnd, QPoint at)
 {
     Press(wnd, at);
     Release(wnd, at);
@@ -89,16 +89,16 @@ TEST(MeasureMarkers, MAndTwoClicks)
     const int row = PlotMiddleRow(*wnd);
     EXPECT_TRUE(wnd->OnViewKey(Qt::Key_M, Qt::NoModifier));
     EXPECT_TRUE(wnd->m_pMarkers->IsArmed());
-    ClickAt(*wnd, QPoint(ColumnOfTime(*wnd, 12), row));
+    ClickToMeasure(*wnd, QPoint(ColumnOfTime(*wnd, 12), row));
     EXPECT_EQ(wnd->m_pMarkers->Count(), 1);
     EXPECT_GT(MarkerPixelsAt(*wnd, 12), 100); // the first marker shows at once
-    ClickAt(*wnd, QPoint(ColumnOfTime(*wnd, 3), row));
+    ClickToMeasure(*wnd, QPoint(ColumnOfTime(*wnd, 3), row));
     ASSERT_EQ(wnd->m_pMarkers->Count(), 2);
     EXPECT_FALSE(wnd->m_pMarkers->IsArmed());
     EXPECT_EQ(wnd->m_pMarkers->Label().toStdString(), "\u0394t = 9 (3 to 12)");
     EXPECT_EQ(wnd->GetLogicalCenter(), centre); // the clicks did not pan
     // The next click is the mouse mode's again.
-    ClickAt(*wnd, QPoint(ColumnOfTime(*wnd, 15), row));
+    ClickToMeasure(*wnd, QPoint(ColumnOfTime(*wnd, 15), row));
     EXPECT_EQ(wnd->m_pMarkers->Label().toStdString(), "\u0394t = 9 (3 to 12)");
 }
 
@@ -106,7 +106,7 @@ TEST(MeasureMarkers, MAgainGivesUpTheClicks)
 {
     auto wnd = MeasuringWindow();
     PressKey(*wnd, Qt::Key_M);
-    ClickAt(*wnd, QPoint(ColumnOfTime(*wnd, 4), PlotMiddleRow(*wnd)));
+    ClickToMeasure(*wnd, QPoint(ColumnOfTime(*wnd, 4), PlotMiddleRow(*wnd)));
     PressKey(*wnd, Qt::Key_M);
     EXPECT_FALSE(wnd->m_pMarkers->IsArmed());
     EXPECT_EQ(wnd->m_pMarkers->Count(), 0);
@@ -132,7 +132,7 @@ TEST(MeasureMarkers, EscapeClearsAndIsOnlyTakenWhenThereIsSomethingToClear)
 TEST(MeasureMarkers, TheSpanIsShadedAndLabelled)
 {
     auto wnd = MeasuringWindow();
-    const QImage chart = ChartOnly(*wnd);
+    const QImage chart = ChartPictureOnly(*wnd);
     const int row = PlotMiddleRow(*wnd);
     const int a = ColumnOfTime(*wnd, 5), b = ColumnOfTime(*wnd, 10);
     ShiftDrag(*wnd, QPoint(a, row), QPoint(b, row));
@@ -195,7 +195,7 @@ TEST(MeasureMarkers, SavedViewsAndPagesNeverShowTheCursorOrTheMarkers)
 
     const int row = PlotMiddleRow(*wnd);
     ShiftDrag(*wnd, QPoint(ColumnOfTime(*wnd, 4), row), QPoint(ColumnOfTime(*wnd, 11), row));
-    HoverAt(*wnd, QPoint(ColumnOfTime(*wnd, 6), row));
+    HoverOverViewport(*wnd, QPoint(ColumnOfTime(*wnd, 6), row));
     QApplication::processEvents();
     ASSERT_TRUE(wnd->m_pTimeCursor->Current().shown);
     ASSERT_EQ(wnd->m_pMarkers->Count(), 2);
@@ -212,7 +212,7 @@ TEST(MeasureMarkers, SavedViewsAndPagesNeverShowTheCursorOrTheMarkers)
     EXPECT_TRUE(QImage(markedView).convertToFormat(QImage::Format_RGB32) == viewWithout);
     EXPECT_TRUE(QImage(markedPage).convertToFormat(QImage::Format_RGB32)
                 == QImage(plainPage).convertToFormat(QImage::Format_RGB32));
-    EXPECT_TRUE(ChartOnly(*wnd) == viewWithout);
+    EXPECT_TRUE(ChartPictureOnly(*wnd) == viewWithout);
     EXPECT_EQ(FileBytes(markedSvg), FileBytes(plainSvg));
     EXPECT_FALSE(FileBytes(plainSvg).isEmpty());
 }

@@ -49,7 +49,7 @@ TEST_P(TimeCursorReadout, LineAtTheMouseAndTheTimeInFewDigits)
     if (c.zoom != 0)
         ASSERT_TRUE(CentreViewOn(*wnd, true, c.time, -1));
     const QPoint at(ColumnOfTime(*wnd, c.time), PlotMiddleRow(*wnd));
-    HoverAt(*wnd, at);
+    HoverOverViewport(*wnd, at);
     const TimeReadout readout = wnd->m_pTimeCursor->Current();
     ASSERT_TRUE(readout.shown);
     EXPECT_EQ(readout.x, at.x());
@@ -87,7 +87,7 @@ TEST(TimeCursor, DrawnOverTheChartAndGoneWhenTheMouseLeaves)
     auto wnd = CursorWindow(0);
     const QImage before = SeenOverViewport(*wnd);
     const int x = ColumnOfTime(*wnd, 10);
-    HoverAt(*wnd, QPoint(x, PlotMiddleRow(*wnd)));
+    HoverOverViewport(*wnd, QPoint(x, PlotMiddleRow(*wnd)));
     QApplication::processEvents();
     const QImage seen = SeenOverViewport(*wnd);
     const QRectF plot = PixelsNow(*wnd).PlotRect();
@@ -112,9 +112,9 @@ TEST(TimeCursor, DrawnOverTheChartAndGoneWhenTheMouseLeaves)
             dark += qGray(seen.pixel(bx, y)) < 100;
     EXPECT_GT(dark, 5);
     // The chart's own picture has none of it.
-    EXPECT_EQ(ColourInColumn(ChartOnly(*wnd), x, line), 0);
+    EXPECT_EQ(ColourInColumn(ChartPictureOnly(*wnd), x, line), 0);
 
-    LeaveViewport(*wnd);
+    MouseLeavesViewport(*wnd);
     QApplication::processEvents();
     EXPECT_FALSE(wnd->m_pTimeCursor->Current().shown);
     EXPECT_FALSE(wnd->m_pOverlay->isVisible());
@@ -125,7 +125,7 @@ TEST(TimeCursor, FollowsTheZoomUnderAStillMouse)
 {
     auto wnd = CursorWindow(0);
     const QPoint at(ColumnOfTime(*wnd, 15), PlotMiddleRow(*wnd));
-    HoverAt(*wnd, at);
+    HoverOverViewport(*wnd, at);
     const double before = wnd->m_pTimeCursor->Current().time;
     wnd->ZoomIn(); // about the centre: the time under the mouse changes
     const TimeReadout after = wnd->m_pTimeCursor->Current();
@@ -139,7 +139,7 @@ TEST(TimeCursor, HiddenWhileDragging)
 {
     auto wnd = CursorWindow(3000);
     const QPoint at(600, PlotMiddleRow(*wnd));
-    HoverAt(*wnd, at);
+    HoverOverViewport(*wnd, at);
     ASSERT_TRUE(wnd->m_pTimeCursor->Current().shown);
     Press(*wnd, at);
     MoveTo(*wnd, at + QPoint(40, 0));

@@ -41,12 +41,12 @@ inline void SendMouseWith(ChronalisWnd& wnd, QEvent::Type type, Qt::MouseButton 
 }
 
 // The mouse resting over the viewport at pos, no button held.
-inline void HoverAt(ChronalisWnd& wnd, QPoint pos)
+inline void HoverOverViewport(ChronalisWnd& wnd, QPoint pos)
 {
     SendMouseWith(wnd, QEvent::MouseMove, Qt::NoButton, pos, Qt::NoButton, Qt::NoModifier);
 }
 
-inline void LeaveViewport(ChronalisWnd& wnd)
+inline void MouseLeavesViewport(ChronalisWnd& wnd)
 {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(wnd.viewport(), &leave);
@@ -60,7 +60,7 @@ inline QImage SeenOverViewport(ChronalisWnd& wnd)
 }
 
 // The chart alone, as the viewport paints it.
-inline QImage ChartOnly(ChronalisWnd& wnd)
+inline QImage ChartPictureOnly(ChronalisWnd& wnd)
 {
     return wnd.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }

@@ -15,16 +15,16 @@ struct SeenView {
     bool operator==(const SeenView& o) const { return zoom == o.zoom && centre == o.centre; }
 };
 
-SeenView ViewNow(ChronalisWnd& wnd)
+SeenView HistoryViewNow(ChronalisWnd& wnd)
 {
     return SeenView{wnd.m_nZoom, wnd.GetLogicalCenter()};
 }
 
 // The user sees the view: the window paints it.
-SeenView Shown(ChronalisWnd& wnd)
+SeenView ShownByPaint(ChronalisWnd& wnd)
 {
     wnd.viewport()->repaint();
-    return ViewNow(wnd);
+    return HistoryViewNow(wnd);
 }
 
 std::unique_ptr<ChronalisWnd> HistoryWindow()
@@ -40,28 +40,28 @@ TEST(ZoomHistory, BackAndForwardThroughTheZoomsSeen)
 {
     auto wnd = HistoryWindow();
     RecordingUi ui;
-    const SeenView fit = Shown(*wnd);
+    const SeenView fit = ShownByPaint(*wnd);
     wnd->ZoomIn();
-    const SeenView once = Shown(*wnd);
+    const SeenView once = ShownByPaint(*wnd);
     wnd->SetZoom(4000);
     wnd->PanBy(-200, 0); // the third view is left where it was panned to
-    const SeenView third = Shown(*wnd);
+    const SeenView third = ShownByPaint(*wnd);
     ASSERT_EQ(wnd->m_pZoomHistory->Count(), 3);
 
     PressKey(*wnd, Qt::Key_Left, Qt::AltModifier);
-    EXPECT_EQ(ViewNow(*wnd), once);
+    EXPECT_EQ(HistoryViewNow(*wnd), once);
     PressKey(*wnd, Qt::Key_Backspace);
-    EXPECT_EQ(ViewNow(*wnd), fit);
-    Shown(*wnd);
+    EXPECT_EQ(HistoryViewNow(*wnd), fit);
+    ShownByPaint(*wnd);
     EXPECT_EQ(ui.warningSounds, 0);
     EXPECT_FALSE(wnd->m_pZoomHistory->Back()); // the first view seen
     EXPECT_EQ(ui.warningSounds, 1);
-    EXPECT_EQ(ViewNow(*wnd), fit);
+    EXPECT_EQ(HistoryViewNow(*wnd), fit);
 
     PressKey(*wnd, Qt::Key_Right, Qt::AltModifier);
-    EXPECT_EQ(ViewNow(*wnd), once);
+    EXPECT_EQ(HistoryViewNow(*wnd), once);
     PressKey(*wnd, Qt::Key_Right, Qt::AltModifier);
-    EXPECT_EQ(ViewNow(*wnd), third);
+    EXPECT_EQ(HistoryViewNow(*wnd), third);
     EXPECT_FALSE(wnd->m_pZoomHistory->Forward());
     EXPECT_EQ(ui.warningSounds, 2);
     EXPECT_EQ(wnd->m_pZoomHistory->Count(), 3);
@@ -70,39 +70,39 @@ TEST(ZoomHistory, BackAndForwardThroughTheZoomsSeen)
 TEST(ZoomHistory, ScrollingMovesThePresentStepAndANewZoomDropsTheStepsAhead)
 {
     auto wnd = HistoryWindow();
-    Shown(*wnd);
+    ShownByPaint(*wnd);
     wnd->SetZoom(3000);
-    Shown(*wnd);
+    ShownByPaint(*wnd);
     wnd->SetZoom(6000);
-    Shown(*wnd);
+    ShownByPaint(*wnd);
     ASSERT_EQ(wnd->m_pZoomHistory->Count(), 3);
     wnd->m_pZoomHistory->Back(); // to 3000
-    Shown(*wnd);
+    ShownByPaint(*wnd);
     wnd->PanBy(-150, 0);
-    const SeenView panned = Shown(*wnd);
+    const SeenView panned = ShownByPaint(*wnd);
     EXPECT_EQ(wnd->m_pZoomHistory->Count(), 3); // a pan is no step
     wnd->ZoomIn();
-    Shown(*wnd);
+    ShownByPaint(*wnd);
     // The step at 6000 went; the one before keeps where it was panned to.
     ASSERT_EQ(wnd->m_pZoomHistory->Count(), 3);
     EXPECT_EQ(wnd->m_pZoomHistory->At(2).zoom, 3750);
     wnd->m_pZoomHistory->Back();
-    EXPECT_EQ(ViewNow(*wnd), panned);
+    EXPECT_EQ(HistoryViewNow(*wnd), panned);
 }
 
 TEST(ZoomHistory, AGoToIsAStepOfItsOwn)
 {
     auto wnd = HistoryWindow();
     wnd->SetZoom(3000);
-    const SeenView before = Shown(*wnd);
+    const SeenView before = ShownByPaint(*wnd);
     ASSERT_TRUE(wnd->m_pGoToTime->Go(QStringLiteral("17")));
-    const SeenView after = Shown(*wnd);
+    const SeenView after = ShownByPaint(*wnd);
     ASSERT_EQ(after.zoom, before.zoom);
     ASSERT_NE(after.centre, before.centre);
     PressKey(*wnd, Qt::Key_Left, Qt::AltModifier);
-    EXPECT_EQ(ViewNow(*wnd), before);
+    EXPECT_EQ(HistoryViewNow(*wnd), before);
     PressKey(*wnd, Qt::Key_Right, Qt::AltModifier);
-    EXPECT_EQ(ViewNow(*wnd), after);
+    EXPECT_EQ(HistoryViewNow(*wnd), after);
 }
 
 TEST(ZoomHistory, OnlyTheirOwnKeys)

@@ -113,7 +113,19 @@ ChronalisWnd::ChronalisWnd(QWidget* parent) : CBigScrollView(parent)
 
 ChronalisWnd::~ChronalisWnd()
 {
-    // The tracker goes first: it may hold the keyboard and a band on the viewport.
+    // What reads times goes before the members it reads: the viewport's
+    // last events, while the base destroys it, would find them gone.
+    delete m_pOverlay;
+    m_pOverlay = nullptr;
+    delete m_pTimeCursor;
+    m_pTimeCursor = nullptr;
+    delete m_pMarkers;
+    m_pMarkers = nullptr;
+    delete m_pGoToTime;
+    m_pGoToTime = nullptr;
+    delete m_pZoomHistory;
+    m_pZoomHistory = nullptr;
+    // Then the tracker: it may hold the keyboard and a band on the viewport.
     m_pTracker.reset();
 }
 

@@ -4,10 +4,15 @@
 #include "platform/MulDiv.h"
 #include "platform/PlatformUi.h"
 #include "res/Resources.h"
+#include "view/ChartOverlay.h"
+#include "view/GoToTime.h"
 #include "view/HelpWindow.h"
 #include "view/JobTooltip.h"
+#include "view/MeasureMarkers.h"
 #include "view/MissNavigator.h"
 #include "view/ReportWindow.h"
+#include "view/TimeCursor.h"
+#include "view/ZoomHistory.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -82,7 +87,8 @@ ChronalisWnd::ChronalisWnd(QWidget* parent) : CBigScrollView(parent)
 
     // A click or Tab gives the window the keyboard (scrolling and zoom keys).
     setFocusPolicy(Qt::StrongFocus);
-    viewport()->setMouseTracking(false);
+    // The time cursor follows the mouse without a button held.
+    viewport()->setMouseTracking(true);
 
     // The dialog has no print control: Ctrl+P anywhere in its window prints.
     m_pPrintShortcut = new QShortcut(QKeySequence::Print, this);
@@ -94,12 +100,32 @@ ChronalisWnd::ChronalisWnd(QWidget* parent) : CBigScrollView(parent)
     new CHelpKey(this);       // F1: legend and controls
     new CJobTooltip(this);    // hover details of a job
 
+    // The markers' filter goes on the viewport before the cursor's, so that
+    // the cursor, whose filter runs first, sees the moves of a measuring drag.
+    m_pMarkers = new CMeasureMarkers(this);
+    m_pTimeCursor = new CTimeCursor(this);
+    m_pGoToTime = new CGoToTime(this);
+    m_pZoomHistory = new CZoomHistory(this);
+    m_pOverlay = new CChartOverlay(this);
+
     OnSetCursor();
 }
 
 ChronalisWnd::~ChronalisWnd()
 {
-    // The tracker goes first: it may hold the keyboard and a band on the viewport.
+    // What reads times goes before the members it reads: the viewport's
+    // last events, while the base destroys it, would find them gone.
+    delete m_pOverlay;
+    m_pOverlay = nullptr;
+    delete m_pTimeCursor;
+    m_pTimeCursor = nullptr;
+    delete m_pMarkers;
+    m_pMarkers = nullptr;
+    delete m_pGoToTime;
+    m_pGoToTime = nullptr;
+    delete m_pZoomHistory;
+    m_pZoomHistory = nullptr;
+    // Then the tracker: it may hold the keyboard and a band on the viewport.
     m_pTracker.reset();
 }
 

@@ -18,6 +18,11 @@
 #include <optional>
 
 class QShortcut;
+class CChartOverlay;
+class CGoToTime;
+class CMeasureMarkers;
+class CTimeCursor;
+class CZoomHistory;
 
 // Standard command identifiers of the print commands.
 constexpr int ID_FILE_PRINT = 57607;
@@ -70,7 +75,9 @@ public:
     // The keys of the view: + = keypad+ zoom in, - zoom out, 0 and Ctrl+0
     // fit the page, Home/End the start/end of the time axis, Ctrl+Home/
     // Ctrl+End the top/bottom, Page Up/Down one visible page less a line,
-    // J the jobs-only view on and off. False for any other key.
+    // J the jobs-only view on and off; M and Escape measure, Ctrl+G goes to
+    // a time, Alt+Left / Backspace and Alt+Right step through the views
+    // seen. False for any other key.
     bool OnViewKey(int key, Qt::KeyboardModifiers modifiers);
     // The jobs-only view: a row's yellow bars only while one of its jobs is
     // pending. The window's paints and what they save (a snapshot of the
@@ -111,6 +118,13 @@ public:
     // it on time in channel row's bars. Empty where nobody can. The new chart
     // replaces this window, so the owner does it after the caller returns.
     std::function<void(double time, int row)> m_extendToBusyPeriod;
+    // What reads times off the chart, drawn over it on screen only; children
+    // of the window.
+    CChartOverlay* m_pOverlay = nullptr;
+    CTimeCursor* m_pTimeCursor = nullptr;
+    CMeasureMarkers* m_pMarkers = nullptr;
+    CGoToTime* m_pGoToTime = nullptr;
+    CZoomHistory* m_pZoomHistory = nullptr;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

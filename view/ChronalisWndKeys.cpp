@@ -1,10 +1,14 @@
 // ChronalisWnd: the keyboard and the wheel. Zoom keys take the same steps
 // and limits as the buttons; moving keys and Ctrl+wheel keep the range
 // offset right on big drawings by going through CenterOnLogicalPoint there.
-// J switches the jobs-only view.
+// J switches the jobs-only view; the keys that read times off the chart
+// belong to their own classes.
 #include "view/ChronalisWnd.h"
 
 #include "platform/MulDiv.h"
+#include "view/GoToTime.h"
+#include "view/MeasureMarkers.h"
+#include "view/ZoomHistory.h"
 
 #include <QWheelEvent>
 
@@ -131,6 +135,9 @@ void ChronalisWnd::PageBy(int direction)
 
 bool ChronalisWnd::OnViewKey(int key, Qt::KeyboardModifiers modifiers)
 {
+    if ((m_pMarkers && m_pMarkers->OnKey(key, modifiers)) || (m_pGoToTime && m_pGoToTime->OnKey(key, modifiers))
+        || (m_pZoomHistory && m_pZoomHistory->OnKey(key, modifiers)))
+        return true;
     const bool ctrl = modifiers & Qt::ControlModifier;
     switch (key) {
     case Qt::Key_Plus:

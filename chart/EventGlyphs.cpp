@@ -33,7 +33,7 @@ using namespace glyph_paint;
 void CScheduleChart::DrawChannels()
 {
     const int p = m_nCurPlot;
-    const int n = GetTaskCount(p);
+    const int n = RowCount(p);
     if (n < 1)
         return;
     SetYGrid(n);
@@ -79,7 +79,7 @@ void CScheduleChart::DrawChannels()
     const bool gather = m_bFastGlyphs && m_paint.m_pDC->OverwritesPixels();
     m_glyphReport.gatheredRows = gather;
     for (int i = 0; i < n; ++i) {
-        const CTaskChannel* channel = m_TaskScreens.GetAt(p, i);
+        const CTaskChannel* channel = RowChannel(p, i);
         const char* name = channel->m_name.GetString();
         DrawChannelLabel(name ? name : "", i);
         const int Y = ChannelY(p, i + 1); // the channel's baseline
@@ -105,7 +105,7 @@ const std::vector<std::vector<TimeInterval>>& CScheduleChart::PendingSpansOf(int
         return m_pendingSpans;
     m_pendingSpans.assign(static_cast<size_t>(n), {});
     for (int i = 0; i < n; ++i)
-        m_pendingSpans[static_cast<size_t>(i)] = PendingJobSpans(*m_TaskScreens.GetAt(p, i), xmax);
+        m_pendingSpans[static_cast<size_t>(i)] = PendingJobSpans(*RowChannel(p, i), xmax);
     m_pendingSource = m_bListsFromSchedule ? source : CGlyphIndex::Source();
     return m_pendingSpans;
 }
@@ -243,7 +243,7 @@ void CScheduleChart::WalkGlyphsFrom(const GlyphPaint& g, int i, int Y, int64_t x
             w = m_glyphIndex.StateAt(i, k);
         }
     }
-    at = WalkGlyphs(g, i, *m_TaskScreens.GetAt(g.p, i), Y, false, at, w, xFirst, xLast, false);
+    at = WalkGlyphs(g, i, *RowChannel(g.p, i), Y, false, at, w, xFirst, xLast, false);
 }
 
 void CScheduleChart::DrawGlyphOp(const GlyphPaint& g, const GlyphOp& op, int Y)

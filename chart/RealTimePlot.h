@@ -243,6 +243,19 @@ public:
     int AddTask(int pindex, const char* name, int priority, double period, double deadline, double computation,
                 double start);
     int GetTaskCount(int pindex) const { return m_TaskScreens.GetCount(pindex); }
+    // The rows drawn: row r of plot pindex shows channel RowChannelIndex(pindex, r). By default every
+    // channel has its own row in channel order; a view may show only some of them (SetRowMap). The
+    // schedule is that of every channel whatever the rows show.
+    int RowCount(int pindex) const;
+    int RowChannelIndex(int pindex, int row) const;
+    CTaskChannel* RowChannel(int pindex, int row) const
+    {
+        return m_TaskScreens.GetAt(pindex, RowChannelIndex(pindex, row));
+    }
+    // The channels shown, top row first; empty: every channel. False, and the map left as it was, when an
+    // index is not one of the plot's channels or comes twice.
+    bool SetRowMap(int pindex, const std::vector<int>& channels);
+    const std::vector<int>& RowMap(int pindex) const { return m_rowMap[pindex]; }
     bool Schedule(int pindex, double horizonHint);
     // The same; the computation ends early, with empty lists and a message,
     // when cancel is asked to stop (by the user through a repeated message
@@ -319,6 +332,8 @@ public:
     const GlyphPaintReport& LastGlyphPaint() const { return m_glyphReport; }
 
 private:
+    // Channel of each row, per plot; empty: row r is channel r.
+    std::vector<int> m_rowMap[MAX_PLOTS];
     struct GlyphPaint;
     struct GlyphLayerKey {
         bool valid = false;

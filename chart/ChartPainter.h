@@ -24,6 +24,9 @@ struct ChartViewport {
     // The window's jobs-only view: higher-priority work only where the
     // row's own job is pending. Printing never takes it.
     bool jobsOnly = false;
+    // Markers of this half-width in device pixels at every zoom; 0: they
+    // grow with the zoom. Printing never takes it.
+    int markerPixels = 0;
 };
 
 // Text font height of the chart at a zoom: a fiftieth of the page width,

@@ -9,6 +9,7 @@
 #include "model/DeadlineMarks.h"
 #include "model/PendingJobs.h"
 #include "platform/DeviceContext.h"
+#include "platform/MulDiv.h"
 #include "platform/PlatformUi.h"
 #include "platform/ScopedDrawingState.h"
 
@@ -42,7 +43,7 @@ void CScheduleChart::DrawChannels()
 
     const int pitch = m_PlotHeight[p] / n;       // row height
     const int L = static_cast<int>(pitch * 0.5); // bar height
-    const int S = L / 10 > 6 ? L / 10 : 6;       // marker size
+    const int S = m_paint.m_nMarkerPixels > 0 && !m_bPrinting ? FixedMarkerSize() : L / 10 > 6 ? L / 10 : 6;
 
     // Glyphs that lie wholly beyond one edge of the visible area are clipped
     // away entirely; their events only move the walk along. A marker reaches
@@ -95,6 +96,15 @@ void CScheduleChart::DrawChannels()
             DrawGlyphOp(g, op, Y);
         m_glyphReport.opsGathered += static_cast<long>(row.Size());
     }
+}
+
+int CScheduleChart::FixedMarkerSize() const
+{
+    // The pixels in logical units, then in chart units at the paint's zoom.
+    CSize size(m_paint.m_nMarkerPixels, m_paint.m_nMarkerPixels);
+    m_paint.m_pDC->DPtoLP(&size);
+    const int logical = std::max(std::abs(size.cx), std::abs(size.cy));
+    return std::max(1, MulDiv(logical, 1000, std::max(1, m_paint.m_nDrawZoom)));
 }
 
 const std::vector<std::vector<TimeInterval>>& CScheduleChart::PendingSpansOf(int p, int n, double xmax)

@@ -59,6 +59,11 @@ struct ChartPaint {
     // stretch of it. PrepareChartDC sets it for every paint, so a page
     // printed or exported between two paints of the window never takes it.
     bool m_bJobsOnly = false;
+    // Half-width in device pixels of the release, completion and missed-
+    // deadline markers, whatever the zoom; 0: they grow with the zoom (a
+    // tenth of the bar height). Set by PrepareChartDC like m_bJobsOnly, and
+    // never taken by printing.
+    int m_nMarkerPixels = 0;
 
     // Chart units to device-context units, one axis each.
     AxisMap MapX() const { return AxisMap(m_ptDrawShift.x, m_nDrawZoom, m_ptDrawOrigin.x); }
@@ -392,6 +397,9 @@ private:
         int bottom;
     };
     CutMarkerRows RowsOfCutMarkers(const GlyphPaint& g) const;
+    // Marker size in chart units that shows as m_paint.m_nMarkerPixels
+    // device pixels at the paint's zoom; at least 1.
+    int FixedMarkerSize() const;
     // Logical x right of every pixel the row names may set.
     int LabelsRight();
     // Draws the glyphs through the index and the layer; false when the

@@ -210,6 +210,7 @@ void ChronalisWnd::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
     view.drawOrigin = CPoint(m_ptOffset.x, m_ptOffset.y + m_sizeTotal.cy);
     view.pixelSize = m_nPixelSize;
     view.jobsOnly = m_bJobsOnly; // not when printing: PrepareChartDC sees to that
+    view.markerPixels = m_nMarkerPixels;
     PrepareChartDC(m_Chart, *pDC, view, pDC->IsPrinting(), true);
 }
 

@@ -1,7 +1,8 @@
 // The chart's row map: a chart that shows only some of its channels draws
 // each shown row as a chart holding just those channels, with the event lists
 // of the whole set's schedule, would draw it; and not as the schedule of the
-// shown channels alone would.
+// shown channels alone would. The fixed marker size keeps a marker's pixels
+// whatever the zoom.
 #include "chart/ChartPainter.h"
 #include "chart/RealTimePlot.h"
 #include "platform/MulDiv.h"
@@ -21,8 +22,9 @@
 
 namespace {
 
-// The whole page at zoom on a 96 dpi image, as the export paints it.
-QImage RowMapPageImage(CScheduleChart& chart, int zoom)
+// The whole page at zoom on a 96 dpi image, as the export paints it; the
+// markers at a fixed size in pixels when markerPixels > 0.
+QImage RowMapPageImage(CScheduleChart& chart, int zoom, int markerPixels = 0)
 {
     const int width = MulDiv(MulDiv(chart.m_sizePage.cx, zoom, 1000), 96, 254);
     const int height = MulDiv(MulDiv(chart.m_sizePage.cy, zoom, 1000), 96, 254);
@@ -36,6 +38,7 @@ QImage RowMapPageImage(CScheduleChart& chart, int zoom)
         view.drawOrigin = CPoint(0, MulDiv(chart.m_sizePage.cy, zoom, 1000));
         view.visible = CRect(0, 0, MulDiv(chart.m_sizePage.cx, zoom, 1000), -view.drawOrigin.y);
         view.pixelSize = kPixelSize;
+        view.markerPixels = markerPixels;
         PrepareChartDC(chart, dc, view, false, true);
         DrawChart(chart, dc, true);
     }
@@ -125,6 +128,47 @@ TEST(RowMap, RefusesChannelsTheChartHasNotAndRepeats)
     EXPECT_EQ(chart.RowCount(0), 2);
     EXPECT_EQ(chart.RowChannel(0, 0), chart.m_TaskScreens.GetAt(0, 3));
     EXPECT_EQ(chart.RowChannel(0, 1), chart.m_TaskScreens.GetAt(0, 0));
+}
+
+// How wide in pixels the release marker's red is that lies within 100 pixels
+// of column x, between the image rows top and bottom.
+int ReleaseMarkerWidth(const QImage& image, int x, int top, int bottom)
+{
+    int first = image.width(), last = -1;
+    for (int y = std::max(0, top); y < std::min(image.height(), bottom); ++y)
+        for (int c = std::max(0, x - 100); c < std::min(image.width(), x + 100); ++c)
+            if ((image.pixel(c, y) & 0xFFFFFF) == 0xC80000) {
+                first = std::min(first, c);
+                last = std::max(last, c);
+            }
+    return last < 0 ? 0 : last - first + 1;
+}
+
+TEST(FixedMarkers, KeepTheirWidthInPixelsAtEveryZoom)
+{
+    RecordingUi quiet;
+    CScheduleChart chart;
+    // The top row's second release lies mid-page, away from every other red.
+    chart.AddTask(0, "a", 0, 10, 0, 1, 0.0);
+    chart.AddTask(0, "b", 0, 20, 0, 1, 0.0);
+    chart.m_TaskScreens.Sort(0, 1);
+    ASSERT_TRUE(chart.Schedule(0, 0.0));
+    std::vector<int> grown, fixed;
+    for (int zoom : {500, 1000, 2000}) {
+        chart.LayoutPlot(0, CRect(0, 0, chart.m_sizePage.cx, chart.m_sizePage.cy));
+        // Chart y grows upward from the page's bottom edge.
+        const int pageHeight = MulDiv(MulDiv(chart.m_sizePage.cy, zoom, 1000), 96, 254);
+        auto pixel = [&](double chart) { return MulDiv(MulDiv(static_cast<int>(chart), zoom, 1000), 96, 254); };
+        const int x = pixel(chart.TimeToX(0, 10.0));
+        const int baseline = pageHeight - pixel(chart.ChannelY(0, 1));
+        const int top = pageHeight - pixel(chart.ChannelY(0, 0));
+        grown.push_back(ReleaseMarkerWidth(RowMapPageImage(chart, zoom), x, top, baseline + 60));
+        fixed.push_back(ReleaseMarkerWidth(RowMapPageImage(chart, zoom, 4), x, top, baseline + 60));
+    }
+    EXPECT_GT(grown[0], 9) << "at 50 % this marker is already wider than 9 pixels";
+    EXPECT_NEAR(grown[2], 4 * grown[0], 4) << "by default a marker grows with the zoom";
+    for (int width : fixed)
+        EXPECT_NEAR(width, 9, 1) << "a half-width of 4 pixels: 9 pixels across";
 }
 
 } // namespace

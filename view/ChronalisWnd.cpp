@@ -8,6 +8,7 @@
 #include "view/JobTooltip.h"
 #include "view/MissNavigator.h"
 #include "view/ReportWindow.h"
+#include "view/RowTools.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -93,6 +94,7 @@ ChronalisWnd::ChronalisWnd(QWidget* parent) : CBigScrollView(parent)
     new CReportKey(this);     // F2: the per-task report
     new CHelpKey(this);       // F1: legend and controls
     new CJobTooltip(this);    // hover details of a job
+    new CRowTools(this);      // L, Ctrl+F, H, K: pinned labels, find, hidden rows, fixed markers
 
     OnSetCursor();
 }

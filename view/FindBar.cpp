@@ -40,7 +40,6 @@ CFindBar::CFindBar(QWidget* parent) : QWidget(parent)
     SetHidden({});
 
     connect(m_pLine, &QLineEdit::textChanged, this, &CFindBar::textChanged);
-    connect(m_pLine, &QLineEdit::returnPressed, this, [this] { emit nextRequested(1); });
     connect(next, &QToolButton::clicked, this, [this] { emit nextRequested(1); });
     connect(m_pOnlyMatching, &QCheckBox::toggled, this, &CFindBar::filterChanged);
     connect(m_pOnlyMisses, &QCheckBox::toggled, this, &CFindBar::filterChanged);
@@ -109,8 +108,10 @@ bool CFindBar::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const bool shift = key->modifiers() & Qt::ShiftModifier;
-    const bool mine = key->key() == Qt::Key_F3 || key->key() == Qt::Key_Escape
-        || ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && shift);
+    // Return is taken whole: the line would hand it on to the dialog, whose
+    // default button closes the program.
+    const bool mine = key->key() == Qt::Key_F3 || key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return
+        || key->key() == Qt::Key_Enter;
     if (!mine)
         return false;
     if (override) {

@@ -136,6 +136,20 @@ void SendKeyTo(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::N
     QApplication::sendEvent(target, &release);
 }
 
+// Counts the Return presses that reach a widget.
+class ReturnCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return)
+            ++count;
+        return false;
+    }
+};
+
 class RowToolsTest : public ::testing::Test {
 protected:
     void SetUp() override { QSettings().remove(QString::fromLatin1(CRowTools::PinnedLabelsKey())); }
@@ -260,8 +274,13 @@ TEST_F(RowToolsTest, FindShadesTheRowsFoundAndEnterCentresTheNext)
     EXPECT_EQ(tools.FoundRows(), expected);
     EXPECT_EQ(bar.Note(), QStringLiteral("10 found"));
 
-    // Enter: the first found row, centred vertically.
+    // Enter: the first found row, centred vertically; the key goes no
+    // further, where a dialog's default button would take it.
+    ReturnCounter beyond;
+    wnd->installEventFilter(&beyond);
     SendKeyTo(bar.Line(), Qt::Key_Return);
+    wnd->removeEventFilter(&beyond);
+    EXPECT_EQ(beyond.count, 0);
     EXPECT_EQ(tools.CurrentFound(), 10);
     EXPECT_NEAR(RowMiddleY(*wnd, 10), wnd->viewport()->height() / 2.0, 2.0);
     EXPECT_EQ(bar.Note(), QStringLiteral("1 of 10"));

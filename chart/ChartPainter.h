@@ -27,6 +27,9 @@ struct ChartViewport {
     // Markers of this half-width in device pixels at every zoom; 0: they
     // grow with the zoom. Printing never takes it.
     int markerPixels = 0;
+    // The rows follow the chart's row map (the window's hidden and filtered
+    // rows); otherwise every channel has its row. Printing never takes it.
+    bool rowMap = false;
 };
 
 // Text font height of the chart at a zoom: a fiftieth of the page width,

@@ -64,6 +64,11 @@ struct ChartPaint {
     // tenth of the bar height). Set by PrepareChartDC like m_bJobsOnly, and
     // never taken by printing.
     int m_nMarkerPixels = 0;
+    // Whether the rows follow the chart's row map (SetRowMap). PrepareChartDC
+    // sets it for every paint from the viewport: the window's paints take the
+    // map, printing and the whole page never do. Between paints it stays as
+    // the last one left it.
+    bool m_bRowMap = true;
 
     // Chart units to device-context units, one axis each.
     AxisMap MapX() const { return AxisMap(m_ptDrawShift.x, m_nDrawZoom, m_ptDrawOrigin.x); }
@@ -249,8 +254,9 @@ public:
                 double start);
     int GetTaskCount(int pindex) const { return m_TaskScreens.GetCount(pindex); }
     // The rows drawn: row r of plot pindex shows channel RowChannelIndex(pindex, r). By default every
-    // channel has its own row in channel order; a view may show only some of them (SetRowMap). The
-    // schedule is that of every channel whatever the rows show.
+    // channel has its own row in channel order; a view may show only some of them (SetRowMap), which
+    // the rows follow while m_paint.m_bRowMap is set. The schedule is that of every channel whatever
+    // the rows show.
     int RowCount(int pindex) const;
     int RowChannelIndex(int pindex, int row) const;
     CTaskChannel* RowChannel(int pindex, int row) const

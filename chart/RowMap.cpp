@@ -7,13 +7,13 @@
 int CScheduleChart::RowCount(int pindex) const
 {
     const std::vector<int>& map = m_rowMap[pindex];
-    return map.empty() ? GetTaskCount(pindex) : static_cast<int>(map.size());
+    return map.empty() || !m_paint.m_bRowMap ? GetTaskCount(pindex) : static_cast<int>(map.size());
 }
 
 int CScheduleChart::RowChannelIndex(int pindex, int row) const
 {
     const std::vector<int>& map = m_rowMap[pindex];
-    return map.empty() ? row : map[static_cast<size_t>(row)];
+    return map.empty() || !m_paint.m_bRowMap ? row : map[static_cast<size_t>(row)];
 }
 
 bool CScheduleChart::SetRowMap(int pindex, const std::vector<int>& channels)

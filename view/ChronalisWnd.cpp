@@ -213,6 +213,7 @@ void ChronalisWnd::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
     view.pixelSize = m_nPixelSize;
     view.jobsOnly = m_bJobsOnly; // not when printing: PrepareChartDC sees to that
     view.markerPixels = m_nMarkerPixels;
+    view.rowMap = true; // the rows the user hid stay hidden; printing shows them all
     PrepareChartDC(m_Chart, *pDC, view, pDC->IsPrinting(), true);
 }
 

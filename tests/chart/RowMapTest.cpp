@@ -39,6 +39,7 @@ QImage RowMapPageImage(CScheduleChart& chart, int zoom, int markerPixels = 0)
         view.visible = CRect(0, 0, MulDiv(chart.m_sizePage.cx, zoom, 1000), -view.drawOrigin.y);
         view.pixelSize = kPixelSize;
         view.markerPixels = markerPixels;
+        view.rowMap = true;
         PrepareChartDC(chart, dc, view, false, true);
         DrawChart(chart, dc, true);
     }
@@ -113,6 +114,35 @@ TEST(RowMap, EmptyAndIdentityMapsDrawAsTheChart)
     ASSERT_TRUE(chart.SetRowMap(0, {}));
     EXPECT_EQ(chart.RowCount(0), 5);
     EXPECT_EQ(FirstPixelApart(RowMapPageImage(chart, 1500), plain), "none");
+}
+
+TEST(RowMap, TheWholePageAndPrintingKeepEveryRow)
+{
+    RecordingUi quiet;
+    CScheduleChart chart;
+    ASSERT_TRUE(ScheduleOverloadedSet(chart, 1, 0.3));
+    const QImage plain = RowMapPageImage(chart, 1000);
+    ASSERT_TRUE(chart.SetRowMap(0, {1, 3}));
+    ASSERT_NE(FirstPixelApart(RowMapPageImage(chart, 1000), plain), "none");
+    // The page as the export renders it.
+    QImage page(plain.size(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        CQtPainterDC dc(&painter);
+        RenderChartPage(chart, dc, 1000, kPixelSize);
+    }
+    EXPECT_EQ(FirstPixelApart(page, plain), "none");
+    EXPECT_EQ(chart.RowCount(0), 5) << "until the window paints again";
+    // A printing paint of the window, which asks for the map, does not take it.
+    CRecordingDC printer;
+    ChartViewport view;
+    view.rowMap = true;
+    PrepareChartDC(chart, printer, view, true, true);
+    EXPECT_FALSE(chart.m_paint.m_bRowMap);
+    view.rowMap = true;
+    PrepareChartDC(chart, printer, view, false, true);
+    EXPECT_EQ(chart.RowCount(0), 2);
 }
 
 TEST(RowMap, RefusesChannelsTheChartHasNotAndRepeats)

@@ -158,9 +158,18 @@ void CRowOverlay::PaintNames(QPainter& painter)
     const int namesLeft = chart.m_ChartRect.left + (chart.m_PlotLeft[p] - chart.m_ChartRect.left) / 10;
     if (ChartToViewPixel(*m_pWnd, namesLeft, 0).x >= 0)
         return;
-    const QFontMetrics metrics(font());
     const int bottomLimit = height() - m_nAxisHeight;
     const int n = chart.RowCount(p);
+    // Smaller text on rows lower than the window's text, down to 8 pixels,
+    // so that more of the names are written.
+    QFont names = font();
+    const double rowHeight =
+        ChartToViewPixel(*m_pWnd, 0, chart.ChannelY(p, n)).y - ChartToViewPixel(*m_pWnd, 0, chart.ChannelY(p, 0)).y;
+    const int fitting = static_cast<int>(rowHeight / n) - 1;
+    if (fitting < QFontMetrics(names).height())
+        names.setPixelSize(std::max(8, fitting));
+    painter.setFont(names);
+    const QFontMetrics metrics(names);
     struct Shown {
         int row;
         double top;

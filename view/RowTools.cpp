@@ -133,6 +133,9 @@ void CRowTools::ApplyFilter()
     const int p = chart.m_nCurPlot;
     if (p < 0 || p >= ChronalisWnd::MAX_PROCESSORS)
         return;
+    if (p != m_nFilterPlot)
+        m_filter.hidden.clear(); // channels of another processor
+    m_nFilterPlot = p;
     m_filter.onlyMatching = m_pBar->OnlyMatching() && !m_pBar->Text().isEmpty();
     m_filter.text = m_pBar->Text().toStdString();
     m_filter.onlyMisses = m_pBar->OnlyMisses();
@@ -163,6 +166,10 @@ bool CRowTools::HideRowAt(const QPoint& pixel)
     if (row < 0 || chart.RowCount(chart.m_nCurPlot) < 2) {
         MessageBeepExclamation();
         return false;
+    }
+    if (m_nFilterPlot != chart.m_nCurPlot) {
+        m_filter.hidden.clear();
+        m_nFilterPlot = chart.m_nCurPlot;
     }
     m_filter.hidden.insert(chart.RowChannelIndex(chart.m_nCurPlot, row));
     ApplyFilter();

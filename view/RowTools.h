@@ -67,5 +67,6 @@ private:
     CRowOverlay* m_pOverlay;
     CFindBar* m_pBar;
     RowFilter m_filter;
-    int m_nCurrent = -1; // a row of the chart
+    int m_nFilterPlot = -1; // the processor m_filter's channels belong to
+    int m_nCurrent = -1;    // a row of the chart
 };

@@ -111,7 +111,7 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QDialog(parent)
             "Home / End: start / end of the time axis; Ctrl+Home / Ctrl+End: top / bottom<br>"
             "+ or =: zoom in; -: zoom out; 0 or Ctrl+0: fit the page width<br>"
             "J: jobs only on and off: yellow bars only while the row's own job is pending<br>"
-            "L: pinned labels on and off: row names and time axis kept at the edges of the view<br>"
+            "L: pin labels on and off: row names and time axis kept at the edges of the view<br>"
             "Ctrl+F: find rows by task name (* and ? patterns); Enter or F3 in the bar: next, "
             "Shift: previous; Escape closes it; \"Only matching\", \"Only missed\": show only those rows<br>"
             "H: hide the row under the mouse; Shift+H: show every row again (also from the find bar)<br>"

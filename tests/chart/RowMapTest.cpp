@@ -49,7 +49,7 @@ QImage RowMapPageImage(CScheduleChart& chart, int zoom, int markerPixels = 0)
 
 // A chart of the given channels of full, their lists copied event by event
 // and the time range set as full's: nothing is scheduled again.
-void CopyRows(const CScheduleChart& full, const std::vector<int>& rows, CScheduleChart& copy)
+void RowMapCopyRows(const CScheduleChart& full, const std::vector<int>& rows, CScheduleChart& copy)
 {
     for (int c : rows) {
         const CTaskChannel& from = *full.m_TaskScreens.GetAt(0, c);
@@ -79,7 +79,7 @@ TEST_P(RowMapPixels, ShownRowsAreThoseOfTheWholeSchedule)
     ASSERT_TRUE(ScheduleOverloadedSet(mapped, 1, 0.3));
     ASSERT_TRUE(mapped.SetRowMap(0, GetParam().rows));
     CScheduleChart copy;
-    CopyRows(mapped, GetParam().rows, copy);
+    RowMapCopyRows(mapped, GetParam().rows, copy);
     const QImage shown = RowMapPageImage(mapped, GetParam().zoom);
     EXPECT_EQ(FirstPixelApart(shown, RowMapPageImage(copy, GetParam().zoom)), "none");
 
@@ -162,7 +162,7 @@ TEST(RowMap, RefusesChannelsTheChartHasNotAndRepeats)
 
 // How wide in pixels the release marker's red is that lies within 100 pixels
 // of column x, between the image rows top and bottom.
-int ReleaseMarkerWidth(const QImage& image, int x, int top, int bottom)
+int FixedMarkerWidth(const QImage& image, int x, int top, int bottom)
 {
     int first = image.width(), last = -1;
     for (int y = std::max(0, top); y < std::min(image.height(), bottom); ++y)
@@ -192,8 +192,8 @@ TEST(FixedMarkers, KeepTheirWidthInPixelsAtEveryZoom)
         const int x = pixel(chart.TimeToX(0, 10.0));
         const int baseline = pageHeight - pixel(chart.ChannelY(0, 1));
         const int top = pageHeight - pixel(chart.ChannelY(0, 0));
-        grown.push_back(ReleaseMarkerWidth(RowMapPageImage(chart, zoom), x, top, baseline + 60));
-        fixed.push_back(ReleaseMarkerWidth(RowMapPageImage(chart, zoom, 4), x, top, baseline + 60));
+        grown.push_back(FixedMarkerWidth(RowMapPageImage(chart, zoom), x, top, baseline + 60));
+        fixed.push_back(FixedMarkerWidth(RowMapPageImage(chart, zoom, 4), x, top, baseline + 60));
     }
     EXPECT_GT(grown[0], 9) << "at 50 % this marker is already wider than 9 pixels";
     EXPECT_NEAR(grown[2], 4 * grown[0], 4) << "by default a marker grows with the zoom";

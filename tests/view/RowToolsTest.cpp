@@ -68,28 +68,28 @@ std::unique_ptr<ChronalisWnd> MissingWindow()
     return wnd;
 }
 
-CRowTools& ToolsOf(ChronalisWnd& wnd)
+CRowTools& RowToolsOf(ChronalisWnd& wnd)
 {
     return *wnd.findChild<CRowTools*>();
 }
 
-QImage ViewImage(ChronalisWnd& wnd)
+QImage RowToolsImage(ChronalisWnd& wnd)
 {
     return wnd.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-QImage Part(const QImage& image, const QRect& r)
+QImage RowToolsPart(const QImage& image, const QRect& r)
 {
     return image.copy(r);
 }
 
-bool IsDark(QRgb c)
+bool RowToolsIsDark(QRgb c)
 {
     return qRed(c) < 90 && qGreen(c) < 90 && qBlue(c) < 90;
 }
 
 // The pixel y of the middle of a row in the window's view.
-double RowMiddleY(ChronalisWnd& wnd, int row)
+double RowToolsMiddleY(ChronalisWnd& wnd, int row)
 {
     CScheduleChart& chart = wnd.m_Chart;
     chart.LayoutPlot(0, CRect(0, 0, chart.m_sizePage.cx, chart.m_sizePage.cy));
@@ -100,13 +100,13 @@ double RowMiddleY(ChronalisWnd& wnd, int row)
 
 // The box of the dark pixels in the strip's columns within half a name's
 // height of y; empty when there are none.
-QRect NameInk(const QImage& image, int strip, double y)
+QRect RowToolsNameInk(const QImage& image, int strip, double y)
 {
     QRect box;
     const int middle = static_cast<int>(std::lround(y));
     for (int row = std::max(0, middle - 8); row <= std::min(image.height() - 1, middle + 8); ++row)
         for (int x = 0; x < strip; ++x)
-            if (IsDark(image.pixel(x, row)))
+            if (RowToolsIsDark(image.pixel(x, row)))
                 box |= QRect(x, row, 1, 1);
     return box;
 }
@@ -117,10 +117,10 @@ int NamesAtTheirRows(ChronalisWnd& wnd, const QImage& image, int strip, int heig
 {
     int named = 0;
     for (int r = 0; r < wnd.m_Chart.RowCount(0); ++r) {
-        const double middle = RowMiddleY(wnd, r);
+        const double middle = RowToolsMiddleY(wnd, r);
         if (middle < 12 || middle > height - 12)
             continue;
-        const QRect ink = NameInk(image, strip, middle);
+        const QRect ink = RowToolsNameInk(image, strip, middle);
         EXPECT_FALSE(ink.isEmpty()) << "row " << r;
         EXPECT_NEAR(ink.center().y(), middle, 2.0) << "row " << r;
         ++named;
@@ -128,7 +128,7 @@ int NamesAtTheirRows(ChronalisWnd& wnd, const QImage& image, int strip, int heig
     return named;
 }
 
-void SendKeyTo(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void RowToolsKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QApplication::sendEvent(target, &press);
@@ -137,7 +137,7 @@ void SendKeyTo(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::N
 }
 
 // Counts the Return presses that reach a widget.
-class ReturnCounter : public QObject {
+class RowToolsReturnCounter : public QObject {
 public:
     int count = 0;
 
@@ -159,7 +159,7 @@ protected:
 TEST_F(RowToolsTest, PinnedLabelsAreOffAtFirstAndLIsRemembered)
 {
     auto wnd = ManyRowsWindow(30);
-    CRowTools& tools = ToolsOf(*wnd);
+    CRowTools& tools = RowToolsOf(*wnd);
     EXPECT_FALSE(tools.PinnedLabels());
     EXPECT_FALSE(tools.Overlay()->isVisible()) << "nothing lies over the chart by default";
     PressKey(*wnd, Qt::Key_L);
@@ -167,7 +167,7 @@ TEST_F(RowToolsTest, PinnedLabelsAreOffAtFirstAndLIsRemembered)
     EXPECT_TRUE(QSettings().value(QString::fromLatin1(CRowTools::PinnedLabelsKey())).toBool());
     {
         auto next = ManyRowsWindow(3);
-        EXPECT_TRUE(ToolsOf(*next).PinnedLabels()) << "the next window starts as the last one was left";
+        EXPECT_TRUE(RowToolsOf(*next).PinnedLabels()) << "the next window starts as the last one was left";
     }
     PressKey(*wnd, Qt::Key_L, Qt::ControlModifier);
     EXPECT_TRUE(tools.PinnedLabels()) << "Ctrl+L is not the key";
@@ -179,12 +179,12 @@ TEST_F(RowToolsTest, PinnedLabelsAreOffAtFirstAndLIsRemembered)
 TEST_F(RowToolsTest, PinnedNamesStayAtTheLeftEdgeAndFollowTheirRows)
 {
     auto wnd = ManyRowsWindow(30);
-    CRowTools& tools = ToolsOf(*wnd);
+    CRowTools& tools = RowToolsOf(*wnd);
     wnd->SetZoom(3000);
     wnd->CenterOnLogicalPoint(wnd->GetTotalSize().cx / 2, -wnd->GetTotalSize().cy / 2);
-    const QImage unpinnedBefore = ViewImage(*wnd);
+    const QImage unpinnedBefore = RowToolsImage(*wnd);
     tools.SetPinnedLabels(true);
-    const QImage before = ViewImage(*wnd);
+    const QImage before = RowToolsImage(*wnd);
     const int strip = tools.Overlay()->NamesStripWidth();
     const int axis = tools.Overlay()->AxisStripHeight();
     ASSERT_GT(strip, 10) << "the chart's own names are out of view at this scroll position";
@@ -196,38 +196,38 @@ TEST_F(RowToolsTest, PinnedNamesStayAtTheLeftEdgeAndFollowTheirRows)
 
     // Scrolled sideways, the names' pixels stay; unpinned, they would not.
     wnd->PanBy(-240, 0);
-    const QImage sideways = ViewImage(*wnd);
+    const QImage sideways = RowToolsImage(*wnd);
     const QRect names(0, 0, strip, height);
-    EXPECT_EQ(Part(sideways, names), Part(before, names));
+    EXPECT_EQ(RowToolsPart(sideways, names), RowToolsPart(before, names));
     tools.SetPinnedLabels(false);
-    EXPECT_NE(Part(ViewImage(*wnd), names), Part(unpinnedBefore, names));
+    EXPECT_NE(RowToolsPart(RowToolsImage(*wnd), names), RowToolsPart(unpinnedBefore, names));
     tools.SetPinnedLabels(true);
 
     // Scrolled down, they move up with their rows, drawn alike, and the axis stays.
-    const QRect inkBefore = NameInk(sideways, strip, RowMiddleY(*wnd, 12));
+    const QRect inkBefore = RowToolsNameInk(sideways, strip, RowToolsMiddleY(*wnd, 12));
     wnd->PanBy(0, -90);
-    const QImage down = ViewImage(*wnd);
+    const QImage down = RowToolsImage(*wnd);
     EXPECT_GE(NamesAtTheirRows(*wnd, down, strip, height), 3);
-    const QRect inkAfter = NameInk(down, strip, RowMiddleY(*wnd, 12));
+    const QRect inkAfter = RowToolsNameInk(down, strip, RowToolsMiddleY(*wnd, 12));
     EXPECT_NEAR(inkBefore.top() - inkAfter.top(), 90, 1);
-    EXPECT_EQ(Part(down, inkAfter), Part(sideways, inkBefore));
+    EXPECT_EQ(RowToolsPart(down, inkAfter), RowToolsPart(sideways, inkBefore));
     const QRect axisStrip(strip + 1, before.height() - axis, before.width() - strip - 1, axis);
-    EXPECT_EQ(Part(down, axisStrip), Part(sideways, axisStrip));
+    EXPECT_EQ(RowToolsPart(down, axisStrip), RowToolsPart(sideways, axisStrip));
 }
 
 TEST_F(RowToolsTest, PinnedLabelsDrawNothingWhereTheChartShowsItsOwn)
 {
     auto wnd = ManyRowsWindow(30);
     wnd->ScrollToLogicalPosition(0, 0);
-    const QImage plain = ViewImage(*wnd); // 100 %, at the top-left corner
-    CRowTools& tools = ToolsOf(*wnd);
+    const QImage plain = RowToolsImage(*wnd); // 100 %, at the top-left corner
+    CRowTools& tools = RowToolsOf(*wnd);
     tools.SetPinnedLabels(true);
     wnd->SetZoom(1000);
     wnd->ScrollToLogicalPosition(0, 0);
-    const QImage pinned = ViewImage(*wnd);
+    const QImage pinned = RowToolsImage(*wnd);
     EXPECT_EQ(tools.Overlay()->NamesStripWidth(), 0);
     const QRect top(0, 0, pinned.width(), pinned.height() / 2);
-    EXPECT_EQ(Part(pinned, top), Part(plain, top));
+    EXPECT_EQ(RowToolsPart(pinned, top), RowToolsPart(plain, top));
 }
 
 struct NameCase {
@@ -263,8 +263,8 @@ TEST_F(RowToolsTest, FindShadesTheRowsFoundAndEnterCentresTheNext)
     auto wnd = ManyRowsWindow(30);
     wnd->SetZoom(2500);
     wnd->ScrollToLogicalPosition(0, 0);
-    const QImage plain = ViewImage(*wnd);
-    CRowTools& tools = ToolsOf(*wnd);
+    const QImage plain = RowToolsImage(*wnd);
+    CRowTools& tools = RowToolsOf(*wnd);
     PressKey(*wnd, Qt::Key_F, Qt::ControlModifier);
     CFindBar& bar = *tools.FindBar();
     ASSERT_TRUE(bar.isVisible());
@@ -276,34 +276,34 @@ TEST_F(RowToolsTest, FindShadesTheRowsFoundAndEnterCentresTheNext)
 
     // Enter: the first found row, centred vertically; the key goes no
     // further, where a dialog's default button would take it.
-    ReturnCounter beyond;
+    RowToolsReturnCounter beyond;
     wnd->installEventFilter(&beyond);
-    SendKeyTo(bar.Line(), Qt::Key_Return);
+    RowToolsKey(bar.Line(), Qt::Key_Return);
     wnd->removeEventFilter(&beyond);
     EXPECT_EQ(beyond.count, 0);
     EXPECT_EQ(tools.CurrentFound(), 10);
-    EXPECT_NEAR(RowMiddleY(*wnd, 10), wnd->viewport()->height() / 2.0, 2.0);
+    EXPECT_NEAR(RowToolsMiddleY(*wnd, 10), wnd->viewport()->height() / 2.0, 2.0);
     EXPECT_EQ(bar.Note(), QStringLiteral("1 of 10"));
     // F3 in the bar: the next one; Shift+F3 back; past the last, the first.
-    SendKeyTo(bar.Line(), Qt::Key_F3);
+    RowToolsKey(bar.Line(), Qt::Key_F3);
     EXPECT_EQ(tools.CurrentFound(), 11);
-    EXPECT_NEAR(RowMiddleY(*wnd, 11), wnd->viewport()->height() / 2.0, 2.0);
-    SendKeyTo(bar.Line(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_NEAR(RowToolsMiddleY(*wnd, 11), wnd->viewport()->height() / 2.0, 2.0);
+    RowToolsKey(bar.Line(), Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(tools.CurrentFound(), 10);
-    SendKeyTo(bar.Line(), Qt::Key_F3, Qt::ShiftModifier);
+    RowToolsKey(bar.Line(), Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(tools.CurrentFound(), 19);
-    SendKeyTo(bar.Line(), Qt::Key_F3);
+    RowToolsKey(bar.Line(), Qt::Key_F3);
     EXPECT_EQ(tools.CurrentFound(), 10);
 
     // The found rows are shaded, the others not.
-    const QImage found = ViewImage(*wnd);
+    const QImage found = RowToolsImage(*wnd);
     const int x = found.width() / 2;
-    const int foundY = static_cast<int>(std::lround(RowMiddleY(*wnd, 12)));
-    const int otherY = static_cast<int>(std::lround(RowMiddleY(*wnd, 8)));
+    const int foundY = static_cast<int>(std::lround(RowToolsMiddleY(*wnd, 12)));
+    const int otherY = static_cast<int>(std::lround(RowToolsMiddleY(*wnd, 8)));
     ASSERT_GT(otherY, 0);
     ASSERT_LT(otherY, found.height());
     bar.Line()->setText(QString());
-    const QImage cleared = ViewImage(*wnd);
+    const QImage cleared = RowToolsImage(*wnd);
     const QRgb shaded = found.pixel(x, foundY), unshaded = cleared.pixel(x, foundY);
     EXPECT_NE(shaded, unshaded);
     EXPECT_LT(qBlue(shaded), qBlue(unshaded)) << "yellow over the row";
@@ -312,7 +312,7 @@ TEST_F(RowToolsTest, FindShadesTheRowsFoundAndEnterCentresTheNext)
     // Escape closes the bar; nothing is left over the chart.
     bar.Line()->setText(QStringLiteral("T2"));
     EXPECT_EQ(tools.FoundRows().size(), 11u) << "T2 and T20 to T29";
-    SendKeyTo(bar.Line(), Qt::Key_Escape);
+    RowToolsKey(bar.Line(), Qt::Key_Escape);
     EXPECT_FALSE(bar.isVisible());
     EXPECT_TRUE(tools.FoundRows().empty());
     EXPECT_FALSE(tools.Overlay()->isVisible());
@@ -322,7 +322,7 @@ TEST_F(RowToolsTest, FindShadesTheRowsFoundAndEnterCentresTheNext)
 TEST_F(RowToolsTest, FindWithNoMatchSaysSoAndGoesNowhere)
 {
     auto wnd = ManyRowsWindow(10);
-    CRowTools& tools = ToolsOf(*wnd);
+    CRowTools& tools = RowToolsOf(*wnd);
     tools.OpenFind();
     tools.FindBar()->Line()->setText(QStringLiteral("Q*"));
     EXPECT_EQ(tools.FindBar()->Note(), QStringLiteral("No match"));
@@ -335,7 +335,7 @@ TEST_F(RowToolsTest, FindWithNoMatchSaysSoAndGoesNowhere)
 TEST_F(RowToolsTest, OnlyMatchingAndOnlyMissedShowThoseRows)
 {
     auto wnd = MissingWindow();
-    CRowTools& tools = ToolsOf(*wnd);
+    CRowTools& tools = RowToolsOf(*wnd);
     CScheduleChart& chart = wnd->m_Chart;
     tools.OpenFind();
     std::vector<int> missing;
@@ -370,7 +370,7 @@ TEST_F(RowToolsTest, OnlyMatchingAndOnlyMissedShowThoseRows)
 TEST_F(RowToolsTest, HiddenRowsAreListedAndShownAgain)
 {
     auto wnd = MissingWindow();
-    CRowTools& tools = ToolsOf(*wnd);
+    CRowTools& tools = RowToolsOf(*wnd);
     CScheduleChart& chart = wnd->m_Chart;
     // The schedule as it is before anything is hidden.
     std::vector<std::vector<TaskEvent>> lists;
@@ -380,7 +380,7 @@ TEST_F(RowToolsTest, HiddenRowsAreListedAndShownAgain)
     }
     const std::vector<CMissNavigator::Miss> allMisses = wnd->findChild<CMissNavigator*>()->Misses();
 
-    const QPoint onSlow(wnd->viewport()->width() / 2, static_cast<int>(RowMiddleY(*wnd, 2)));
+    const QPoint onSlow(wnd->viewport()->width() / 2, static_cast<int>(RowToolsMiddleY(*wnd, 2)));
     ASSERT_EQ(RowAtViewPixel(*wnd, onSlow), 2);
     QCursor::setPos(wnd->viewport()->mapToGlobal(onSlow));
     if (wnd->viewport()->mapFromGlobal(QCursor::pos()) == onSlow)
@@ -412,8 +412,8 @@ TEST_F(RowToolsTest, HiddenRowsAreListedAndShownAgain)
     EXPECT_EQ(tools.FindBar()->HiddenButton()->text(), QStringLiteral("Hidden (0)"));
 
     // Shift+H shows every hidden row.
-    EXPECT_TRUE(tools.HideRowAt(QPoint(onSlow.x(), static_cast<int>(RowMiddleY(*wnd, 0)))));
-    EXPECT_TRUE(tools.HideRowAt(QPoint(onSlow.x(), static_cast<int>(RowMiddleY(*wnd, 0)))));
+    EXPECT_TRUE(tools.HideRowAt(QPoint(onSlow.x(), static_cast<int>(RowToolsMiddleY(*wnd, 0)))));
+    EXPECT_TRUE(tools.HideRowAt(QPoint(onSlow.x(), static_cast<int>(RowToolsMiddleY(*wnd, 0)))));
     EXPECT_EQ(chart.RowMap(0), (std::vector<int>{2, 3, 4}));
     PressKey(*wnd, Qt::Key_H, Qt::ShiftModifier);
     EXPECT_TRUE(chart.RowMap(0).empty());
@@ -422,10 +422,10 @@ TEST_F(RowToolsTest, HiddenRowsAreListedAndShownAgain)
 TEST_F(RowToolsTest, TheLastRowShownCannotBeHidden)
 {
     auto wnd = ManyRowsWindow(2);
-    CRowTools& tools = ToolsOf(*wnd);
+    CRowTools& tools = RowToolsOf(*wnd);
     RecordingUi ui;
-    EXPECT_TRUE(tools.HideRowAt(QPoint(300, static_cast<int>(RowMiddleY(*wnd, 0)))));
-    EXPECT_FALSE(tools.HideRowAt(QPoint(300, static_cast<int>(RowMiddleY(*wnd, 0)))));
+    EXPECT_TRUE(tools.HideRowAt(QPoint(300, static_cast<int>(RowToolsMiddleY(*wnd, 0)))));
+    EXPECT_FALSE(tools.HideRowAt(QPoint(300, static_cast<int>(RowToolsMiddleY(*wnd, 0)))));
     EXPECT_EQ(wnd->m_Chart.RowCount(0), 1);
     EXPECT_FALSE(tools.HideRowAt(QPoint(300, 2))) << "above the rows";
 }
@@ -435,13 +435,13 @@ TEST_F(RowToolsTest, KeyKTogglesMarkersAtAFixedSize)
     auto wnd = ManyRowsWindow(30);
     wnd->SetZoom(4000);
     wnd->CenterOnLogicalPoint(wnd->GetTotalSize().cx / 3, -wnd->GetTotalSize().cy / 3);
-    const QImage growing = ViewImage(*wnd);
+    const QImage growing = RowToolsImage(*wnd);
     PressKey(*wnd, Qt::Key_K);
     EXPECT_EQ(wnd->m_nMarkerPixels, CRowTools::FIXED_MARKER_PIXELS);
-    EXPECT_NE(ViewImage(*wnd), growing);
+    EXPECT_NE(RowToolsImage(*wnd), growing);
     PressKey(*wnd, Qt::Key_K);
     EXPECT_EQ(wnd->m_nMarkerPixels, 0);
-    EXPECT_EQ(ViewImage(*wnd), growing);
+    EXPECT_EQ(RowToolsImage(*wnd), growing);
 }
 
 } // namespace

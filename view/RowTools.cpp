@@ -194,7 +194,8 @@ bool CRowTools::eventFilter(QObject* watched, QEvent* event)
             PlaceBar();
         return false;
     }
-    if (event->type() != QEvent::KeyPress)
+    // While a drag goes on, keys are the window's to swallow.
+    if (event->type() != QEvent::KeyPress || m_pWnd->IsTracking())
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;

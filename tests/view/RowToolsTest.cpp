@@ -6,6 +6,7 @@
 
 #include "view/ChronalisWnd.h"
 #include "view/FindBar.h"
+#include "view/JobTooltip.h"
 #include "view/MissNavigator.h"
 #include "view/RowFilter.h"
 #include "view/RowOverlay.h"
@@ -24,6 +25,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -380,6 +382,14 @@ TEST_F(RowToolsTest, HiddenRowsAreListedAndShownAgain)
     }
     const std::vector<CMissNavigator::Miss> allMisses = wnd->findChild<CMissNavigator*>()->Misses();
 
+    // What the hover says of each task's job in the middle of the view.
+    CJobTooltip& tooltip = *wnd->findChild<CJobTooltip*>();
+    const int midX = wnd->viewport()->width() / 2;
+    std::vector<std::string> told;
+    for (int c = 0; c < chart.GetTaskCount(0); ++c)
+        told.push_back(tooltip.TextAt(QPoint(midX, static_cast<int>(RowToolsMiddleY(*wnd, c)))));
+    ASSERT_GE(std::count_if(told.begin(), told.end(), [](const std::string& t) { return !t.empty(); }), 4);
+
     const QPoint onSlow(wnd->viewport()->width() / 2, static_cast<int>(RowToolsMiddleY(*wnd, 2)));
     ASSERT_EQ(RowAtViewPixel(*wnd, onSlow), 2);
     QCursor::setPos(wnd->viewport()->mapToGlobal(onSlow));
@@ -401,6 +411,10 @@ TEST_F(RowToolsTest, HiddenRowsAreListedAndShownAgain)
             ASSERT_TRUE(channel.GetEvent(e).time == lists[c][e].time
                         && channel.GetEvent(e).kind == lists[c][e].kind);
     }
+    for (int r = 0; r < chart.RowCount(0); ++r)
+        EXPECT_EQ(tooltip.TextAt(QPoint(midX, static_cast<int>(RowToolsMiddleY(*wnd, r)))),
+                  told[static_cast<size_t>(chart.RowChannelIndex(0, r))])
+            << "row " << r;
     size_t shownMisses = 0;
     for (const CMissNavigator::Miss& miss : allMisses)
         shownMisses += miss.row != 2;

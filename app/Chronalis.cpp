@@ -29,6 +29,8 @@ bool CChronalisApp::InitInstance()
 void ApplyVersionRecord()
 {
     QApplication::setApplicationName(QString::fromLatin1(PROGRAM_NAME));
+    // The settings' folder: ~/.config/Chronalis rather than "Unknown Organization".
+    QApplication::setOrganizationName(QString::fromLatin1(PROGRAM_NAME));
     QApplication::setApplicationVersion(QString::fromLatin1(PROGRAM_VERSION));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(DESKTOP_FILE_NAME));
     QApplication::setWindowIcon(LoadAppIcon());

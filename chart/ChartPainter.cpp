@@ -18,6 +18,8 @@ void PrepareChartDC(CScheduleChart& chart, CDC& dc, const ChartViewport& view, b
 {
     // Before anything else: a paint never draws with what the last one set.
     chart.m_paint.m_bJobsOnly = view.jobsOnly && !printing;
+    chart.m_paint.m_nMarkerPixels = printing ? 0 : view.markerPixels;
+    chart.m_paint.m_bRowMap = view.rowMap && !printing;
     if (!scheduled)
         return; // the context keeps its default mapping, no font is made
     dc.SetMapMode(MM_LOMETRIC);

@@ -24,6 +24,12 @@ struct ChartViewport {
     // The window's jobs-only view: higher-priority work only where the
     // row's own job is pending. Printing never takes it.
     bool jobsOnly = false;
+    // Markers of this half-width in device pixels at every zoom; 0: they
+    // grow with the zoom. Printing never takes it.
+    int markerPixels = 0;
+    // The rows follow the chart's row map (the window's hidden and filtered
+    // rows); otherwise every channel has its row. Printing never takes it.
+    bool rowMap = false;
 };
 
 // Text font height of the chart at a zoom: a fiftieth of the page width,

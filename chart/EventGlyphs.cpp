@@ -9,6 +9,7 @@
 #include "model/DeadlineMarks.h"
 #include "model/PendingJobs.h"
 #include "platform/DeviceContext.h"
+#include "platform/MulDiv.h"
 #include "platform/PlatformUi.h"
 #include "platform/ScopedDrawingState.h"
 
@@ -33,7 +34,7 @@ using namespace glyph_paint;
 void CScheduleChart::DrawChannels()
 {
     const int p = m_nCurPlot;
-    const int n = GetTaskCount(p);
+    const int n = RowCount(p);
     if (n < 1)
         return;
     SetYGrid(n);
@@ -42,7 +43,7 @@ void CScheduleChart::DrawChannels()
 
     const int pitch = m_PlotHeight[p] / n;       // row height
     const int L = static_cast<int>(pitch * 0.5); // bar height
-    const int S = L / 10 > 6 ? L / 10 : 6;       // marker size
+    const int S = m_paint.m_nMarkerPixels > 0 && !m_bPrinting ? FixedMarkerSize() : L / 10 > 6 ? L / 10 : 6;
 
     // Glyphs that lie wholly beyond one edge of the visible area are clipped
     // away entirely; their events only move the walk along. A marker reaches
@@ -79,7 +80,7 @@ void CScheduleChart::DrawChannels()
     const bool gather = m_bFastGlyphs && m_paint.m_pDC->OverwritesPixels();
     m_glyphReport.gatheredRows = gather;
     for (int i = 0; i < n; ++i) {
-        const CTaskChannel* channel = m_TaskScreens.GetAt(p, i);
+        const CTaskChannel* channel = RowChannel(p, i);
         const char* name = channel->m_name.GetString();
         DrawChannelLabel(name ? name : "", i);
         const int Y = ChannelY(p, i + 1); // the channel's baseline
@@ -97,6 +98,15 @@ void CScheduleChart::DrawChannels()
     }
 }
 
+int CScheduleChart::FixedMarkerSize() const
+{
+    // The pixels in logical units, then in chart units at the paint's zoom.
+    CSize size(m_paint.m_nMarkerPixels, m_paint.m_nMarkerPixels);
+    m_paint.m_pDC->DPtoLP(&size);
+    const int logical = std::max(std::abs(size.cx), std::abs(size.cy));
+    return std::max(1, MulDiv(logical, 1000, std::max(1, m_paint.m_nDrawZoom)));
+}
+
 const std::vector<std::vector<TimeInterval>>& CScheduleChart::PendingSpansOf(int p, int n, double xmax)
 {
     // The spans depend on the lists alone, not on the time scale.
@@ -105,7 +115,7 @@ const std::vector<std::vector<TimeInterval>>& CScheduleChart::PendingSpansOf(int
         return m_pendingSpans;
     m_pendingSpans.assign(static_cast<size_t>(n), {});
     for (int i = 0; i < n; ++i)
-        m_pendingSpans[static_cast<size_t>(i)] = PendingJobSpans(*m_TaskScreens.GetAt(p, i), xmax);
+        m_pendingSpans[static_cast<size_t>(i)] = PendingJobSpans(*RowChannel(p, i), xmax);
     m_pendingSource = m_bListsFromSchedule ? source : CGlyphIndex::Source();
     return m_pendingSpans;
 }
@@ -243,7 +253,7 @@ void CScheduleChart::WalkGlyphsFrom(const GlyphPaint& g, int i, int Y, int64_t x
             w = m_glyphIndex.StateAt(i, k);
         }
     }
-    at = WalkGlyphs(g, i, *m_TaskScreens.GetAt(g.p, i), Y, false, at, w, xFirst, xLast, false);
+    at = WalkGlyphs(g, i, *RowChannel(g.p, i), Y, false, at, w, xFirst, xLast, false);
 }
 
 void CScheduleChart::DrawGlyphOp(const GlyphPaint& g, const GlyphOp& op, int Y)

@@ -172,7 +172,7 @@ CGlyphIndex::Source CScheduleChart::ListSource(int p, int n, const TimeScale& ti
     source.time = time;
     source.xmax = xmax;
     for (int i = 0; i < n; ++i) {
-        const CTaskChannel* c = m_TaskScreens.GetAt(p, i);
+        const CTaskChannel* c = RowChannel(p, i);
         source.channels.push_back(c);
         source.lists.push_back(c->GetEventCount() > 0 ? c->GetEvents() : nullptr);
         source.counts.push_back(c->GetEventCount());
@@ -303,7 +303,7 @@ bool CScheduleChart::BuildGlyphLayer(const GlyphPaint& g, const GlyphLayerKey& k
                 const int Y = ChannelY(g.p, i + 1);
                 ChannelWalk w(g.time.left);
                 row.Clear();
-                WalkGlyphs(whole, i, *m_TaskScreens.GetAt(g.p, i), Y, false, 0, w, -kNoLimit, kNoLimit, false);
+                WalkGlyphs(whole, i, *RowChannel(g.p, i), Y, false, 0, w, -kNoLimit, kNoLimit, false);
                 for (const GlyphOp& op : row.Ops()) {
                     DrawGlyphOp(whole, op, Y);
                     misses[i] = misses[i] || op.part == GlyphOp::DEADLINE_MISSED;
@@ -400,8 +400,8 @@ int CScheduleChart::LabelsRight()
     const int xlimit = m_PlotArea.left - g;
     const int limit = xlimit > 1 ? ToDeviceX(xlimit) : 0;
     int right = std::numeric_limits<int>::min() / 2;
-    for (int i = 0; i < GetTaskCount(p); ++i) {
-        const char* text = m_TaskScreens.GetAt(p, i)->m_name.GetString();
+    for (int i = 0; i < RowCount(p); ++i) {
+        const char* text = RowChannel(p, i)->m_name.GetString();
         if (!text)
             continue;
         int left = ToDeviceX(m_ChartRect.left + g);
@@ -517,7 +517,7 @@ bool CScheduleChart::DrawChannelsFast(const GlyphPaint& g)
     const bool replay = layered && m_glyphOps.size() == static_cast<size_t>(g.n);
 
     for (int i = 0; i < g.n; ++i) {
-        const CTaskChannel* channel = m_TaskScreens.GetAt(g.p, i);
+        const CTaskChannel* channel = RowChannel(g.p, i);
         const char* name = channel->m_name.GetString();
         DrawChannelLabel(name ? name : "", i);
         const int Y = ChannelY(g.p, i + 1);

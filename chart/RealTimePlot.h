@@ -59,6 +59,16 @@ struct ChartPaint {
     // stretch of it. PrepareChartDC sets it for every paint, so a page
     // printed or exported between two paints of the window never takes it.
     bool m_bJobsOnly = false;
+    // Half-width in device pixels of the release, completion and missed-
+    // deadline markers, whatever the zoom; 0: they grow with the zoom (a
+    // tenth of the bar height). Set by PrepareChartDC like m_bJobsOnly, and
+    // never taken by printing.
+    int m_nMarkerPixels = 0;
+    // Whether the rows follow the chart's row map (SetRowMap). PrepareChartDC
+    // sets it for every paint from the viewport: the window's paints take the
+    // map, printing and the whole page never do. Between paints it stays as
+    // the last one left it.
+    bool m_bRowMap = true;
 
     // Chart units to device-context units, one axis each.
     AxisMap MapX() const { return AxisMap(m_ptDrawShift.x, m_nDrawZoom, m_ptDrawOrigin.x); }
@@ -243,6 +253,20 @@ public:
     int AddTask(int pindex, const char* name, int priority, double period, double deadline, double computation,
                 double start);
     int GetTaskCount(int pindex) const { return m_TaskScreens.GetCount(pindex); }
+    // The rows drawn: row r of plot pindex shows channel RowChannelIndex(pindex, r). By default every
+    // channel has its own row in channel order; a view may show only some of them (SetRowMap), which
+    // the rows follow while m_paint.m_bRowMap is set. The schedule is that of every channel whatever
+    // the rows show.
+    int RowCount(int pindex) const;
+    int RowChannelIndex(int pindex, int row) const;
+    CTaskChannel* RowChannel(int pindex, int row) const
+    {
+        return m_TaskScreens.GetAt(pindex, RowChannelIndex(pindex, row));
+    }
+    // The channels shown, top row first; empty: every channel. False, and the map left as it was, when an
+    // index is not one of the plot's channels or comes twice.
+    bool SetRowMap(int pindex, const std::vector<int>& channels);
+    const std::vector<int>& RowMap(int pindex) const { return m_rowMap[pindex]; }
     bool Schedule(int pindex, double horizonHint);
     // The same; the computation ends early, with empty lists and a message,
     // when cancel is asked to stop (by the user through a repeated message
@@ -319,6 +343,8 @@ public:
     const GlyphPaintReport& LastGlyphPaint() const { return m_glyphReport; }
 
 private:
+    // Channel of each row, per plot; empty: row r is channel r.
+    std::vector<int> m_rowMap[MAX_PLOTS];
     struct GlyphPaint;
     struct GlyphLayerKey {
         bool valid = false;
@@ -377,6 +403,9 @@ private:
         int bottom;
     };
     CutMarkerRows RowsOfCutMarkers(const GlyphPaint& g) const;
+    // Marker size in chart units that shows as m_paint.m_nMarkerPixels
+    // device pixels at the paint's zoom; at least 1.
+    int FixedMarkerSize() const;
     // Logical x right of every pixel the row names may set.
     int LabelsRight();
     // Draws the glyphs through the index and the layer; false when the

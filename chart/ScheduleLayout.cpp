@@ -9,7 +9,7 @@
 
 int CScheduleChart::ChannelY(int pindex, int k) const
 {
-    const int n = GetTaskCount(pindex);
+    const int n = RowCount(pindex);
     if (n < 1)
         return 0;
     return static_cast<int>(m_PlotBottom[pindex] - static_cast<double>(m_PlotHeight[pindex]) * k / n);
@@ -77,10 +77,10 @@ void CScheduleChart::DrawHeaderText(COLORREF colour, int i, int line, const char
 void CScheduleChart::DrawChannelHeaders()
 {
     const int p = m_nCurPlot;
-    const int n = GetTaskCount(p);
+    const int n = RowCount(p);
     m_headerSpacing.Reset();
     for (int i = 0; i < n && m_bLegend; ++i) {
-        const CTaskChannel* channel = m_TaskScreens.GetAt(p, i);
+        const CTaskChannel* channel = RowChannel(p, i);
         const std::string header = std::string("Period=") + FormatValue(channel->m_period);
         DrawHeaderText(channel->m_color, i, 1, header.c_str());
     }
@@ -117,7 +117,7 @@ void CScheduleChart::DrawXLabels(int pindex)
 void CScheduleChart::DrawYLabels(int pindex)
 {
     const int p = pindex;
-    const int n = GetTaskCount(p);
+    const int n = RowCount(p);
     if (n < 1)
         return;
     for (int k = 0; k <= n; ++k)

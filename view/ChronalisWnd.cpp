@@ -11,6 +11,7 @@
 #include "view/MeasureMarkers.h"
 #include "view/MissNavigator.h"
 #include "view/ReportWindow.h"
+#include "view/RowTools.h"
 #include "view/TimeCursor.h"
 #include "view/ZoomHistory.h"
 
@@ -99,6 +100,7 @@ ChronalisWnd::ChronalisWnd(QWidget* parent) : CBigScrollView(parent)
     new CReportKey(this);     // F2: the per-task report
     new CHelpKey(this);       // F1: legend and controls
     new CJobTooltip(this);    // hover details of a job
+    new CRowTools(this);      // L, Ctrl+F, H, K: pinned labels, find, hidden rows, fixed markers
 
     // The markers' filter goes on the viewport before the cursor's, so that
     // the cursor, whose filter runs first, sees the moves of a measuring drag.
@@ -236,6 +238,8 @@ void ChronalisWnd::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
     view.drawOrigin = CPoint(m_ptOffset.x, m_ptOffset.y + m_sizeTotal.cy);
     view.pixelSize = m_nPixelSize;
     view.jobsOnly = m_bJobsOnly; // not when printing: PrepareChartDC sees to that
+    view.markerPixels = m_nMarkerPixels;
+    view.rowMap = true; // the rows the user hid stay hidden; printing shows them all
     PrepareChartDC(m_Chart, *pDC, view, pDC->IsPrinting(), true);
 }
 

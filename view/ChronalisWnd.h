@@ -84,6 +84,10 @@ public:
     // view) take it; printing and the whole page never do. Repaints.
     void SetJobsOnly(bool on);
     bool IsJobsOnly() const { return m_bJobsOnly; }
+    // Release, completion and missed-deadline markers of this half-width in
+    // screen pixels at every zoom (0, the default: they grow with the zoom).
+    // The window's paints take it; printing and the whole page never do.
+    int m_nMarkerPixels = 0;
     // Moves the drawing with a mouse movement of (dx, dy) pixels.
     void PanBy(int dx, int dy);
     // Reset to 100 %; the arguments are ignored.

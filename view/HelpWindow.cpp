@@ -98,30 +98,36 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QDialog(parent)
         grid->addWidget(picture, row, 0);
         grid->addWidget(new QLabel(QString::fromLatin1(kTexts[e])), row++, 1);
     }
-    grid->addWidget(new QLabel(QStringLiteral(
-                        "<b>Mouse</b><br>"
-                        "Drag: move the drawing (pan mode, hand cursor)<br>"
-                        "Right click: switch between pan mode and zoom mode<br>"
-                        "Drag in zoom mode: zoom into the rectangle; Escape or the right button cancels<br>"
-                        "Wheel and scroll bars: scroll; Ctrl+wheel: zoom about the mouse<br>"
-                        "Resting on a job: its details<br>"
-                        "Over the plot: a line follows the mouse, its time written at the time axis<br>"
-                        "Shift+drag (either mode): measure; the span shows &Delta;t and both times<br>"
-                        "<b>Keys</b> (Tab or a click brings the keyboard to the chart)<br>"
-                        "Arrows: scroll by a line; Page Up, Page Down: by a page less a line<br>"
-                        "Home / End: start / end of the time axis; Ctrl+Home / Ctrl+End: top / bottom<br>"
-                        "+ or =: zoom in; -: zoom out; 0 or Ctrl+0: fit the page width<br>"
-                        "J: jobs only on and off: yellow bars only while the row's own job is pending<br>"
-                        "M, then two clicks: measure between them; Escape: clear the markers<br>"
-                        "Ctrl+G: go to a time (centred), or to a range a..b (zoomed to the width)<br>"
-                        "Alt+Left or Backspace / Alt+Right: back / forward through the views seen<br>"
-                        "F5: read the task file again (also done when the file changes)<br>"
-                        "Ctrl+H: the horizon: longest period, longest busy period, hyperperiod or a time<br>"
-                        "Ctrl+S: save the whole chart; Ctrl+Shift+S: save the view (PNG, SVG or PDF)<br>"
-                        "F3 / N: next missed deadline; Shift+F3 / Shift+N: previous<br>"
-                        "F2: report of every task, with the analysed worst-case response<br>"
-                        "F1: this help; Ctrl+P: print at actual size")),
-                    row++, 0, 1, 2);
+    grid->addWidget(
+        new QLabel(QStringLiteral(
+            "<b>Mouse</b><br>"
+            "Drag: move the drawing (pan mode, hand cursor)<br>"
+            "Right click: switch between pan mode and zoom mode<br>"
+            "Drag in zoom mode: zoom into the rectangle; Escape or the right button cancels<br>"
+            "Wheel and scroll bars: scroll; Ctrl+wheel: zoom about the mouse<br>"
+            "Resting on a job: its details<br>"
+            "Over the plot: a line follows the mouse, its time written at the time axis<br>"
+            "Shift+drag (either mode): measure; the span shows &Delta;t and both times<br>"
+            "<b>Keys</b> (Tab or a click brings the keyboard to the chart)<br>"
+            "Arrows: scroll by a line; Page Up, Page Down: by a page less a line<br>"
+            "Home / End: start / end of the time axis; Ctrl+Home / Ctrl+End: top / bottom<br>"
+            "+ or =: zoom in; -: zoom out; 0 or Ctrl+0: fit the page width<br>"
+            "J: jobs only on and off: yellow bars only while the row's own job is pending<br>"
+            "L: pin labels on and off: row names and time axis kept at the edges of the view<br>"
+            "Ctrl+F: find rows by task name (* and ? patterns); Enter or F3 in the bar: next, "
+            "Shift: previous; Escape closes it; \"Only matching\", \"Only missed\": show only those rows<br>"
+            "H: hide the row under the mouse; Shift+H: show every row again (also from the find bar)<br>"
+            "K: markers at a fixed size on and off, instead of growing with the zoom<br>"
+            "M, then two clicks: measure between them; Escape: clear the markers<br>"
+            "Ctrl+G: go to a time (centred), or to a range a..b (zoomed to the width)<br>"
+            "Alt+Left or Backspace / Alt+Right: back / forward through the views seen<br>"
+            "F5: read the task file again (also done when the file changes)<br>"
+            "Ctrl+H: the horizon: longest period, longest busy period, hyperperiod or a time<br>"
+            "Ctrl+S: save the whole chart; Ctrl+Shift+S: save the view (PNG, SVG or PDF)<br>"
+            "F3 / N: next missed deadline; Shift+F3 / Shift+N: previous<br>"
+            "F2: report of every task, with the analysed worst-case response<br>"
+            "F1: this help; Ctrl+P: print at actual size")),
+        row++, 0, 1, 2);
 }
 
 CHelpKey::CHelpKey(ChronalisWnd* wnd) : QObject(wnd), m_pWnd(wnd)

@@ -18,7 +18,7 @@ std::string CJobTooltip::TextAt(const QPoint& pixel) const
     const int p = chart.m_nCurPlot;
     if (p < 0 || p >= ChronalisWnd::MAX_PROCESSORS || !m_pWnd->m_bScheduled[p])
         return std::string();
-    const int n = chart.GetTaskCount(p);
+    const int n = chart.RowCount(p);
     if (n < 1)
         return std::string();
     chart.LayoutPlot(p, CRect(0, 0, chart.m_sizePage.cx, chart.m_sizePage.cy));
@@ -36,7 +36,7 @@ std::string CJobTooltip::TextAt(const QPoint& pixel) const
         const int top = chart.ChannelY(p, i);
         if (y < bottom || y >= top)
             continue;
-        const CTaskChannel& channel = *chart.m_TaskScreens.GetAt(p, i);
+        const CTaskChannel& channel = *chart.RowChannel(p, i);
         const JobDetails job = DescribeJobAt(channel, time, scale.xmax);
         return job.job < 0 ? std::string() : JobDetailsText(channel, job, scale.xmax);
     }

@@ -50,8 +50,8 @@ std::vector<CMissNavigator::Miss> CMissNavigator::Misses() const
     if (p < 0 || p >= ChronalisWnd::MAX_PROCESSORS || !m_pWnd->m_bScheduled[p])
         return misses;
     const double horizon = chart.m_DataScale[p].xmax;
-    for (int i = 0; i < chart.GetTaskCount(p); ++i) {
-        const CTaskChannel& channel = *chart.m_TaskScreens.GetAt(p, i);
+    for (int i = 0; i < chart.RowCount(p); ++i) {
+        const CTaskChannel& channel = *chart.RowChannel(p, i);
         for (const DeadlineVerdict& v : JudgeDeadlines(channel, horizon))
             if (v.mark == DeadlineMark::Missed)
                 misses.push_back({v.time, v.time - channel.m_deadline, i});

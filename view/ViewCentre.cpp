@@ -15,7 +15,7 @@ bool LogicalPointOf(ChronalisWnd& wnd, bool hasTime, double time, int row, CPoin
     const int p = chart.m_nCurPlot;
     if (p < 0 || p >= ChronalisWnd::MAX_PROCESSORS || !wnd.m_bScheduled[p])
         return false;
-    const int n = chart.GetTaskCount(p);
+    const int n = chart.RowCount(p);
     if (row >= n)
         return false;
     // The page's layout, as the next paint makes it.

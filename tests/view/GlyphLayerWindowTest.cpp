@@ -31,11 +31,7 @@ std::unique_ptr<ChronalisWnd> DenseWindow()
     chart.AddTask(0, "mid", 0, 0.3, 0.2, 0.07, 0.0);
     for (int i = 0; i < 30; ++i)
         chart.AddTask(0, ("T" + std::to_string(i)).c_str(), 0, 1.0 + 1.7 * i, 0, 0.02 * (i + 1), 0.0);
-    chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
-    chart.Schedule(0, 0.0);
-    wnd->m_bScheduled[0] = 1;
-    chart.m_nCurPlot = 0;
-    wnd->OnUpdate(nullptr, 0, nullptr);
+    ScheduleAndShow(*wnd);
     return wnd;
 }
 

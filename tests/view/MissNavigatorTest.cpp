@@ -30,11 +30,7 @@ std::unique_ptr<ChronalisWnd> WindowWithTwoMisses()
     RecordingUi quiet;
     AddExampleTasks(wnd->m_Chart);
     wnd->m_Chart.AddTask(0, "Extra", 0, 40, 0, 30, 0.0);
-    wnd->m_Chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
-    wnd->m_Chart.Schedule(0, 0.0);
-    wnd->m_bScheduled[0] = 1;
-    wnd->m_Chart.m_nCurPlot = 0;
-    wnd->OnUpdate(nullptr, 0, nullptr);
+    ScheduleAndShow(*wnd);
     return wnd;
 }
 
@@ -52,11 +48,7 @@ std::unique_ptr<ChronalisWnd> WindowWhereTheLowerRowMissesFirst(int zoom)
     wnd->m_Chart.AddTask(0, "Fast", 2, 10, 2, 3, 0.0);
     wnd->m_Chart.AddTask(0, "Slow", 1, 20, 1, 1, 0.0);
     wnd->m_Chart.AddTask(0, "Tie", 0, 25, 2, 1, 0.0);
-    wnd->m_Chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
-    wnd->m_Chart.Schedule(0, 0.0);
-    wnd->m_bScheduled[0] = 1;
-    wnd->m_Chart.m_nCurPlot = 0;
-    wnd->OnUpdate(nullptr, 0, nullptr);
+    ScheduleAndShow(*wnd);
     wnd->SetZoom(zoom);
     return wnd;
 }

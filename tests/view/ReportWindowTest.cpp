@@ -254,16 +254,9 @@ TEST(ReportWindow, TheSecondTabListsTheSelectedTasksBusyPeriod)
 TEST(ReportWindow, AJobBeyondTheHorizonIsReachedOnlyWhenTheUserAgrees)
 {
     auto wnd = MakeWindow(800, 500, false);
-    {
-        RecordingUi quiet;
-        wnd->m_Chart.AddTask(0, "A", 2, 70, 0, 26, 0.0);
-        wnd->m_Chart.AddTask(0, "B", 1, 100, 118, 62, 0.0);
-        wnd->m_Chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
-        wnd->m_Chart.Schedule(0, 0.0);
-        wnd->m_bScheduled[0] = 1;
-        wnd->m_Chart.m_nCurPlot = 0;
-        wnd->OnUpdate(nullptr, 0, nullptr);
-    }
+    wnd->m_Chart.AddTask(0, "A", 2, 70, 0, 26, 0.0);
+    wnd->m_Chart.AddTask(0, "B", 1, 100, 118, 62, 0.0);
+    ScheduleAndShow(*wnd);
     std::vector<std::pair<double, int>> extended;
     CReportWindow* report = OpenReport(*wnd);
     ASSERT_NE(report, nullptr);

@@ -42,11 +42,7 @@ std::unique_ptr<ChronalisWnd> ManyRowsWindow(int rowCount)
     CScheduleChart& chart = wnd->m_Chart;
     for (int i = 0; i < rowCount; ++i)
         chart.AddTask(0, ("T" + std::to_string(i)).c_str(), 0, 2.0 + i, 0, 0.02 * (i + 1), 0.0);
-    chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
-    chart.Schedule(0, 0.0);
-    wnd->m_bScheduled[0] = 1;
-    wnd->m_Chart.m_nCurPlot = 0;
-    wnd->OnUpdate(nullptr, 0, nullptr);
+    ScheduleAndShow(*wnd);
     return wnd;
 }
 
@@ -63,10 +59,7 @@ std::unique_ptr<ChronalisWnd> MissingWindow()
         {"fast", 1, 0, 0.3}, {"mid", 4, 3, 1.3}, {"slow", 7, 0, 2.9}, {"long", 23, 12, 6.5}, {"last", 50, 0, 9}};
     for (const auto& t : tasks)
         chart.AddTask(0, t.name, 0, t.period, t.deadline, t.computation, 0.0);
-    chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
-    chart.Schedule(0, 0.0);
-    wnd->m_bScheduled[0] = 1;
-    wnd->OnUpdate(nullptr, 0, nullptr);
+    ScheduleAndShow(*wnd);
     return wnd;
 }
 

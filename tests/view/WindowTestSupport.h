@@ -30,6 +30,18 @@ inline void AddExampleTasks(CScheduleChart& chart)
     chart.AddTask(0, "Telemetry", 1, 20, 12, 5, 0.0);
 }
 
+// Orders the tasks of processor 0 by period, schedules them and shows them
+// at 100 %, as the program does after reading a task file.
+inline void ScheduleAndShow(ChronalisWnd& wnd)
+{
+    RecordingUi quiet; // the scheduler's progress lines
+    wnd.m_Chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
+    wnd.m_Chart.Schedule(0, 0.0);
+    wnd.m_bScheduled[0] = 1;
+    wnd.m_Chart.m_nCurPlot = 0;
+    wnd.OnUpdate(nullptr, 0, nullptr);
+}
+
 // A plot window shown at width x height pixels (it has no frame, so that is
 // its true client size). With scheduled, processor 0 holds the example
 // tasks, is scheduled by period and selected at 100 %.
@@ -40,13 +52,8 @@ inline std::unique_ptr<ChronalisWnd> MakeWindow(int width, int height, bool sche
     wnd->show();
     QApplication::processEvents();
     if (scheduled) {
-        RecordingUi quiet; // the scheduler's progress lines
         AddExampleTasks(wnd->m_Chart);
-        wnd->m_Chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
-        wnd->m_Chart.Schedule(0, 0.0);
-        wnd->m_bScheduled[0] = 1;
-        wnd->m_Chart.m_nCurPlot = 0;
-        wnd->OnUpdate(nullptr, 0, nullptr);
+        ScheduleAndShow(*wnd);
     }
     return wnd;
 }

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -32,6 +33,16 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(kExample);
         return path.toStdString();
+    }
+
+    // The dialog on the example, shown with its chart.
+    std::unique_ptr<CChronalisDlg> OpenExample()
+    {
+        auto dlg = std::make_unique<CChronalisDlg>(nullptr, WriteExample());
+        dlg->OnInitDialog();
+        dlg->show();
+        QApplication::processEvents();
+        return dlg;
     }
 
     void SendKey(QWidget& target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -48,10 +59,8 @@ protected:
 
 TEST_F(TimeReadingDialog, EscapeClearsTheMarkersFirstThenCloses)
 {
-    CChronalisDlg dlg(nullptr, WriteExample());
-    dlg.OnInitDialog();
-    dlg.show();
-    QApplication::processEvents();
+    const std::unique_ptr<CChronalisDlg> open = OpenExample();
+    CChronalisDlg& dlg = *open;
     ChronalisWnd* wnd = PlotWindow();
     ASSERT_NE(wnd, nullptr);
     wnd->m_pMarkers->Set(2, 6);
@@ -68,10 +77,8 @@ TEST_F(TimeReadingDialog, EscapeClearsTheMarkersFirstThenCloses)
 
 TEST_F(TimeReadingDialog, TheKeysReachTheChartWhileAButtonHasTheFocus)
 {
-    CChronalisDlg dlg(nullptr, WriteExample());
-    dlg.OnInitDialog();
-    dlg.show();
-    QApplication::processEvents();
+    const std::unique_ptr<CChronalisDlg> open = OpenExample();
+    CChronalisDlg& dlg = *open;
     ChronalisWnd* wnd = PlotWindow();
     ASSERT_NE(wnd, nullptr);
     auto* zoomIn = static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ZOOM_IN));

@@ -7,7 +7,7 @@
 #include "chart/GlyphPaint.h"
 #include "platform/DeviceContext.h"
 #include "platform/ScopedDrawingState.h"
-#include "util/Utf8.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "platform/DeviceContext.h"
 #include "platform/MulDiv.h"
 #include "platform/ScopedDrawingState.h"
-#include "util/Utf8.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <cstdint>

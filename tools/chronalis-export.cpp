@@ -8,9 +8,9 @@
 #include "model/SchedulingPolicy.h"
 #include "model/TaskFile.h"
 #include "platform/PlatformUi.h"
+#include "platform/Utf8.h"
 #include "res/VersionText.h"
 #include "util/LineWriter.h"
-#include "util/Utf8.h"
 
 #include "GitRevision.h"
 #include "tools/ReportOutput.h"

@@ -413,21 +413,3 @@ private:
     // Polygon of chart-unit corners, converted one by one, not clipped.
     void DrawDevicePolygon(const CPoint* corners, int count);
 };
-
-// Auxiliary functions of the schedule driver.
-double LcmOfPeriods(const int* periods, int n);
-double Lcm(double a, double b);
-double LcmStep(double a, double b, double c);
-
-// The periodic, preemption and completion passes over the channels of one
-// processor in priority order, c[0] highest, with horizon H; every list is
-// sorted after each pass and each pass ends with its progress line. When
-// cancel (may be null) is asked to stop, the passes end after the job in hand,
-// every list is emptied and the result is false.
-bool RunSchedulePasses(CTaskChannel* const* c, int n, double H, CancelToken* cancel = nullptr);
-
-// The message shown when a computation was stopped.
-const char* ScheduleStoppedText();
-// The stage the progress of the passes names while pass 0 (periodic), 1
-// (preemption) or 2 (completion) runs.
-const char* SchedulePassStage(int pass);

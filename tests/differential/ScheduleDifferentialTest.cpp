@@ -5,6 +5,7 @@
 #include "RecordingUi.h"
 #include "TaskSetGenerator.h"
 #include "chart/RealTimePlot.h"
+#include "model/FixedPriorityScheduler.h"
 #include "reference/LiteralSchedule.h"
 
 #include <cstring>

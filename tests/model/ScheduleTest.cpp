@@ -2,6 +2,7 @@
 #include "CaseName.h"
 #include "ModelTestSupport.h"
 #include "RecordingUi.h"
+#include "model/FixedPriorityScheduler.h"
 
 #include <gtest/gtest.h>
 #include <utility>

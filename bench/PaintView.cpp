@@ -2,24 +2,23 @@
 
 #include "Workloads.h"
 
+#include "chart/ChartScheduleTarget.h"
 #include "platform/MulDiv.h"
 
 std::unique_ptr<CScheduleChart> ScheduleWorkloadChart(const Workload& w)
 {
     auto chart = std::make_unique<CScheduleChart>();
-    for (const WorkloadTask& t : w.tasks)
-        chart->AddTask(0, "task", 0, t.period, t.deadline, t.computation, 0.0);
-    chart->m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
-    chart->Schedule(0, 0.0);
-    chart->m_nCurPlot = 0;
+    ChartScheduleTarget target(*chart);
+    ScheduleTaskList(target, WorkloadTasks(w));
+    chart->m_nCurPlot = DEFAULT_PROCESSOR;
     return chart;
 }
 
 long ChartEventCount(const CScheduleChart& chart)
 {
     long events = 0;
-    for (int i = 0; i < chart.GetTaskCount(0); ++i)
-        events += chart.m_TaskScreens.GetAt(0, i)->GetEventCount();
+    for (int i = 0; i < chart.GetTaskCount(DEFAULT_PROCESSOR); ++i)
+        events += chart.m_TaskScreens.GetAt(DEFAULT_PROCESSOR, i)->GetEventCount();
     return events;
 }
 

@@ -4,6 +4,7 @@
 #include "tools/ReportOutput.h"
 
 #include "chart/RealTimePlot.h"
+#include "model/Schedule.h"
 #include "platform/TextCodec.h"
 #include "util/LineWriter.h"
 
@@ -326,8 +327,6 @@ void PrintReport(FILE* out, const ScheduleReport& report, ReportFormat format, c
 
 ScheduleReport ReportOfChart(const CScheduleChart& chart, bool scheduled)
 {
-    std::vector<const CTaskChannel*> channels;
-    for (int i = 0; i < chart.GetTaskCount(0); ++i)
-        channels.push_back(chart.m_TaskScreens.GetAt(0, i));
-    return BuildScheduleReport(channels, chart.m_DataScale[0].xmax, scheduled);
+    return ProcessorReport(chart.m_TaskScreens, DEFAULT_PROCESSOR, chart.m_DataScale[DEFAULT_PROCESSOR].xmax,
+                           scheduled);
 }

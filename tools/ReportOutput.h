@@ -22,5 +22,5 @@ constexpr int MAX_MARGIN_TASKS = 500;
 bool MarginsOfReport(const ScheduleReport& report, SetMargins& margins);
 
 class CScheduleChart;
-// The report of the chart's processor 0, as the chart shows it.
+// The report of the chart's default processor, as the chart shows it.
 ScheduleReport ReportOfChart(const CScheduleChart& chart, bool scheduled);

@@ -98,3 +98,66 @@ TEST(ScheduleForwarding, ARefusalLeavesTheScaleAndTheLegendAlone)
     EXPECT_EQ(chart.m_DataScale[DEFAULT_PROCESSOR].xmax, 0.0);
     EXPECT_FALSE(chart.m_bLegend);
 }
+
+// ---------------------------------------------------------------------------
+// The chart's own effects of Schedule
+
+struct HorizonCase {
+    std::vector<double> periods;
+    double horizon;
+};
+
+class HorizonTable : public ::testing::TestWithParam<HorizonCase> {};
+
+TEST_P(HorizonTable, IsTheLongestPeriod)
+{
+    RecordingUi ui;
+    CScheduleChart chart;
+    for (double p : GetParam().periods)
+        chart.AddTask(0, "t", 0, p, 0, 0.1, 0);
+    chart.m_TaskScreens.Sort(0, 1);
+    ASSERT_TRUE(chart.Schedule(0, 0.0));
+    EXPECT_EQ(chart.m_DataScale[0].xmin, 0);
+    EXPECT_EQ(chart.m_DataScale[0].xmax, GetParam().horizon);
+    EXPECT_EQ(chart.m_DataScale[0].ymin, 0);
+    EXPECT_EQ(chart.m_DataScale[0].ymax, 30.0 * GetParam().periods.size());
+    for (int i = 0; i < chart.GetTaskCount(0); ++i)
+        EXPECT_EQ(chart.m_TaskScreens.GetAt(0, i)->m_horizon, GetParam().horizon);
+    EXPECT_TRUE(ui.assertions.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HorizonTable,
+                         ::testing::Values(HorizonCase{{5, 10}, 10}, HorizonCase{{3, 7, 400}, 400},
+                                           HorizonCase{{10}, 10}, HorizonCase{{0.5, 0.25}, 0.5}),
+                         [](const auto& info) {
+                             std::string periods;
+                             for (double p : info.param.periods)
+                                 periods += ::testing::PrintToString(p) + " ";
+                             return CaseName(info.index, periods);
+                         });
+
+TEST(Schedule, NoTasksReturnsFalseAndOnlySetsTheRowCount)
+{
+    RecordingUi ui;
+    CScheduleChart chart;
+    chart.SetYGrid(7);
+    EXPECT_FALSE(chart.Schedule(0, 0.0));
+    EXPECT_EQ(chart.m_nYGrid, 0);
+    EXPECT_TRUE(ui.debugLines.empty());
+}
+
+TEST(Schedule, WritesTheThreeProgressLinesInOrder)
+{
+    RecordingUi ui;
+    CScheduleChart chart;
+    chart.AddTask(0, "a", 0, 5, 0, 1, 0.0);
+    chart.AddTask(0, "b", 0, 10, 0, 2, 0.0);
+    chart.m_TaskScreens.Sort(0, 1);
+    chart.ShowLegend(false);
+    ASSERT_TRUE(chart.Schedule(0, 0.0));
+    EXPECT_EQ(ui.debugLines,
+              (std::vector<std::string>{"SetPeriodicEvents() is done.\r\n", "SetPreemptionEvents() is done.\r\n",
+                                        "SetCompleteEvent() is done. \r\n"}));
+    EXPECT_TRUE(chart.m_bLegend);
+    EXPECT_EQ(chart.m_nYGrid, 2);
+}

@@ -43,7 +43,7 @@ ChartViewport ViewAt(CScheduleChart& chart, int zoom)
     // calls are only counted, so that a large chart's walk takes no memory.
     CountingDC layout;
     RenderChartPage(chart, layout, 1000, PixelSize());
-    const double middle = chart.m_DataScale[0].xmax / 2;
+    const double middle = chart.m_DataScale[DEFAULT_PROCESSOR].xmax / 2;
     const int x = MulDiv(static_cast<int>(chart.TimeToX(0, middle)), zoom, 1000);
     // Row 0 lies between ChannelY(0, 1) (its baseline) and ChannelY(0, 0); its
     // bars rise a quarter of that from the baseline.

@@ -11,7 +11,7 @@
 #include "PaintView.h"
 #include "Workloads.h"
 
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 #include "export/ChartExport.h"
 #include "model/Schedule.h"
 #include "platform/MulDiv.h"

@@ -3,7 +3,7 @@
 // that only the formatting and the stream calls are measured.
 #include "PaintView.h"
 #include "Workloads.h"
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 #include "model/Schedule.h"
 #include "util/LineWriter.h"
 

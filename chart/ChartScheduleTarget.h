@@ -3,7 +3,7 @@
 // the data ranges, the legend and the axis title.
 #pragma once
 
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 #include "model/Schedule.h"
 
 class ChartScheduleTarget : public ScheduleTarget {

@@ -2,7 +2,7 @@
 // into a one-byte-per-pixel layer, and later paints lay that layer again and
 // draw for real, from the drawings the layer was made of, only the strips
 // where the walk over every event would give other pixels.
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 
 #include "chart/GlyphPaint.h"
 #include "platform/DeviceContext.h"

@@ -2,7 +2,7 @@
 // Schedule, which leaves the horizon and the lists to the model service
 // (model/Schedule.h) and sets the rows, data ranges, legend and axis title
 // around it.
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 
 #include "model/Schedule.h"
 #include "platform/PlatformUi.h"

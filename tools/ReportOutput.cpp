@@ -3,7 +3,7 @@
 // whose shortest round-trip form of a double reads back exactly too.
 #include "tools/ReportOutput.h"
 
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 #include "model/Schedule.h"
 #include "platform/TextCodec.h"
 #include "util/LineWriter.h"

@@ -248,16 +248,15 @@ bool CChronalisDlg::OnInitDialog()
 void CChronalisDlg::ShowTasks()
 {
     PlaceChartInTabOrder();
-    for (const TaskInfo& task : m_taskList)
-        PlotAddTask(0, task.name.c_str(), task.period, task.deadline, task.computation, task.start, task.priority);
     if (ChronalisWnd* wnd = PlotWindow()) {
         wnd->m_Chart.m_horizonChoice = m_horizonChoice;
         wnd->m_extendToBusyPeriod = [this](double time, int row) {
             QTimer::singleShot(0, this, [this, time, row] { ExtendToBusyPeriod(time, row); });
         };
     }
-    PlotSortAndSchedule(0, SCHEDULE_BY_PERIOD); // a failure leaves the chart blank
-    PlotSelectProcessor(0);
+    PlotEntryTarget plot;
+    ScheduleTaskList(plot, m_taskList, DEFAULT_PROCESSOR, SCHEDULE_BY_PERIOD); // a failure leaves the chart blank
+    PlotSelectProcessor(DEFAULT_PROCESSOR);
 }
 
 void CChronalisDlg::PlaceChartInTabOrder()

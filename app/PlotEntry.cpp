@@ -1,5 +1,6 @@
 #include "app/PlotEntry.h"
 
+#include "chart/ChartScheduleTarget.h"
 #include "view/ChronalisWnd.h"
 
 #include <QPointer>
@@ -43,12 +44,21 @@ int PlotSortAndSchedule(int pindex, int scheduling_policy)
     ChronalisWnd* wnd = PlotWindow();
     if (!wnd)
         return 1;
-    if (!wnd->m_Chart.m_TaskScreens.Sort(pindex, scheduling_policy))
-        return 0;
-    if (!wnd->m_Chart.Schedule(pindex, 0.0))
+    ChartScheduleTarget chart(wnd->m_Chart);
+    if (!chart.SortAndSchedule(pindex, scheduling_policy))
         return 0;
     wnd->m_bScheduled[pindex] = 1;
     return 1;
+}
+
+void PlotEntryTarget::AddTask(int pindex, const TaskInfo& task)
+{
+    PlotAddTask(pindex, task.name.c_str(), task.period, task.deadline, task.computation, task.start, task.priority);
+}
+
+bool PlotEntryTarget::SortAndSchedule(int pindex, int policy)
+{
+    return PlotSortAndSchedule(pindex, policy) != 0;
 }
 
 int PlotSelectProcessor(int pindex)

@@ -3,6 +3,8 @@
 // returns 1 unless stated otherwise, and does nothing without a window.
 #pragma once
 
+#include "model/Schedule.h"
+
 class CDC;
 class ChronalisWnd;
 class QWidget;
@@ -16,6 +18,13 @@ int PlotAddTask(int pindex, const char* name, double period, double deadline, do
 // Orders processor pindex by the policy and computes its schedule; 0 when
 // either step fails (the processor then stays unmarked and blank).
 int PlotSortAndSchedule(int pindex, int scheduling_policy);
+// The plot window as the place a task list is scheduled: each task through
+// PlotAddTask, the sort and schedule through PlotSortAndSchedule.
+class PlotEntryTarget : public ScheduleTarget {
+public:
+    void AddTask(int pindex, const TaskInfo& task) override;
+    bool SortAndSchedule(int pindex, int policy) override;
+};
 // Shows processor pindex, resets the view to 100 % and fits it to the width.
 int PlotSelectProcessor(int pindex);
 // Draws the chart into dc (the window prepares it).

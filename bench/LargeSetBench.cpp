@@ -11,8 +11,9 @@
 #include "PaintView.h"
 #include "Workloads.h"
 
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 #include "export/ChartExport.h"
+#include "model/Schedule.h"
 #include "platform/MulDiv.h"
 #include "platform/QtPainterDC.h"
 #include "util/LineWriter.h"
@@ -126,8 +127,8 @@ void Baseline(benchmark::State& state, const Workload& w)
     const CScheduleChart& chart = ScheduledChart(w);
     std::vector<BaselineTask> tasks;
     double horizon = 0.0;
-    for (int i = 0; i < chart.GetTaskCount(0); ++i) {
-        const CTaskChannel& c = *chart.m_TaskScreens.GetAt(0, i);
+    for (int i = 0; i < chart.GetTaskCount(DEFAULT_PROCESSOR); ++i) {
+        const CTaskChannel& c = *chart.m_TaskScreens.GetAt(DEFAULT_PROCESSOR, i);
         tasks.push_back({c.m_period, c.m_deadline, c.m_computation});
         horizon = c.m_horizon;
     }
@@ -172,8 +173,8 @@ void LargeListWithPrintf(benchmark::State& state, const Workload& w)
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < chart.GetTaskCount(0); ++i) {
-            const CTaskChannel* c = chart.m_TaskScreens.GetAt(0, i);
+        for (int i = 0; i < chart.GetTaskCount(DEFAULT_PROCESSOR); ++i) {
+            const CTaskChannel* c = chart.m_TaskScreens.GetAt(DEFAULT_PROCESSOR, i);
             for (int k = 0; k < c->GetEventCount(); ++k)
                 std::fprintf(sink, "%s %.17g\n", EventKindName(c->GetEvent(k).kind), c->GetEvent(k).time);
         }
@@ -194,8 +195,8 @@ void LargeListWithLineWriter(benchmark::State& state, const Workload& w)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         CLineWriter out(sink);
-        for (int i = 0; i < chart.GetTaskCount(0); ++i) {
-            const CTaskChannel* c = chart.m_TaskScreens.GetAt(0, i);
+        for (int i = 0; i < chart.GetTaskCount(DEFAULT_PROCESSOR); ++i) {
+            const CTaskChannel* c = chart.m_TaskScreens.GetAt(DEFAULT_PROCESSOR, i);
             for (int k = 0; k < c->GetEventCount(); ++k) {
                 out.Text(EventKindName(c->GetEvent(k).kind));
                 out.Char(' ');

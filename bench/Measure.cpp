@@ -1,6 +1,6 @@
 #include "Measure.h"
 
-#include "chart/RealTimePlot.h"
+#include "model/Schedule.h"
 #include "reference/LiteralSchedule.h"
 
 #include <chrono>
@@ -111,41 +111,41 @@ ChildMeasurement MeasureInChild(const std::function<double()>& work, double minS
 
 namespace {
 
-void AddWorkload(CScheduleChart& chart, const Workload& w)
+void AddWorkload(ScheduleModel& model, const Workload& w)
 {
-    for (const WorkloadTask& t : w.tasks)
-        chart.AddTask(0, "task", 0, t.period, t.deadline, t.computation, 0.0);
-    chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
+    for (const TaskInfo& task : WorkloadTasks(w))
+        model.AddTask(DEFAULT_PROCESSOR, task);
+    model.Sort(DEFAULT_PROCESSOR, SCHEDULE_BY_PERIOD);
 }
 
 } // namespace
 
-struct ProgramSchedule::Chart {
-    CScheduleChart chart;
+struct ProgramSchedule::Model {
+    ScheduleModel model;
 };
 
-ProgramSchedule::ProgramSchedule(const Workload& w) : m_chart(new Chart)
+ProgramSchedule::ProgramSchedule(const Workload& w) : m_model(new Model)
 {
-    AddWorkload(m_chart->chart, w);
+    AddWorkload(m_model->model, w);
 }
 
 ProgramSchedule::~ProgramSchedule()
 {
-    delete m_chart;
+    delete m_model;
 }
 
 double ProgramSchedule::Run()
 {
     const auto start = std::chrono::steady_clock::now();
-    m_chart->chart.Schedule(0, 0.0);
+    m_model->model.Schedule(DEFAULT_PROCESSOR);
     return SecondsSince(start);
 }
 
 long ProgramSchedule::EventCount() const
 {
     long events = 0;
-    for (int i = 0; i < m_chart->chart.GetTaskCount(0); ++i)
-        events += m_chart->chart.m_TaskScreens.GetAt(0, i)->GetEventCount();
+    for (int i = 0; i < m_model->model.GetTaskCount(DEFAULT_PROCESSOR); ++i)
+        events += m_model->model.Channel(DEFAULT_PROCESSOR, i).GetEventCount();
     return events;
 }
 
@@ -158,10 +158,10 @@ LiteralSchedule::LiteralSchedule(const Workload& w) : m_channels(new Channels)
 {
     // The priority order and the deadlines the program's sort leaves, and the
     // horizon of the driver (the longest period, for these task sets).
-    CScheduleChart chart;
-    AddWorkload(chart, w);
-    for (int i = 0; i < chart.GetTaskCount(0); ++i) {
-        const CTaskChannel& c = *chart.m_TaskScreens.GetAt(0, i);
+    ScheduleModel model;
+    AddWorkload(model, w);
+    for (int i = 0; i < model.GetTaskCount(DEFAULT_PROCESSOR); ++i) {
+        const CTaskChannel& c = model.Channel(DEFAULT_PROCESSOR, i);
         m_channels->channels.emplace_back(c.m_period, c.m_deadline, c.m_computation, c.m_start, c.m_growBy);
         m_channels->horizon = std::max(m_channels->horizon, c.m_period);
     }

@@ -32,19 +32,19 @@ struct ChildMeasurement {
 ChildMeasurement MeasureInChild(const std::function<double()>& work, double minSeconds, double limitSeconds,
                                 const std::function<double()>& tally = {});
 
-// A workload's chart with its tasks added and put in priority order (by
-// period), ready for the schedule driver.
+// A workload's tasks added to the model service and put in priority order
+// (by period), ready for the schedule.
 class ProgramSchedule {
 public:
     explicit ProgramSchedule(const Workload& w);
     ~ProgramSchedule();
-    // Runs the driver; returns the seconds it took.
+    // Computes the schedule; returns the seconds it took.
     double Run();
     long EventCount() const;
 
 private:
-    struct Chart;
-    Chart* m_chart;
+    struct Model;
+    Model* m_model;
 };
 
 // The same task set for the literal passes: the parameters the priority sort

@@ -3,7 +3,8 @@
 // that only the formatting and the stream calls are measured.
 #include "PaintView.h"
 #include "Workloads.h"
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
+#include "model/Schedule.h"
 #include "util/LineWriter.h"
 
 #include <benchmark/benchmark.h>
@@ -24,8 +25,8 @@ const std::vector<ListedEvent>& EventsOfE()
         const std::unique_ptr<CScheduleChart> scheduled = ScheduleWorkloadChart(AllWorkloads().back());
         const CScheduleChart& chart = *scheduled;
         std::vector<ListedEvent> list;
-        for (int i = 0; i < chart.GetTaskCount(0); ++i) {
-            const CTaskChannel* c = chart.m_TaskScreens.GetAt(0, i);
+        for (int i = 0; i < chart.GetTaskCount(DEFAULT_PROCESSOR); ++i) {
+            const CTaskChannel* c = chart.m_TaskScreens.GetAt(DEFAULT_PROCESSOR, i);
             for (int k = 0; k < c->GetEventCount(); ++k)
                 list.push_back({EventKindName(c->GetEvent(k).kind), c->GetEvent(k).time});
         }

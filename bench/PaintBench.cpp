@@ -6,7 +6,7 @@
 #include "PaintView.h"
 #include "Workloads.h"
 
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 #include "platform/QtPainterDC.h"
 
 #include <QImage>

@@ -2,24 +2,23 @@
 
 #include "Workloads.h"
 
+#include "chart/ChartScheduleTarget.h"
 #include "platform/MulDiv.h"
 
 std::unique_ptr<CScheduleChart> ScheduleWorkloadChart(const Workload& w)
 {
     auto chart = std::make_unique<CScheduleChart>();
-    for (const WorkloadTask& t : w.tasks)
-        chart->AddTask(0, "task", 0, t.period, t.deadline, t.computation, 0.0);
-    chart->m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
-    chart->Schedule(0, 0.0);
-    chart->m_nCurPlot = 0;
+    ChartScheduleTarget target(*chart);
+    ScheduleTaskList(target, WorkloadTasks(w));
+    chart->m_nCurPlot = DEFAULT_PROCESSOR;
     return chart;
 }
 
 long ChartEventCount(const CScheduleChart& chart)
 {
     long events = 0;
-    for (int i = 0; i < chart.GetTaskCount(0); ++i)
-        events += chart.m_TaskScreens.GetAt(0, i)->GetEventCount();
+    for (int i = 0; i < chart.GetTaskCount(DEFAULT_PROCESSOR); ++i)
+        events += chart.m_TaskScreens.GetAt(DEFAULT_PROCESSOR, i)->GetEventCount();
     return events;
 }
 
@@ -44,7 +43,7 @@ ChartViewport ViewAt(CScheduleChart& chart, int zoom)
     // calls are only counted, so that a large chart's walk takes no memory.
     CountingDC layout;
     RenderChartPage(chart, layout, 1000, PixelSize());
-    const double middle = chart.m_DataScale[0].xmax / 2;
+    const double middle = chart.m_DataScale[DEFAULT_PROCESSOR].xmax / 2;
     const int x = MulDiv(static_cast<int>(chart.TimeToX(0, middle)), zoom, 1000);
     // Row 0 lies between ChannelY(0, 1) (its baseline) and ChannelY(0, 0); its
     // bars rise a quarter of that from the baseline.

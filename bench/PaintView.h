@@ -3,7 +3,7 @@
 #pragma once
 
 #include "chart/ChartPainter.h"
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 #include "platform/RecordingDC.h"
 
 #include <QSize>

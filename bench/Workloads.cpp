@@ -75,6 +75,20 @@ std::vector<Workload> ScalingWorkloads()
     return series;
 }
 
+std::list<TaskInfo> WorkloadTasks(const Workload& w)
+{
+    std::list<TaskInfo> tasks;
+    for (const WorkloadTask& t : w.tasks) {
+        TaskInfo task;
+        task.name = "task";
+        task.period = t.period;
+        task.deadline = t.deadline;
+        task.computation = t.computation;
+        tasks.push_back(task);
+    }
+    return tasks;
+}
+
 std::string TaskFileText(const Workload& w)
 {
     std::string text = "CPU0\n";

@@ -2,6 +2,9 @@
 // run measures the same schedules.
 #pragma once
 
+#include "model/TaskFile.h"
+
+#include <list>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,10 @@ Workload HundredMillionWorkload();
 // Workload (c) with its periods drawn from 1 to 20, 50 and 100 instead of 1
 // to 1000: sizes at which the literal passes still finish, to compare with.
 std::vector<Workload> ScalingWorkloads();
+
+// The tasks as the task file reader gives them: each named "task", priority
+// 0, in the workload's order.
+std::list<TaskInfo> WorkloadTasks(const Workload& w);
 
 // The same task set as a task file (label CPU0, one record per line).
 std::string TaskFileText(const Workload& w);

@@ -1,6 +1,6 @@
 #include "chart/ChartPainter.h"
 
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 #include "platform/DeviceContext.h"
 #include "platform/MulDiv.h"
 #include "platform/PlatformUi.h"

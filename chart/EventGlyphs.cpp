@@ -3,7 +3,7 @@
 // completion arrows and deadline marks, and the marker shapes it uses. The
 // fast paint on an image, which lays a layer of these glyphs instead of
 // walking every event, is in GlyphLayer.cpp.
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 
 #include "chart/GlyphPaint.h"
 #include "model/DeadlineMarks.h"

@@ -1,6 +1,6 @@
 #include "chart/GlyphIndex.h"
 
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 
 #include <algorithm>
 #include <limits>

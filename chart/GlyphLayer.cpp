@@ -2,12 +2,12 @@
 // into a one-byte-per-pixel layer, and later paints lay that layer again and
 // draw for real, from the drawings the layer was made of, only the strips
 // where the walk over every event would give other pixels.
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 
 #include "chart/GlyphPaint.h"
 #include "platform/DeviceContext.h"
 #include "platform/ScopedDrawingState.h"
-#include "util/Utf8.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <cmath>

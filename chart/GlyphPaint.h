@@ -4,7 +4,7 @@
 // one paint (CScheduleChart::GlyphPaint). Used by the chart's own files only.
 #pragma once
 
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,6 +2,7 @@
 // and grid, the right-hand axis and the horizontal axis title.
 #include "chart/RealTimePlot.h"
 
+#include "chart/NumberFormat.h"
 #include "platform/DeviceContext.h"
 #include "platform/ScopedDrawingState.h"
 

@@ -2,7 +2,7 @@
 // hides rows or shows only some gives the chart a map; everything the chart
 // draws per row goes through it, so the rows shown keep the drawing they have
 // in the chart of every row.
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 
 int CScheduleChart::RowCount(int pindex) const
 {

@@ -2,12 +2,12 @@
 // FillArea): every drawing in chart units is scaled by the zoom, moved by the
 // drawing origin and cut to the visible area before it reaches the device
 // context.
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 
 #include "platform/DeviceContext.h"
 #include "platform/MulDiv.h"
 #include "platform/ScopedDrawingState.h"
-#include "util/Utf8.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // CScheduleChart's rows and text: row boundaries, time to chart x, channel
 // names and headers, the time axis, the row separators and the time grid.
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 
 #include "platform/DeviceContext.h"
 #include "platform/ScopedDrawingState.h"

@@ -1,12 +1,20 @@
-# Fails when a source file includes a header its layer may not use:
+# Fails when a source file includes a header its layer may not use. The
+# layers, lowest first (CONTRIBUTING.md, "Where code goes"):
 #
-#   util, model        no Qt, nothing of chart/, view/, app/, res/, export/, tools/
-#   platform           nothing of model/, chart/, view/, app/, res/, export/, tools/;
-#                      the platform files of the model library no Qt either
-#   chart              no Qt, nothing of view/, app/, res/, export/, tools/
+#   platform           nothing but platform/; its Qt-free files no Qt
+#   util               platform/, no Qt
+#   model              util/, platform/, no Qt
+#   chart              model/ and below, no Qt
+#   reference          model/ and below, no Qt
+#   res                nothing but res/ (Qt)
+#   export             chart/, res/ and below (Qt)
+#   view               export/ and below (Qt)
+#   app                view/ and below (Qt)
+#   tools              app/ and below
 #
-# "Qt" is an angle-bracket include starting with Q and a quoted include of a
-# platform file that needs Qt. Run as a script:
+# Nothing of the program includes reference/, which only tests and benchmarks
+# use. "Qt" is an angle-bracket include starting with Q and a quoted include
+# of a platform file that needs Qt. Run as a script:
 #   cmake -DCHRONALIS_ROOT=<tree> [-DSTAMP=<file>] -P CheckLayers.cmake
 # STAMP is written (touched) only when the tree passes, so a build step that
 # produces it runs again until the fault is fixed.
@@ -16,11 +24,18 @@ if(NOT CHRONALIS_ROOT)
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/Sources.cmake)
 
-set(UPPER_FOLDERS view app res export tools)
-set(FORBIDDEN_util model chart ${UPPER_FOLDERS})
-set(FORBIDDEN_model chart ${UPPER_FOLDERS})
-set(FORBIDDEN_platform model chart ${UPPER_FOLDERS})
-set(FORBIDDEN_chart ${UPPER_FOLDERS})
+set(LAYER_FOLDERS platform util model chart reference res export view app tools)
+set(FORBIDDEN_platform util model chart reference res export view app tools)
+set(FORBIDDEN_util model chart reference res export view app tools)
+set(FORBIDDEN_model chart reference res export view app tools)
+set(FORBIDDEN_chart reference res export view app tools)
+set(FORBIDDEN_reference chart res export view app tools)
+set(FORBIDDEN_res platform util model chart reference export view app tools)
+set(FORBIDDEN_export reference view app tools)
+set(FORBIDDEN_view reference app tools)
+set(FORBIDDEN_app reference tools)
+set(FORBIDDEN_tools reference)
+set(QT_FREE_FOLDERS platform util model chart reference)
 
 set(QT_PLATFORM_HEADERS)
 foreach(name ${CHRONALIS_QT_PLATFORM_NAMES})
@@ -63,14 +78,15 @@ function(check_file file forbidden_folders qt_free)
   set(violations ${violations} PARENT_SCOPE)
 endfunction()
 
-foreach(file ${CHRONALIS_MODEL_SOURCES} ${CHRONALIS_CHART_SOURCES} ${CHRONALIS_QT_PLATFORM_SOURCES})
-  get_filename_component(dir ${file} DIRECTORY)
-  get_filename_component(folder ${dir} NAME)
-  set(qt_free TRUE)
-  if(file IN_LIST CHRONALIS_QT_PLATFORM_SOURCES)
+foreach(folder ${LAYER_FOLDERS})
+  chronalis_glob_folders(files ${folder})
+  foreach(file ${files})
     set(qt_free FALSE)
-  endif()
-  check_file(${file} "${FORBIDDEN_${folder}}" ${qt_free})
+    if(folder IN_LIST QT_FREE_FOLDERS AND NOT file IN_LIST CHRONALIS_QT_PLATFORM_SOURCES)
+      set(qt_free TRUE)
+    endif()
+    check_file(${file} "${FORBIDDEN_${folder}}" ${qt_free})
+  endforeach()
 endforeach()
 
 if(violations)

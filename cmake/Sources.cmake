@@ -44,3 +44,8 @@ list(APPEND CHRONALIS_MODEL_SOURCES ${CHRONALIS_CORE_PLATFORM_SOURCES})
 chronalis_glob_folders(CHRONALIS_CHART_SOURCES chart)
 chronalis_glob_folders(CHRONALIS_UI_SOURCES view app res export)
 list(APPEND CHRONALIS_UI_SOURCES ${CHRONALIS_QT_PLATFORM_SOURCES})
+
+# The tool's files and the reference passes: not in the libraries, but the
+# layer check guards their includes too.
+chronalis_glob_folders(CHRONALIS_TOOL_SOURCES tools)
+chronalis_glob_folders(CHRONALIS_REFERENCE_SOURCES reference)

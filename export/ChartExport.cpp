@@ -1,7 +1,7 @@
 #include "export/ChartExport.h"
 
 #include "chart/ChartPainter.h"
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 #include "export/SaveThrough.h"
 #include "platform/MulDiv.h"
 #include "platform/QtPainterDC.h"

@@ -1,11 +1,11 @@
 // What the program does with a task file, as one call: read it, add every
-// task to processor 0, sort by period, schedule and paint the chart on the
+// task to the default processor, sort by period, schedule and paint the chart on the
 // recording device context. Shared by the fuzz target and the tests that
 // replay its findings, so both run exactly the same steps.
 #pragma once
 
 #include "chart/ChartPainter.h"
-#include "chart/RealTimePlot.h"
+#include "chart/ChartScheduleTarget.h"
 #include "model/EventBudget.h"
 #include "model/TaskFile.h"
 #include "platform/MulDiv.h"
@@ -46,16 +46,16 @@ inline ChartViewport LargestZoomView(const CScheduleChart& chart)
     return view;
 }
 
-// Estimated work of sorting and scheduling the chart's processor 0 with the
-// horizon the driver chooses for any task set with a usable period: the
+// Estimated work of sorting and scheduling the chart's processor pindex with
+// the horizon the driver chooses for any task set with a usable period: the
 // longest period.
-inline ScheduleWorkEstimate EstimateProcessorWork(const CScheduleChart& chart)
+inline ScheduleWorkEstimate EstimateProcessorWork(const CScheduleChart& chart, int pindex)
 {
-    const int n = chart.GetTaskCount(0);
+    const int n = chart.GetTaskCount(pindex);
     std::vector<const CTaskChannel*> channels;
     double longest = 0.0;
     for (int i = 0; i < n; ++i) {
-        channels.push_back(chart.m_TaskScreens.GetAt(0, i));
+        channels.push_back(chart.m_TaskScreens.GetAt(pindex, i));
         longest = std::max(longest, channels.back()->m_period);
     }
     return EstimateScheduleWork(channels.data(), n, longest);
@@ -66,6 +66,36 @@ inline ScheduleWorkEstimate EstimateProcessorWork(const CScheduleChart& chart)
 // machine, and measures the walk against the length the passes finish in a
 // second or two.
 constexpr double kPipelineWalkBudget = 1e9;
+
+// The chart as the steps' target, which sorts and then schedules only a task
+// set within budgetShare of the budgets (or beyond the budget, where
+// Schedule refuses it as in the program).
+class PipelineTarget : public ChartScheduleTarget {
+public:
+    PipelineTarget(CScheduleChart& chart, double budgetShare, TaskFilePipelineResult& result)
+        : ChartScheduleTarget(chart), m_budgetShare(budgetShare), m_result(result)
+    {}
+
+    bool SortAndSchedule(int pindex, int policy) override
+    {
+        if (!m_chart.m_TaskScreens.Sort(pindex, policy))
+            return false;
+        SetScheduleEventBudget(SCHEDULE_MIN_EVENT_BUDGET);
+        const ScheduleWorkEstimate work = EstimateProcessorWork(m_chart, pindex);
+        const bool withinShare = work.events <= m_budgetShare * SCHEDULE_MIN_EVENT_BUDGET
+            && work.largestChannelEvents <= m_budgetShare * SCHEDULE_CHANNEL_EVENT_BUDGET
+            && work.walkSteps <= m_budgetShare * kPipelineWalkBudget
+            && work.reorderSteps <= m_budgetShare * SCHEDULE_REORDER_BUDGET;
+        if (work.FitsBudget() && !withinShare)
+            return false;
+        m_result.scheduleRun = true;
+        return m_chart.Schedule(pindex, 0.0);
+    }
+
+private:
+    double m_budgetShare;
+    TaskFilePipelineResult& m_result;
+};
 
 // Runs the steps on text. A task set whose schedule fits the event budget
 // but whose estimate exceeds budgetShare of any of its figures is read and
@@ -81,30 +111,19 @@ inline TaskFilePipelineResult RunTaskFilePipeline(const std::string& text, doubl
         return result;
 
     CScheduleChart chart;
-    for (const TaskInfo& t : tasks)
-        chart.AddTask(0, t.name.c_str(), t.priority, t.period, t.deadline, t.computation, t.start);
-    if (!chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD))
+    PipelineTarget target(chart, budgetShare, result);
+    result.scheduled = ScheduleTaskList(target, tasks, DEFAULT_PROCESSOR, SCHEDULE_BY_PERIOD);
+    if (!result.scheduleRun)
         return result;
-
-    SetScheduleEventBudget(SCHEDULE_MIN_EVENT_BUDGET);
-    const ScheduleWorkEstimate work = EstimateProcessorWork(chart);
-    const bool withinShare = work.events <= budgetShare * SCHEDULE_MIN_EVENT_BUDGET
-        && work.largestChannelEvents <= budgetShare * SCHEDULE_CHANNEL_EVENT_BUDGET
-        && work.walkSteps <= budgetShare * kPipelineWalkBudget
-        && work.reorderSteps <= budgetShare * SCHEDULE_REORDER_BUDGET;
-    if (work.FitsBudget() && !withinShare)
-        return result;
-    result.scheduleRun = true;
-    result.scheduled = chart.Schedule(0, 0.0);
-    for (int i = 0; i < chart.GetTaskCount(0); ++i)
-        result.events += chart.m_TaskScreens.GetAt(0, i)->GetEventCount();
+    for (int i = 0; i < chart.GetTaskCount(DEFAULT_PROCESSOR); ++i)
+        result.events += chart.m_TaskScreens.GetAt(DEFAULT_PROCESSOR, i)->GetEventCount();
 
     // The window paints only a processor marked ready; so does this: the
     // whole page at 100 %, then a window onto the middle of the page at the
     // largest zoom, where chart positions far outside the device's range
     // are scaled and clipped, and the whole page again in the window's
     // jobs-only view, whose bars are cut to spans read from the lists.
-    chart.m_nCurPlot = 0;
+    chart.m_nCurPlot = DEFAULT_PROCESSOR;
     if (result.scheduled) {
         CRecordingDC page(CSize(1119, 794));
         RenderChartPage(chart, page, 1000, kPixelSize);

@@ -6,7 +6,7 @@
 #include "model/TaskFile.h"
 
 #include "platform/PlatformUi.h"
-#include "util/Utf8.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <cerrno>

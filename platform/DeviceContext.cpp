@@ -2,7 +2,7 @@
 
 #include "platform/MulDiv.h"
 #include "platform/PixelLayer.h"
-#include "util/Utf8.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "platform/TextCodec.h"
 
-#include "util/Utf8.h"
+#include "platform/Utf8.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // lead the passes to any: this one gets there through a list made by hand.
 #pragma once
 
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 #include "model/TaskFile.h"
 
 #include <list>

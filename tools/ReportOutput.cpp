@@ -3,8 +3,9 @@
 // whose shortest round-trip form of a double reads back exactly too.
 #include "tools/ReportOutput.h"
 
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 #include "model/ReportSummary.h"
+#include "model/Schedule.h"
 #include "platform/TextCodec.h"
 #include "util/LineWriter.h"
 
@@ -407,13 +408,12 @@ void PrintReport(FILE* out, const ScheduleReport& report, ReportFormat format, c
 
 std::vector<const CTaskChannel*> ChannelsOfChart(const CScheduleChart& chart)
 {
-    std::vector<const CTaskChannel*> channels;
-    for (int i = 0; i < chart.GetTaskCount(0); ++i)
-        channels.push_back(chart.m_TaskScreens.GetAt(0, i));
-    return channels;
+    const std::vector<CTaskChannel*> channels = ProcessorChannels(chart.m_TaskScreens, DEFAULT_PROCESSOR);
+    return std::vector<const CTaskChannel*>(channels.begin(), channels.end());
 }
 
 ScheduleReport ReportOfChart(const CScheduleChart& chart, bool scheduled)
 {
-    return BuildScheduleReport(ChannelsOfChart(chart), chart.m_DataScale[0].xmax, scheduled);
+    return ProcessorReport(chart.m_TaskScreens, DEFAULT_PROCESSOR, chart.m_DataScale[DEFAULT_PROCESSOR].xmax,
+                           scheduled);
 }

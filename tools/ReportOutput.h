@@ -25,6 +25,7 @@ void PrintReport(FILE* out, const ScheduleReport& report, ReportFormat format, c
 bool MarginsOfReport(const ScheduleReport& report, SetMargins& margins);
 
 class CScheduleChart;
-// The channels of the chart's processor 0 in priority order, and their report.
+// The channels of the chart's default processor in priority order, and their
+// report as the chart shows it.
 std::vector<const CTaskChannel*> ChannelsOfChart(const CScheduleChart& chart);
 ScheduleReport ReportOfChart(const CScheduleChart& chart, bool scheduled);

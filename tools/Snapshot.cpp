@@ -1,6 +1,7 @@
 #include "tools/Snapshot.h"
 
 #include "app/ChronalisDlg.h"
+#include "chart/ChartScheduleTarget.h"
 #include "export/ChartExport.h"
 #include "export/SaveThrough.h"
 #include "platform/PlatformUi.h"
@@ -45,8 +46,8 @@ QSize ChartAreaSize()
 
 int FindRow(const CScheduleChart& chart, const std::string& name)
 {
-    for (int i = 0; i < chart.GetTaskCount(0); ++i) {
-        const char* n = chart.m_TaskScreens.GetAt(0, i)->m_name.GetString();
+    for (int i = 0; i < chart.GetTaskCount(DEFAULT_PROCESSOR); ++i) {
+        const char* n = chart.m_TaskScreens.GetAt(DEFAULT_PROCESSOR, i)->m_name.GetString();
         if (name == (n ? n : ""))
             return i;
     }
@@ -140,14 +141,12 @@ int WriteSnapshots(const std::list<TaskInfo>& tasks, int policy, const HorizonCh
     bool scheduled = false;
     {
         QuietUi quiet;
-        for (const TaskInfo& t : tasks)
-            wnd.m_Chart.AddTask(0, t.name.c_str(), t.priority, t.period, t.deadline, t.computation, t.start);
         wnd.m_Chart.m_horizonChoice = horizon;
-        if (!tasks.empty() && wnd.m_Chart.m_TaskScreens.Sort(0, policy))
-            scheduled = wnd.m_Chart.Schedule(0, 0.0);
+        ChartScheduleTarget chart(wnd.m_Chart);
+        scheduled = ScheduleTaskList(chart, tasks, DEFAULT_PROCESSOR, policy);
     }
-    wnd.m_bScheduled[0] = scheduled ? 1 : 0;
-    wnd.m_Chart.m_nCurPlot = 0;
+    wnd.m_bScheduled[DEFAULT_PROCESSOR] = scheduled ? 1 : 0;
+    wnd.m_Chart.m_nCurPlot = DEFAULT_PROCESSOR;
     wnd.OnUpdate(nullptr, 0, nullptr);
     wnd.SetZoom(snapshot.zoom);
     wnd.SetJobsOnly(snapshot.jobsOnly);

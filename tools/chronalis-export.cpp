@@ -1,16 +1,16 @@
 // chronalis-export: loads a task file exactly as the program does, schedules
 // processor 0, prints the schedule and draws the chart into PNG, PDF and SVG
 // files.
-#include "chart/RealTimePlot.h"
+#include "chart/ChartScheduleTarget.h"
 #include "export/ChartExport.h"
 #include "model/EventBudget.h"
 #include "model/Horizon.h"
 #include "model/SchedulingPolicy.h"
 #include "model/TaskFile.h"
 #include "platform/PlatformUi.h"
+#include "platform/Utf8.h"
 #include "res/VersionText.h"
 #include "util/LineWriter.h"
-#include "util/Utf8.h"
 
 #include "GitRevision.h"
 #include "tools/ReportOutput.h"
@@ -402,14 +402,14 @@ bool PrintSchedule(const std::string& label, const CScheduleChart& chart, bool s
     out.Text("processor ");
     out.Text(name(label.c_str()));
     out.Char('\n');
-    const int n = chart.GetTaskCount(0);
+    const int n = chart.GetTaskCount(DEFAULT_PROCESSOR);
     if (n < 1 || !scheduled)
         return out.Flush();
     out.Text("horizon ");
-    out.Number(chart.m_DataScale[0].xmax);
+    out.Number(chart.m_DataScale[DEFAULT_PROCESSOR].xmax);
     out.Char('\n');
     for (int i = 0; i < n; ++i) {
-        const CTaskChannel* c = chart.m_TaskScreens.GetAt(0, i);
+        const CTaskChannel* c = chart.m_TaskScreens.GetAt(DEFAULT_PROCESSOR, i);
         out.Text("channel ");
         out.Integer(i);
         out.Char(' ');
@@ -442,7 +442,7 @@ int RenderRequested(const Options& options, CScheduleChart& chart, bool schedule
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    chart.m_nCurPlot = 0;
+    chart.m_nCurPlot = DEFAULT_PROCESSOR;
     int status = 0;
     QString why;
     auto report = [&](bool ok, const std::string& path) {
@@ -532,14 +532,9 @@ int Run(int argc, char** argv)
     if (options.maxEvents > 0.0)
         SetScheduleEventBudget(options.maxEvents);
     CScheduleChart chart;
-    bool scheduled = false;
-    if (!tasks.empty()) {
-        for (const TaskInfo& t : tasks)
-            chart.AddTask(0, t.name.c_str(), t.priority, t.period, t.deadline, t.computation, t.start);
-        chart.m_horizonChoice = options.horizon;
-        if (chart.m_TaskScreens.Sort(0, options.policy))
-            scheduled = chart.Schedule(0, 0.0);
-    }
+    chart.m_horizonChoice = options.horizon;
+    ChartScheduleTarget target(chart);
+    const bool scheduled = ScheduleTaskList(target, tasks, DEFAULT_PROCESSOR, options.policy);
     if (options.events && !PrintSchedule(label, chart, scheduled)) {
         std::fprintf(stderr, "chronalis-export: cannot write the schedule to the standard output\n");
         return 1;

@@ -7,7 +7,7 @@
 // Keys and Ctrl+wheel zoom and move the view (ChronalisWndKeys.cpp).
 #pragma once
 
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 #include "platform/RectTracker.h"
 #include "view/BigView.h"
 

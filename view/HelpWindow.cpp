@@ -1,6 +1,6 @@
 #include "view/HelpWindow.h"
 
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 #include "platform/QtPainterDC.h"
 #include "view/ChronalisWnd.h"
 

@@ -7,6 +7,7 @@
 #include "app/ChronalisDlg.h"
 #include "app/PlotEntry.h"
 #include "chart/RealTimePlot.h"
+#include "model/FixedPriorityScheduler.h"
 #include "platform/QtPlatformUi.h"
 #include "view/ChronalisWnd.h"
 

@@ -3,7 +3,7 @@
 // region far larger than the page), so chart units are the recorded units.
 #pragma once
 
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 #include "platform/RecordingDC.h"
 
 #include <QImage>

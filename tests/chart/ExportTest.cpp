@@ -1,7 +1,7 @@
 // Export at actual size through the paint sequence: PNG, PDF and SVG.
 #include "export/ChartExport.h"
 
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 
 #include "RecordingUi.h"
 

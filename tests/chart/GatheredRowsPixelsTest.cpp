@@ -5,7 +5,7 @@
 // the glyph layer is not used. Devices whose calls are the result (recording,
 // SVG) get every call as before.
 #include "chart/ChartPainter.h"
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 #include "export/ChartExport.h"
 #include "platform/MulDiv.h"
 #include "platform/QtPainterDC.h"

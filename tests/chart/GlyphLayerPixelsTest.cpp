@@ -3,7 +3,7 @@
 // window sizes and exposed parts, on sets whose pixel columns hold many
 // glyphs, few, or both, in the full view and the jobs-only view.
 #include "chart/ChartPainter.h"
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 #include "platform/MulDiv.h"
 #include "platform/QtPainterDC.h"
 

@@ -2,7 +2,7 @@
 // pixels is the very picture the painter alone paints, at every zoom and
 // scroll position the window can show.
 #include "chart/ChartPainter.h"
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 #include "platform/MulDiv.h"
 #include "platform/QtPainterDC.h"
 

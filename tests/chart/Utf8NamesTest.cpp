@@ -5,7 +5,7 @@
 
 #include "platform/QtPainterDC.h"
 #include "platform/TextCodec.h"
-#include "util/Utf8.h"
+#include "platform/Utf8.h"
 
 #include <QImage>
 #include <QPainter>

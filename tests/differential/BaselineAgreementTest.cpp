@@ -9,7 +9,7 @@
 // checks exactly the code the benchmarks measure.
 #include "bench/BaselineSimulator.cpp"
 #include "bench/Workloads.cpp"
-#include "chart/RealTimePlot.h"
+#include "model/Schedule.h"
 
 #include <gtest/gtest.h>
 
@@ -32,17 +32,17 @@ struct BothSchedules {
 // baseline's on the parameters and priority order the period sort left.
 BothSchedules ScheduleBoth(const Workload& w)
 {
-    CScheduleChart chart;
+    ScheduleModel model;
     for (const WorkloadTask& t : w.tasks)
-        chart.AddTask(0, "t", 0, t.period, t.deadline, t.computation, 0.0);
-    chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
+        model.AddTask(0, "t", 0, t.period, t.deadline, t.computation, 0.0);
+    model.Sort(0, SCHEDULE_BY_PERIOD);
     RecordingUi ui;
-    EXPECT_TRUE(chart.Schedule(0, 0.0)) << w.name;
+    EXPECT_TRUE(model.Schedule(0)) << w.name;
     BothSchedules both;
     std::vector<BaselineTask> tasks;
     double horizon = 0.0;
-    for (int i = 0; i < chart.GetTaskCount(0); ++i) {
-        const CTaskChannel& c = *chart.m_TaskScreens.GetAt(0, i);
+    for (int i = 0; i < model.GetTaskCount(0); ++i) {
+        const CTaskChannel& c = *model.Screens().GetAt(0, i);
         both.program.emplace_back(c.GetEvents(), c.GetEvents() + c.GetEventCount());
         tasks.push_back({c.m_period, c.m_deadline, c.m_computation});
         horizon = c.m_horizon;

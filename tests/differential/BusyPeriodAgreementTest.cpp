@@ -6,9 +6,9 @@
 // analysis by its own rule, so a task's check ends at its first analysed
 // completion within 2e-5 of a release of the task or of a higher one.
 #include "RecordingUi.h"
-#include "chart/RealTimePlot.h"
 #include "model/Horizon.h"
 #include "model/ResponseTimeAnalysis.h"
+#include "model/Schedule.h"
 
 #include <gtest/gtest.h>
 
@@ -70,13 +70,13 @@ struct Agreement {
 Agreement CompareWithAnalysis(const std::vector<AgreementTask>& set, bool busyHorizon = false)
 {
     RecordingUi ui; // a box would be a fault; it shows in the comparison
-    CScheduleChart chart;
+    ScheduleModel model;
     if (busyHorizon)
-        chart.m_horizonChoice.kind = HorizonChoice::BusyPeriod;
+        model.m_options.horizon.kind = HorizonChoice::BusyPeriod;
     for (const AgreementTask& t : set)
-        chart.AddTask(0, "T", 0, t.period, t.deadline, t.computation, 0.0);
+        model.AddTask(0, "T", 0, t.period, t.deadline, t.computation, 0.0);
     Agreement result;
-    if (!chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD) || !chart.Schedule(0, 0.0)) {
+    if (!model.Sort(0, SCHEDULE_BY_PERIOD) || !model.Schedule(0)) {
         result.firstDifference = "not scheduled";
         return result;
     }
@@ -84,18 +84,18 @@ Agreement CompareWithAnalysis(const std::vector<AgreementTask>& set, bool busyHo
         result.firstDifference = "message box: " + ui.messages[0].caption;
         return result;
     }
-    const int n = chart.GetTaskCount(0);
-    const double horizon = chart.m_DataScale[0].xmax;
+    const int n = model.GetTaskCount(0);
+    const double horizon = model.Horizon(0);
     std::vector<RtaTask> tasks;
     for (int i = 0; i < n; ++i) {
-        const CTaskChannel& c = *chart.m_TaskScreens.GetAt(0, i);
+        const CTaskChannel& c = *model.Screens().GetAt(0, i);
         tasks.push_back({c.m_period, c.m_computation});
     }
     for (int i = 0; i < n; ++i) {
         std::vector<double> analysed;
         if (AnalyseResponseTime(tasks, i, &analysed).outcome != RtaOutcome::Bounded)
             continue;
-        const std::vector<double>& chartCompletions = chart.m_TaskScreens.GetAt(0, i)->JobCompletions();
+        const std::vector<double>& chartCompletions = model.Screens().GetAt(0, i)->JobCompletions();
         const RtaResult analysis = AnalyseResponseTime(tasks, i);
         double worstInChart = -INFINITY;
         bool tied = false;
@@ -198,12 +198,12 @@ TEST(BusyPeriodAgreementExample, TwoTasksWithALongBusyPeriod)
     EXPECT_EQ(analysed[0], 114);
     EXPECT_EQ(analysed[1], 202);
     RecordingUi ui;
-    CScheduleChart chart;
-    chart.AddTask(0, "A", 0, 70, 0, 26, 0.0);
-    chart.AddTask(0, "B", 0, 100, 118, 62, 0.0);
-    ASSERT_TRUE(chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD));
-    ASSERT_TRUE(chart.Schedule(0, 0.0));
-    EXPECT_EQ(chart.m_TaskScreens.GetAt(0, 1)->JobCompletions(), (std::vector<double>{114, 176}));
+    ScheduleModel model;
+    model.AddTask(0, "A", 0, 70, 0, 26, 0.0);
+    model.AddTask(0, "B", 0, 100, 118, 62, 0.0);
+    ASSERT_TRUE(model.Sort(0, SCHEDULE_BY_PERIOD));
+    ASSERT_TRUE(model.Schedule(0));
+    EXPECT_EQ(model.Screens().GetAt(0, 1)->JobCompletions(), (std::vector<double>{114, 176}));
     EXPECT_EQ(CompareWithAnalysis({{70, 0, 26}, {100, 118, 62}}).firstDifference, "");
 }
 

@@ -4,7 +4,8 @@
 // lines must be the same, in the same order.
 #include "RecordingUi.h"
 #include "TaskSetGenerator.h"
-#include "chart/RealTimePlot.h"
+#include "model/FixedPriorityScheduler.h"
+#include "model/Schedule.h"
 #include "reference/LiteralSchedule.h"
 
 #include <cstring>
@@ -37,12 +38,12 @@ std::string ShowKindCode(const TaskEvent& e)
 
 // The driver's passes on the program's channels, for task sets that the
 // driver would refuse before any pass runs (times that are not numbers).
-void RunProgramPasses(CScheduleChart& chart, double H)
+void RunProgramPasses(ScheduleModel& model, double H)
 {
-    const int n = chart.GetTaskCount(0);
+    const int n = model.GetTaskCount(0);
     std::vector<CTaskChannel*> c(n);
     for (int i = 0; i < n; ++i)
-        c[i] = chart.m_TaskScreens.GetAt(0, i);
+        c[i] = model.Screens().GetAt(0, i);
     RunSchedulePasses(c.data(), n, H);
 }
 
@@ -52,24 +53,24 @@ ScheduleRun RunProgram(const GeneratedTaskSet& set, bool throughDriver,
                        std::vector<literal::Channel>& literalChannels, double& horizon)
 {
     ScheduleRun run;
-    CScheduleChart chart;
+    ScheduleModel model;
     for (const GeneratedTask& t : set.tasks)
-        chart.AddTask(0, "t", t.priority, t.period, t.deadline, t.computation, t.start);
-    chart.m_TaskScreens.Sort(0, set.policy);
+        model.AddTask(0, "t", t.priority, t.period, t.deadline, t.computation, t.start);
+    model.Sort(0, set.policy);
     double longest = 0.0;
-    for (int i = 0; i < chart.GetTaskCount(0); ++i) {
-        const CTaskChannel& c = *chart.m_TaskScreens.GetAt(0, i);
+    for (int i = 0; i < model.GetTaskCount(0); ++i) {
+        const CTaskChannel& c = *model.Screens().GetAt(0, i);
         literalChannels.emplace_back(c.m_period, c.m_deadline, c.m_computation, c.m_start, c.m_growBy);
         longest = std::max(longest, c.m_period);
     }
     RecordingUi ui;
     if (throughDriver) {
-        EXPECT_TRUE(chart.Schedule(0, 0.0)) << set.Describe();
+        EXPECT_TRUE(model.Schedule(0)) << set.Describe();
     } else {
-        RunProgramPasses(chart, longest);
+        RunProgramPasses(model, longest);
     }
-    for (int i = 0; i < chart.GetTaskCount(0); ++i) {
-        const CTaskChannel& c = *chart.m_TaskScreens.GetAt(0, i);
+    for (int i = 0; i < model.GetTaskCount(0); ++i) {
+        const CTaskChannel& c = *model.Screens().GetAt(0, i);
         run.lists.emplace_back(c.GetEvents(), c.GetEvents() + c.GetEventCount());
         run.deadlines.push_back(c.m_deadline);
         run.capacities.push_back(c.m_capacity);

@@ -3,8 +3,8 @@
 // the chosen horizon.
 #include "model/Horizon.h"
 #include "RecordingUi.h"
-#include "chart/RealTimePlot.h"
 #include "model/ResponseTimeAnalysis.h"
+#include "model/Schedule.h"
 
 #include <gtest/gtest.h>
 
@@ -114,19 +114,19 @@ TEST(DecimalHyperperiod, HandWorkedSets)
 
 namespace {
 
-// Processor 0 of a chart with the tasks in period order, scheduled up to the
+// Processor 0 of the model with the tasks in period order, scheduled up to the
 // choice.
 struct ChosenSchedule {
     ChosenSchedule(const std::vector<std::pair<double, double>>& tasks, const char* choice, double deadline = 0)
     {
         for (const auto& t : tasks)
-            chart.AddTask(0, "T", 0, t.first, deadline, t.second, 0.0);
-        EXPECT_TRUE(ParseHorizonChoice(choice, chart.m_horizonChoice));
-        EXPECT_TRUE(chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD));
-        scheduled = chart.Schedule(0, 0.0);
+            model.AddTask(0, "T", 0, t.first, deadline, t.second, 0.0);
+        EXPECT_TRUE(ParseHorizonChoice(choice, model.m_options.horizon));
+        EXPECT_TRUE(model.Sort(0, SCHEDULE_BY_PERIOD));
+        scheduled = model.Schedule(0);
     }
     RecordingUi ui;
-    CScheduleChart chart;
+    ScheduleModel model;
     bool scheduled = false;
 };
 
@@ -137,9 +137,9 @@ TEST(ChosenHorizon, BusyReachesTheWorstJobOfALongBusyPeriod)
     // The second task's worst job is released at 400 and completes at 518.
     ChosenSchedule s({{70, 26}, {100, 62}}, "busy");
     ASSERT_TRUE(s.scheduled);
-    const double horizon = s.chart.m_DataScale[0].xmax;
+    const double horizon = s.model.Horizon(0);
     EXPECT_GE(horizon, 518);
-    const std::vector<double>& completions = s.chart.m_TaskScreens.GetAt(0, 1)->JobCompletions();
+    const std::vector<double>& completions = s.model.Screens().GetAt(0, 1)->JobCompletions();
     ASSERT_GE(completions.size(), 5u);
     EXPECT_EQ(completions[4], 518);
     double worst = 0;
@@ -160,8 +160,8 @@ TEST(ChosenHorizon, EveryChoiceSetsTheTimeAxis)
     for (const auto& c : cases) {
         ChosenSchedule s(tasks, c.choice);
         ASSERT_TRUE(s.scheduled) << c.choice;
-        EXPECT_EQ(s.chart.m_DataScale[0].xmax, c.horizon) << c.choice;
-        EXPECT_EQ(s.chart.m_TaskScreens.GetAt(0, 0)->m_horizon, c.horizon) << c.choice;
+        EXPECT_EQ(s.model.Horizon(0), c.horizon) << c.choice;
+        EXPECT_EQ(s.model.Screens().GetAt(0, 0)->m_horizon, c.horizon) << c.choice;
     }
 }
 
@@ -171,8 +171,8 @@ TEST(ChosenHorizon, ABusyPeriodThatNeverEndsIsRefusedWithAMessage)
     EXPECT_FALSE(s.scheduled);
     ASSERT_EQ(s.ui.messages.size(), 1u);
     EXPECT_EQ(s.ui.messages[0].text.rfind("The busy period of this task set never ends", 0), 0u);
-    for (int i = 0; i < s.chart.GetTaskCount(0); ++i)
-        EXPECT_EQ(s.chart.m_TaskScreens.GetAt(0, i)->GetEventCount(), 0);
+    for (int i = 0; i < s.model.GetTaskCount(0); ++i)
+        EXPECT_EQ(s.model.Screens().GetAt(0, i)->GetEventCount(), 0);
 }
 
 TEST(ChosenHorizon, AHyperperiodPastTheBudgetIsRefusedByTheBudget)

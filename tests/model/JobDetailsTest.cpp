@@ -38,22 +38,22 @@ void PrintTo(const JobTextCase& c, std::ostream* os)
 struct ScheduledTasks {
     explicit ScheduledTasks(const std::vector<TaskSpec>& tasks)
     {
-        AddTasks(chart, tasks);
-        scheduled = chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD) && chart.Schedule(0, 0.0);
+        AddTasks(model, tasks);
+        scheduled = model.Sort(0, SCHEDULE_BY_PERIOD) && model.Schedule(0);
     }
     RecordingUi quiet;
-    CScheduleChart chart;
+    ScheduleModel model;
     bool scheduled = false;
 };
 
 std::string DetailsAt(const std::vector<TaskSpec>& tasks, int channel, double time)
 {
     ScheduledTasks set(tasks);
-    const CScheduleChart& chart = set.chart;
+    const ScheduleModel& model = set.model;
     if (!set.scheduled)
         return "not scheduled";
-    const CTaskChannel& c = *chart.m_TaskScreens.GetAt(0, channel);
-    const double horizon = chart.m_DataScale[0].xmax;
+    const CTaskChannel& c = *model.Screens().GetAt(0, channel);
+    const double horizon = model.Horizon(0);
     return JobDetailsText(c, DescribeJobAt(c, time, horizon), horizon);
 }
 
@@ -95,8 +95,8 @@ TEST(JobDetails, LongChartJobHasANoisyResponse)
 {
     ScheduledTasks set(LONG_CHART_TASKS);
     ASSERT_TRUE(set.scheduled);
-    const CScheduleChart& chart = set.chart;
-    const JobDetails job = DescribeJobAt(*chart.m_TaskScreens.GetAt(0, 0), 9003, chart.m_DataScale[0].xmax);
+    const ScheduleModel& model = set.model;
+    const JobDetails job = DescribeJobAt(*model.Screens().GetAt(0, 0), 9003, model.Horizon(0));
     ASSERT_EQ(job.job, 9);
     ASSERT_TRUE(job.completed);
     char raw[40];
@@ -109,11 +109,11 @@ TEST(JobDetails, StartIsTheFirstRunOfEachJob)
 {
     ScheduledTasks set(EXAMPLE_TASKS);
     ASSERT_TRUE(set.scheduled);
-    const CScheduleChart& chart = set.chart;
-    const double horizon = chart.m_DataScale[0].xmax;
+    const ScheduleModel& model = set.model;
+    const double horizon = model.Horizon(0);
     int seen = 0;
-    for (int i = 0; i < chart.GetTaskCount(0); ++i) {
-        const CTaskChannel& c = *chart.m_TaskScreens.GetAt(0, i);
+    for (int i = 0; i < model.GetTaskCount(0); ++i) {
+        const CTaskChannel& c = *model.Screens().GetAt(0, i);
         const std::vector<double> releases = TimesOfKind(c, RELEASE);
         for (size_t k = 0; k < releases.size(); ++k) {
             SCOPED_TRACE(std::string(c.m_name.GetString()) + " job " + std::to_string(k + 1));

@@ -1,8 +1,8 @@
-// Helpers shared by the model tests: building a scheduled chart from a
+// Helpers shared by the model tests: building a scheduled model from a
 // compact task list and reading a channel's events.
 #pragma once
 
-#include "chart/RealTimePlot.h"
+#include "model/Schedule.h"
 
 #include <string>
 #include <utility>
@@ -18,10 +18,10 @@ struct TaskSpec {
 
 using EventList = std::vector<std::pair<int, double>>;
 
-inline void AddTasks(CScheduleChart& chart, const std::vector<TaskSpec>& tasks)
+inline void AddTasks(ScheduleModel& model, const std::vector<TaskSpec>& tasks)
 {
     for (const TaskSpec& t : tasks)
-        chart.AddTask(0, t.name, t.priority, t.period, t.deadline, t.computation, 0.0);
+        model.AddTask(0, t.name, t.priority, t.period, t.deadline, t.computation, 0.0);
 }
 
 inline EventList EventsOf(const CTaskChannel& c)

@@ -80,15 +80,15 @@ TEST(PendingJobSpans, ExampleRowsAfterTheSchedule)
     // tasks/example.txt: Control's jobs complete at 3 and 10, the third is
     // released at 16; Telemetry's completions lie past the horizon 20.
     RecordingUi ui;
-    CScheduleChart chart;
+    ScheduleModel model;
     AddTasks(
-        chart,
+        model,
         {{"Sensor", 5, 0, 1, 4}, {"Control", 8, 0, 2, 3}, {"Logger", 10, 0, 3, 2}, {"Telemetry", 20, 12, 5, 1}});
-    ASSERT_TRUE(chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD));
-    ASSERT_TRUE(chart.Schedule(0, 0.0));
-    const double H = chart.m_DataScale[0].xmax;
+    ASSERT_TRUE(model.Sort(0, SCHEDULE_BY_PERIOD));
+    ASSERT_TRUE(model.Schedule(0));
+    const double H = model.Horizon(0);
     ASSERT_EQ(H, 20);
-    auto spans = [&](int row) { return PendingJobSpans(*chart.m_TaskScreens.GetAt(0, row), H); };
+    auto spans = [&](int row) { return PendingJobSpans(*model.Screens().GetAt(0, row), H); };
     const std::vector<TimeInterval> control = spans(1), logger = spans(2), telemetry = spans(3);
     ASSERT_EQ(control.size(), 3u);
     EXPECT_EQ(control[0].start, 0);

@@ -2,25 +2,26 @@
 #include "CaseName.h"
 #include "ModelTestSupport.h"
 #include "RecordingUi.h"
+#include "model/FixedPriorityScheduler.h"
 
 #include <gtest/gtest.h>
 #include <utility>
 
 namespace {
 
-std::vector<double> OrderOf(CScheduleChart& chart, double CTaskChannel::*key)
+std::vector<double> OrderOf(ScheduleModel& model, double CTaskChannel::*key)
 {
     std::vector<double> order;
-    for (int i = 0; i < chart.GetTaskCount(0); ++i)
-        order.push_back(chart.m_TaskScreens.GetAt(0, i)->*key);
+    for (int i = 0; i < model.GetTaskCount(0); ++i)
+        order.push_back(model.Screens().GetAt(0, i)->*key);
     return order;
 }
 
-std::vector<std::string> NamesOf(CScheduleChart& chart)
+std::vector<std::string> NamesOf(ScheduleModel& model)
 {
     std::vector<std::string> names;
-    for (int i = 0; i < chart.GetTaskCount(0); ++i)
-        names.push_back(chart.m_TaskScreens.GetAt(0, i)->m_name.GetString());
+    for (int i = 0; i < model.GetTaskCount(0); ++i)
+        names.push_back(model.Screens().GetAt(0, i)->m_name.GetString());
     return names;
 }
 
@@ -28,18 +29,18 @@ std::vector<std::string> NamesOf(CScheduleChart& chart)
 
 TEST(Sort, ByPeriodShortestFirst)
 {
-    CScheduleChart chart;
-    AddTasks(chart, {{"a", 10, 0, 1, 0}, {"b", 5, 0, 1, 0}, {"c", 20, 0, 1, 0}});
-    EXPECT_TRUE(chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD));
-    EXPECT_EQ(OrderOf(chart, &CTaskChannel::m_period), (std::vector<double>{5, 10, 20}));
+    ScheduleModel model;
+    AddTasks(model, {{"a", 10, 0, 1, 0}, {"b", 5, 0, 1, 0}, {"c", 20, 0, 1, 0}});
+    EXPECT_TRUE(model.Sort(0, SCHEDULE_BY_PERIOD));
+    EXPECT_EQ(OrderOf(model, &CTaskChannel::m_period), (std::vector<double>{5, 10, 20}));
 }
 
 TEST(Sort, EqualKeysAreNotKeptInOrder)
 {
-    CScheduleChart chart;
-    AddTasks(chart, {{"first", 5, 0, 1, 0}, {"second", 5, 0, 1, 0}, {"three", 3, 0, 1, 0}});
-    chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
-    EXPECT_EQ(NamesOf(chart), (std::vector<std::string>{"three", "second", "first"}));
+    ScheduleModel model;
+    AddTasks(model, {{"first", 5, 0, 1, 0}, {"second", 5, 0, 1, 0}, {"three", 3, 0, 1, 0}});
+    model.Sort(0, SCHEDULE_BY_PERIOD);
+    EXPECT_EQ(NamesOf(model), (std::vector<std::string>{"three", "second", "first"}));
 }
 
 // Two tasks with the same key stay where they are under every policy: the
@@ -52,75 +53,75 @@ TEST(Sort, TwoEqualKeysStayInPlace)
         {SCHEDULE_BY_PRIORITY, {{"first", 9, 0, 1, 5}, {"second", 7, 0, 1, 5}}},
     };
     for (const auto& [policy, tasks] : cases) {
-        CScheduleChart chart;
-        AddTasks(chart, tasks);
-        EXPECT_TRUE(chart.m_TaskScreens.Sort(0, policy));
-        EXPECT_EQ(NamesOf(chart), (std::vector<std::string>{"first", "second"})) << "policy " << policy;
+        ScheduleModel model;
+        AddTasks(model, tasks);
+        EXPECT_TRUE(model.Sort(0, policy));
+        EXPECT_EQ(NamesOf(model), (std::vector<std::string>{"first", "second"})) << "policy " << policy;
     }
 }
 
 TEST(Sort, ByDeadlineAfterZeroBecomesThePeriod)
 {
-    CScheduleChart chart;
-    AddTasks(chart, {{"zero", 8, 0, 1, 0}, {"three", 6, 3, 1, 0}});
-    chart.m_TaskScreens.Sort(0, SCHEDULE_BY_DEADLINE);
-    EXPECT_EQ(NamesOf(chart), (std::vector<std::string>{"three", "zero"}));
-    EXPECT_EQ(chart.m_TaskScreens.GetAt(0, 1)->m_deadline, 8);
+    ScheduleModel model;
+    AddTasks(model, {{"zero", 8, 0, 1, 0}, {"three", 6, 3, 1, 0}});
+    model.Sort(0, SCHEDULE_BY_DEADLINE);
+    EXPECT_EQ(NamesOf(model), (std::vector<std::string>{"three", "zero"}));
+    EXPECT_EQ(model.Screens().GetAt(0, 1)->m_deadline, 8);
 }
 
 TEST(Sort, TinyDeadlinesAreReplacedNegativeOnesSortFirst)
 {
-    CScheduleChart chart;
-    AddTasks(chart, {{"tiny", 8, -5e-7, 1, 0}, {"neg", 6, -3, 1, 0}, {"five", 4, 5, 1, 0}});
-    chart.m_TaskScreens.Sort(0, SCHEDULE_BY_DEADLINE);
-    EXPECT_EQ(NamesOf(chart), (std::vector<std::string>{"neg", "five", "tiny"}));
-    EXPECT_EQ(chart.m_TaskScreens.GetAt(0, 2)->m_deadline, 8);
-    EXPECT_EQ(chart.m_TaskScreens.GetAt(0, 0)->m_deadline, -3);
+    ScheduleModel model;
+    AddTasks(model, {{"tiny", 8, -5e-7, 1, 0}, {"neg", 6, -3, 1, 0}, {"five", 4, 5, 1, 0}});
+    model.Sort(0, SCHEDULE_BY_DEADLINE);
+    EXPECT_EQ(NamesOf(model), (std::vector<std::string>{"neg", "five", "tiny"}));
+    EXPECT_EQ(model.Screens().GetAt(0, 2)->m_deadline, 8);
+    EXPECT_EQ(model.Screens().GetAt(0, 0)->m_deadline, -3);
 }
 
 TEST(Sort, ByPriorityLargestFirst)
 {
-    CScheduleChart chart;
-    AddTasks(chart, {{"a", 1, 0, 1, 1}, {"b", 1, 0, 1, 7}, {"c", 1, 0, 1, 4}});
-    chart.m_TaskScreens.Sort(0, SCHEDULE_BY_PRIORITY);
-    EXPECT_EQ(NamesOf(chart), (std::vector<std::string>{"b", "c", "a"}));
+    ScheduleModel model;
+    AddTasks(model, {{"a", 1, 0, 1, 1}, {"b", 1, 0, 1, 7}, {"c", 1, 0, 1, 4}});
+    model.Sort(0, SCHEDULE_BY_PRIORITY);
+    EXPECT_EQ(NamesOf(model), (std::vector<std::string>{"b", "c", "a"}));
 }
 
 TEST(Sort, UnknownPolicyShowsTheMessageOnlyWithTwoChannels)
 {
     RecordingUi ui;
-    CScheduleChart one;
+    ScheduleModel one;
     AddTasks(one, {{"a", 3, 0, 1, 0}});
-    EXPECT_TRUE(one.m_TaskScreens.Sort(0, 3));
+    EXPECT_TRUE(one.Sort(0, 3));
     EXPECT_TRUE(ui.messages.empty());
 
-    CScheduleChart two;
+    ScheduleModel two;
     AddTasks(two, {{"a", 3, 0, 1, 0}, {"b", 2, 0, 1, 0}});
-    EXPECT_FALSE(two.m_TaskScreens.Sort(0, 3));
+    EXPECT_FALSE(two.Sort(0, 3));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "CTaskScreenArray::Sort(int pindex, int scheduling_policy) is wrong.");
     EXPECT_EQ(ui.messages[0].caption, "Chronalis");
     EXPECT_EQ(NamesOf(two), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(two.m_TaskScreens.GetAt(0, 0)->m_deadline, 3); // substituted before the policy check
+    EXPECT_EQ(two.Screens().GetAt(0, 0)->m_deadline, 3); // substituted before the policy check
 }
 
 TEST(ScreenArray, ProcessorsAreCreatedDenselyAndUnknownOnesAreEmpty)
 {
-    CScheduleChart chart;
-    EXPECT_EQ(chart.AddTask(0, "a", 0, 1, 0, 1, 0), 1);
-    EXPECT_EQ(chart.AddTask(0, "b", 0, 1, 0, 1, 0), 2);
-    EXPECT_EQ(chart.AddTask(1, "c", 0, 1, 0, 1, 0), 1);
-    EXPECT_EQ(chart.GetTaskCount(0), 2);
-    EXPECT_EQ(chart.GetTaskCount(1), 1);
-    EXPECT_EQ(chart.GetTaskCount(5), 0);
-    EXPECT_TRUE(chart.m_TaskScreens.Sort(5, 1));
+    ScheduleModel model;
+    EXPECT_EQ(model.AddTask(0, "a", 0, 1, 0, 1, 0), 1);
+    EXPECT_EQ(model.AddTask(0, "b", 0, 1, 0, 1, 0), 2);
+    EXPECT_EQ(model.AddTask(1, "c", 0, 1, 0, 1, 0), 1);
+    EXPECT_EQ(model.GetTaskCount(0), 2);
+    EXPECT_EQ(model.GetTaskCount(1), 1);
+    EXPECT_EQ(model.GetTaskCount(5), 0);
+    EXPECT_TRUE(model.Sort(5, 1));
 }
 
 TEST(AddTask, StoresEveryParameterAndTheCapacity)
 {
-    CScheduleChart chart;
-    chart.AddTask(0, "Sensor", 5, 10, 7, 2, 0.5);
-    const CTaskChannel* c = chart.m_TaskScreens.GetAt(0, 0);
+    ScheduleModel model;
+    model.AddTask(0, "Sensor", 5, 10, 7, 2, 0.5);
+    const CTaskChannel* c = model.Screens().GetAt(0, 0);
     EXPECT_STREQ(c->m_name.GetString(), "Sensor");
     EXPECT_EQ(c->m_priority, 5);
     EXPECT_EQ(c->m_period, 10);
@@ -134,75 +135,16 @@ TEST(AddTask, StoresEveryParameterAndTheCapacity)
 // ---------------------------------------------------------------------------
 // Horizon and driver
 
-struct HorizonCase {
-    std::vector<double> periods;
-    double horizon;
-};
-
-class HorizonTable : public ::testing::TestWithParam<HorizonCase> {};
-
-TEST_P(HorizonTable, IsTheLongestPeriod)
-{
-    RecordingUi ui;
-    CScheduleChart chart;
-    for (double p : GetParam().periods)
-        chart.AddTask(0, "t", 0, p, 0, 0.1, 0);
-    chart.m_TaskScreens.Sort(0, 1);
-    ASSERT_TRUE(chart.Schedule(0, 0.0));
-    EXPECT_EQ(chart.m_DataScale[0].xmin, 0);
-    EXPECT_EQ(chart.m_DataScale[0].xmax, GetParam().horizon);
-    EXPECT_EQ(chart.m_DataScale[0].ymin, 0);
-    EXPECT_EQ(chart.m_DataScale[0].ymax, 30.0 * GetParam().periods.size());
-    for (int i = 0; i < chart.GetTaskCount(0); ++i)
-        EXPECT_EQ(chart.m_TaskScreens.GetAt(0, i)->m_horizon, GetParam().horizon);
-    EXPECT_TRUE(ui.assertions.empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, HorizonTable,
-                         ::testing::Values(HorizonCase{{5, 10}, 10}, HorizonCase{{3, 7, 400}, 400},
-                                           HorizonCase{{10}, 10}, HorizonCase{{0.5, 0.25}, 0.5}),
-                         [](const auto& info) {
-                             std::string periods;
-                             for (double p : info.param.periods)
-                                 periods += ::testing::PrintToString(p) + " ";
-                             return CaseName(info.index, periods);
-                         });
-
-TEST(Schedule, NoTasksReturnsFalseAndOnlySetsTheRowCount)
-{
-    RecordingUi ui;
-    CScheduleChart chart;
-    chart.SetYGrid(7);
-    EXPECT_FALSE(chart.Schedule(0, 0.0));
-    EXPECT_EQ(chart.m_nYGrid, 0);
-    EXPECT_TRUE(ui.debugLines.empty());
-}
-
-TEST(Schedule, WritesTheThreeProgressLinesInOrder)
-{
-    RecordingUi ui;
-    CScheduleChart chart;
-    AddTasks(chart, {{"a", 5, 0, 1, 0}, {"b", 10, 0, 2, 0}});
-    chart.m_TaskScreens.Sort(0, 1);
-    chart.ShowLegend(false);
-    ASSERT_TRUE(chart.Schedule(0, 0.0));
-    EXPECT_EQ(ui.debugLines,
-              (std::vector<std::string>{"SetPeriodicEvents() is done.\r\n", "SetPreemptionEvents() is done.\r\n",
-                                        "SetCompleteEvent() is done. \r\n"}));
-    EXPECT_TRUE(chart.m_bLegend);
-    EXPECT_EQ(chart.m_nYGrid, 2);
-}
-
 TEST(Schedule, TwoTaskExample)
 {
     // A: period 5, computation 2; B: period 10, computation 3; horizon 10.
     RecordingUi ui;
-    CScheduleChart chart;
-    AddTasks(chart, {{"B", 10, 0, 3, 0}, {"A", 5, 0, 2, 0}});
-    chart.m_TaskScreens.Sort(0, 1);
-    ASSERT_TRUE(chart.Schedule(0, 0.0));
-    const CTaskChannel& a = *chart.m_TaskScreens.GetAt(0, 0);
-    const CTaskChannel& b = *chart.m_TaskScreens.GetAt(0, 1);
+    ScheduleModel model;
+    AddTasks(model, {{"B", 10, 0, 3, 0}, {"A", 5, 0, 2, 0}});
+    model.Sort(0, 1);
+    ASSERT_TRUE(model.Schedule(0));
+    const CTaskChannel& a = *model.Screens().GetAt(0, 0);
+    const CTaskChannel& b = *model.Screens().GetAt(0, 1);
     ASSERT_STREQ(a.m_name.GetString(), "A");
 
     EXPECT_EQ(TimesOfKind(a, COMPLETE), (std::vector<double>{2, 7, 12}));
@@ -226,24 +168,24 @@ TEST(Schedule, TwoTaskExample)
 
 TEST(Schedule, HighestPriorityCompletesAtReleasePlusComputation)
 {
-    CScheduleChart chart;
-    AddTasks(chart, {{"hi", 4, 0, 1.5, 0}, {"lo", 12, 0, 1, 0}});
-    chart.m_TaskScreens.Sort(0, 1);
-    chart.Schedule(0, 0.0);
-    const CTaskChannel& hi = *chart.m_TaskScreens.GetAt(0, 0);
+    ScheduleModel model;
+    AddTasks(model, {{"hi", 4, 0, 1.5, 0}, {"lo", 12, 0, 1, 0}});
+    model.Sort(0, 1);
+    model.Schedule(0);
+    const CTaskChannel& hi = *model.Screens().GetAt(0, 0);
     EXPECT_EQ(TimesOfKind(hi, COMPLETE), (std::vector<double>{1.5, 5.5, 9.5, 13.5}));
     EXPECT_TRUE(TimesOfKind(hi, PREEMPTED).empty());
 }
 
 TEST(Schedule, AfterEveryPassNoLaterEventPrecedesAnEarlierOne)
 {
-    CScheduleChart chart;
-    AddTasks(chart, {{"a", 3, 0, 1, 0}, {"b", 4.5, 0, 1.2, 0}, {"c", 7, 5, 1.7, 0}, {"d", 11, 0, 0.9, 0}});
-    chart.m_TaskScreens.Sort(0, 1);
+    ScheduleModel model;
+    AddTasks(model, {{"a", 3, 0, 1, 0}, {"b", 4.5, 0, 1.2, 0}, {"c", 7, 5, 1.7, 0}, {"d", 11, 0, 0.9, 0}});
+    model.Sort(0, 1);
     RecordingUi ui;
-    chart.Schedule(0, 0.0);
-    for (int k = 0; k < chart.GetTaskCount(0); ++k) {
-        const CTaskChannel& c = *chart.m_TaskScreens.GetAt(0, k);
+    model.Schedule(0);
+    for (int k = 0; k < model.GetTaskCount(0); ++k) {
+        const CTaskChannel& c = *model.Screens().GetAt(0, k);
         for (int i = 0; i + 1 < c.GetEventCount(); ++i)
             ASSERT_FALSE(EventPrecedes(c.GetEvent(i + 1), c.GetEvent(i))) << k << " @ " << i;
     }
@@ -255,14 +197,14 @@ TEST(Schedule, AfterEveryPassNoLaterEventPrecedesAnEarlierOne)
 TEST(Schedule, ZeroAndNegativePeriodsTakeNoPartAndEveryPassEnds)
 {
     RecordingUi ui;
-    CScheduleChart chart;
-    AddTasks(chart, {{"zero", 0, 0, 1, 0}, {"neg", -4, 0, 1, 0}, {"ok", 5, 0, 1, 0}});
-    chart.m_TaskScreens.Sort(0, 1);
-    ASSERT_TRUE(chart.Schedule(0, 0.0));
-    EXPECT_EQ(chart.m_DataScale[0].xmax, 5);
-    EXPECT_EQ(chart.m_TaskScreens.GetAt(0, 0)->GetEventCount(), 0); // neg
-    EXPECT_EQ(chart.m_TaskScreens.GetAt(0, 1)->GetEventCount(), 0); // zero
-    const CTaskChannel& ok = *chart.m_TaskScreens.GetAt(0, 2);
+    ScheduleModel model;
+    AddTasks(model, {{"zero", 0, 0, 1, 0}, {"neg", -4, 0, 1, 0}, {"ok", 5, 0, 1, 0}});
+    model.Sort(0, 1);
+    ASSERT_TRUE(model.Schedule(0));
+    EXPECT_EQ(model.Horizon(0), 5);
+    EXPECT_EQ(model.Screens().GetAt(0, 0)->GetEventCount(), 0); // neg
+    EXPECT_EQ(model.Screens().GetAt(0, 1)->GetEventCount(), 0); // zero
+    const CTaskChannel& ok = *model.Screens().GetAt(0, 2);
     EXPECT_EQ(TimesOfKind(ok, COMPLETE), (std::vector<double>{1, 6}));
     EXPECT_TRUE(TimesOfKind(ok, PREEMPTED).empty());
 }
@@ -271,12 +213,12 @@ TEST(Schedule, OnlyUnusablePeriodsGiveAnEmptySchedule)
 {
     RecordingUi ui;
     for (double period : {0.0, -3.0, 5e-6}) {
-        CScheduleChart chart;
-        AddTasks(chart, {{"a", period, 0, 1, 0}, {"b", period, 0, 1, 0}});
-        chart.m_TaskScreens.Sort(0, 1);
-        EXPECT_TRUE(chart.Schedule(0, 0.0));
-        EXPECT_EQ(chart.m_TaskScreens.GetAt(0, 0)->GetEventCount(), 0);
-        EXPECT_EQ(chart.m_TaskScreens.GetAt(0, 1)->GetEventCount(), 0);
+        ScheduleModel model;
+        AddTasks(model, {{"a", period, 0, 1, 0}, {"b", period, 0, 1, 0}});
+        model.Sort(0, 1);
+        EXPECT_TRUE(model.Schedule(0));
+        EXPECT_EQ(model.Screens().GetAt(0, 0)->GetEventCount(), 0);
+        EXPECT_EQ(model.Screens().GetAt(0, 1)->GetEventCount(), 0);
     }
 }
 

@@ -299,10 +299,10 @@ TEST(ChannelDefaults, MatchTheConstructor)
 
 namespace {
 
-CTaskChannel* PeriodicChannel(CScheduleChart& chart, double period, double deadline, double horizon)
+CTaskChannel* PeriodicChannel(ScheduleModel& model, double period, double deadline, double horizon)
 {
-    chart.AddTask(0, "T", 0, period, deadline, 1.0, 0.0);
-    CTaskChannel* c = chart.m_TaskScreens.GetAt(0, chart.GetTaskCount(0) - 1);
+    model.AddTask(0, "T", 0, period, deadline, 1.0, 0.0);
+    CTaskChannel* c = model.Screens().GetAt(0, model.GetTaskCount(0) - 1);
     c->m_horizon = horizon;
     c->SetPeriodicEvents();
     return c;
@@ -312,8 +312,8 @@ CTaskChannel* PeriodicChannel(CScheduleChart& chart, double period, double deadl
 
 TEST(PeriodicPass, ReleasesStartsAndDeadlinesInThatOrderUnsorted)
 {
-    CScheduleChart chart;
-    CTaskChannel* c = PeriodicChannel(chart, 10, 10, 20);
+    ScheduleModel model;
+    CTaskChannel* c = PeriodicChannel(model, 10, 10, 20);
     EventList expected = {{RELEASE, 0}, {RELEASE, 10},  {RELEASE, 20},  {START, 0},    {START, 10},
                           {START, 20},  {DEADLINE, 10}, {DEADLINE, 20}, {DEADLINE, 30}};
     EXPECT_EQ(EventsOf(*c), expected);
@@ -322,8 +322,8 @@ TEST(PeriodicPass, ReleasesStartsAndDeadlinesInThatOrderUnsorted)
 TEST(PeriodicPass, DeadlinesLieOneDeadlineAfterEachRelease)
 {
     // D < P: the deadlines keep the period's spacing and the deadline's offset.
-    CScheduleChart chart;
-    CTaskChannel* c = PeriodicChannel(chart, 10, 3, 20);
+    ScheduleModel model;
+    CTaskChannel* c = PeriodicChannel(model, 10, 3, 20);
     EXPECT_EQ(c->m_deadline, 3);
     EXPECT_EQ(TimesOfKind(*c, RELEASE), (std::vector<double>{0, 10, 20}));
     EXPECT_EQ(TimesOfKind(*c, DEADLINE), (std::vector<double>{3, 13, 23}));
@@ -331,24 +331,24 @@ TEST(PeriodicPass, DeadlinesLieOneDeadlineAfterEachRelease)
 
 TEST(PeriodicPass, ZeroDeadlineBecomesThePeriod)
 {
-    CScheduleChart chart;
-    CTaskChannel* c = PeriodicChannel(chart, 10, 0, 20);
+    ScheduleModel model;
+    CTaskChannel* c = PeriodicChannel(model, 10, 0, 20);
     EXPECT_EQ(c->m_deadline, 10);
     EXPECT_EQ(TimesOfKind(*c, DEADLINE), (std::vector<double>{10, 20, 30}));
 }
 
 TEST(PeriodicPass, NegativeDeadlineBecomesThePeriod)
 {
-    CScheduleChart chart;
-    CTaskChannel* c = PeriodicChannel(chart, 4, -3, 8);
+    ScheduleModel model;
+    CTaskChannel* c = PeriodicChannel(model, 4, -3, 8);
     EXPECT_EQ(c->m_deadline, 4);
 }
 
 TEST(PeriodicPass, TimesAreRepeatedSumsAndTheBoundIsTolerant)
 {
     // 0.1 added ten times is not 1.0, but lies within the tolerance.
-    CScheduleChart chart;
-    CTaskChannel* c = PeriodicChannel(chart, 0.1, 0.1, 1.0);
+    ScheduleModel model;
+    CTaskChannel* c = PeriodicChannel(model, 0.1, 0.1, 1.0);
     std::vector<double> releases = TimesOfKind(*c, RELEASE);
     ASSERT_EQ(releases.size(), 11u);
     double t = 0;
@@ -360,8 +360,8 @@ TEST(PeriodicPass, TimesAreRepeatedSumsAndTheBoundIsTolerant)
 
 TEST(PeriodicPass, SortedStartFollowsReleaseOfTheSameTime)
 {
-    CScheduleChart chart;
-    CTaskChannel* c = PeriodicChannel(chart, 5, 5, 10);
+    ScheduleModel model;
+    CTaskChannel* c = PeriodicChannel(model, 5, 5, 10);
     c->SortEvents();
     EventList expected = {{RELEASE, 0},   {START, 0},    {DEADLINE, 5}, {RELEASE, 5},  {START, 5},
                           {DEADLINE, 10}, {RELEASE, 10}, {START, 10},   {DEADLINE, 15}};
@@ -370,7 +370,7 @@ TEST(PeriodicPass, SortedStartFollowsReleaseOfTheSameTime)
 
 TEST(PeriodicPass, TinyPeriodGivesNoEvents)
 {
-    CScheduleChart chart;
-    CTaskChannel* c = PeriodicChannel(chart, 5e-6, 0, 10);
+    ScheduleModel model;
+    CTaskChannel* c = PeriodicChannel(model, 5e-6, 0, 10);
     EXPECT_EQ(c->GetEventCount(), 0);
 }

@@ -5,7 +5,7 @@
 // The benchmark's workload generator, compiled into this test so that it
 // checks exactly the task sets the benchmarks measure.
 #include "bench/Workloads.cpp"
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 #include "model/EventBudget.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 // the user may answer any of its boxes by stopping the computation.
 #include "BoxStorm.h"
 #include "RobustnessSupport.h"
+#include "model/FixedPriorityScheduler.h"
 
 #include <gtest/gtest.h>
 

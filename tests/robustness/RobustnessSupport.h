@@ -4,7 +4,7 @@
 
 #include "RecordingUi.h"
 #include "chart/ChartPainter.h"
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 #include "model/TaskFile.h"
 #include "platform/RecordingDC.h"
 

@@ -4,6 +4,7 @@
 #include "RobustnessSupport.h"
 
 #include "model/EventBudget.h"
+#include "model/FixedPriorityScheduler.h"
 #include "model/ScheduleProgress.h"
 
 #include <gtest/gtest.h>

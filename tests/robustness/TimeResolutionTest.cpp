@@ -4,7 +4,7 @@
 // passes compute correctly are not touched.
 #include "RecordingUi.h"
 #include "RobustnessSupport.h"
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 #include "model/EventBudget.h"
 
 #include <gtest/gtest.h>

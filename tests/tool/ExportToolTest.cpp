@@ -3,7 +3,7 @@
 #include "ToolRun.h"
 
 #include "RecordingUi.h"
-#include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 #include "export/ChartExport.h"
 #include "model/SchedulingPolicy.h"
 #include "model/TaskFile.h"

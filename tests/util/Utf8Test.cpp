@@ -1,6 +1,6 @@
 // UTF-8 checks for task names: what is valid, how a name is stepped through
 // character by character, and where a long token may be cut.
-#include "util/Utf8.h"
+#include "platform/Utf8.h"
 
 #include <gtest/gtest.h>
 

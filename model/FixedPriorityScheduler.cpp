@@ -1,10 +1,11 @@
-// The schedule driver: chooses the horizon of a processor, sets its data
-// ranges and runs the periodic, preemption and completion passes over its
-// channels in priority order, sorting every list after each pass.
-#include "chart/RealTimePlot.h"
+// The fixed-priority scheduler: chooses the horizon of a processor and runs
+// the periodic, preemption and completion passes over its channels in
+// priority order, sorting every list after each pass.
+#include "model/FixedPriorityScheduler.h"
 
 #include "model/EventArena.h"
 #include "model/EventBudget.h"
+#include "model/TaskChannel.h"
 #include "platform/PlatformUi.h"
 
 #include <algorithm>
@@ -300,26 +301,11 @@ const char* ScheduleStoppedText()
     return "The computation was stopped. The chart stays empty.";
 }
 
-bool CScheduleChart::Schedule(int pindex, double horizonHint)
+double FixedPriorityScheduler::PlanHorizon(CTaskChannel* const* c, int n, const ScheduleOptions& options)
 {
-    CancelToken cancel;
-    return Schedule(pindex, horizonHint, cancel);
-}
-
-bool CScheduleChart::Schedule(int pindex, double horizonHint, CancelToken& cancel)
-{
-    // The glyph walk's saved states are made again, from these lists only.
-    ++m_nScheduleGeneration;
-    m_bListsFromSchedule = true;
-    const int n = GetTaskCount(pindex);
-    SetYGrid(n);
     if (n < 1)
-        return false;
-
-    std::vector<CTaskChannel*> c(n);
-    for (int i = 0; i < n; ++i)
-        c[i] = m_TaskScreens.GetAt(pindex, i);
-
+        return std::nan("");
+    double horizonHint = options.horizonHint;
     std::vector<int> periods(n);
     for (int i = 0; i < n; ++i)
         periods[i] = TruncateToInt(c[i]->m_period);
@@ -344,44 +330,27 @@ bool CScheduleChart::Schedule(int pindex, double horizonHint, CancelToken& cance
     }
     if (H > 2 * maxP)
         H = 2 * maxP;
-    if (m_horizonChoice.kind != HorizonChoice::Longest) {
+    if (options.horizon.kind != HorizonChoice::Longest) {
         std::string why;
-        H = ChosenHorizon(m_horizonChoice, c.data(), n, why);
+        H = ChosenHorizon(options.horizon, c, n, why);
         if (std::isnan(H)) {
             AfxMessageBox(why, AppTitle());
-            return false;
+            return H;
         }
     }
 
     // A task set whose schedule would take unbounded work is refused with a
     // message before any pass runs; the processor is then not marked ready.
-    if (!CheckScheduleBudget(c.data(), n, H))
-        return false;
+    if (!CheckScheduleBudget(c, n, H))
+        return std::nan("");
     // So is one whose times near the horizon are too coarse for its shortest
     // durations: its schedule would come out wrong.
-    if (!CheckTimeResolution(c.data(), n, H))
-        return false;
+    if (!CheckTimeResolution(c, n, H))
+        return std::nan("");
+    return H;
+}
 
-    SetScale(pindex, 0.0, 0.0, H, n * 30.0);
-
-    bool finished;
-    {
-        ComputationScope computation;
-        finished = RunSchedulePasses(c.data(), n, H, &cancel);
-    }
-    if (!finished) {
-        AfxMessageBox(ScheduleStoppedText(), AppTitle());
-        return false;
-    }
-
-    m_DataScale[pindex].xmin = 0;
-    m_DataScale[pindex].xmax = H;
-    CHR_ASSERT_TEXT(m_DataScale[pindex].xmin >= 0, "m_DataScale[pindex].xmin >= 0");
-    CHR_ASSERT_TEXT(m_DataScale[pindex].xmax >= 0, "m_DataScale[pindex].xmax >= 0");
-    CHR_ASSERT_TEXT(m_DataScale[pindex].xmax - m_DataScale[pindex].xmin > 0,
-                    "m_DataScale[pindex].xmax - m_DataScale[pindex].xmin > 0");
-
-    ShowLegend(true);
-    DrawAxisTitle(pindex, "time", 2);
-    return true;
+bool FixedPriorityScheduler::Compute(CTaskChannel* const* c, int n, double horizon, CancelToken& cancel)
+{
+    return RunSchedulePasses(c, n, horizon, &cancel);
 }

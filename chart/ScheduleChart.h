@@ -1,0 +1,256 @@
+// CScheduleChart, the chart that shows the schedule of each processor, with
+// its marker shapes and event styles.
+#pragma once
+
+#include "chart/GlyphIndex.h"
+#include "chart/GlyphOps.h"
+#include "chart/LabelSpacing.h"
+#include "chart/NumberFormat.h"
+#include "chart/RealTimePlot.h"
+#include "model/Horizon.h"
+#include "model/TaskChannel.h"
+#include "platform/PixelLayer.h"
+
+// Marker shapes of CScheduleChart::DrawMarker; 3, 7 and codes outside 0 to
+// 12 draw nothing.
+enum MarkerShape {
+    PLUS = 0,
+    CROSS = 1,
+    STAR = 2,
+    TRIANGLE_UP = 4,
+    DIAMOND = 5,
+    SQUARE = 6,
+    FILLED_TRIANGLE_UNDER = 8,
+    FILLED_TRIANGLE_DOWN = 9,
+    FILLED_DIAMOND = 10,
+    FILLED_SQUARE = 11,
+    TRIANGLE_DOWN = 12,
+};
+
+// Marker shape and colour of one event code.
+struct EventStyle {
+    int shape;
+    COLORREF colour;
+};
+
+// Entries of s_EventStyle: one per event code 0 to 9.
+constexpr int EVENT_STYLE_COUNT = 10;
+
+// The chart of a schedule: one row per channel of the processor shown
+// (m_nCurPlot), channel 0 on top, time along x. Its page is m_sizePage chart
+// units with y growing upward (0.1 mm per unit at zoom 1000); the slots 0 to 3
+// map through the paint's zoom and origin (m_paint) and clip to its visible
+// area.
+class CScheduleChart : public CRealTimePlot {
+public:
+    CScheduleChart();
+    ~CScheduleChart() = default;
+
+    // Slots 0 to 3: chart units to the device through zoom, origin and clip.
+    void DrawLine(int x1, int y1, int x2, int y2, COLORREF color) override;
+    void DrawRect(const CRect& r, COLORREF color) override;
+    void DrawString(int x, int y, const char* text, int xlimit) override;
+    void FillArea(int x1, int y1, int x2, int y2, COLORREF color) override;
+    // Slot 4: stores the ranges when ymax > ymin.
+    bool SetScale(int pindex, double xmin, double ymin, double xmax, double ymax) override;
+    // Slots 5 to 7: time axis, row separators, dotted time grid.
+    void DrawXLabels(int pindex) override;
+    void DrawYLabels(int pindex) override;
+    void DrawGrid(int pindex) override;
+    // Slot 9: marker shape at (x, y) in chart units; size is its half-width in
+    // chart units. Colour -1 draws with the pen and brush already selected.
+    virtual void DrawMarker(int x, int y, int shape, int size, COLORREF color);
+
+    // Tasks and schedule.
+    int AddTask(int pindex, const char* name, int priority, double period, double deadline, double computation,
+                double start);
+    int GetTaskCount(int pindex) const { return m_TaskScreens.GetCount(pindex); }
+    // The rows drawn: row r of plot pindex shows channel RowChannelIndex(pindex, r). By default every
+    // channel has its own row in channel order; a view may show only some of them (SetRowMap), which
+    // the rows follow while m_paint.m_bRowMap is set. The schedule is that of every channel whatever
+    // the rows show.
+    int RowCount(int pindex) const;
+    int RowChannelIndex(int pindex, int row) const;
+    CTaskChannel* RowChannel(int pindex, int row) const
+    {
+        return m_TaskScreens.GetAt(pindex, RowChannelIndex(pindex, row));
+    }
+    // The channels shown, top row first; empty: every channel. False, and the map left as it was, when an
+    // index is not one of the plot's channels or comes twice.
+    bool SetRowMap(int pindex, const std::vector<int>& channels);
+    const std::vector<int>& RowMap(int pindex) const { return m_rowMap[pindex]; }
+    bool Schedule(int pindex, double horizonHint);
+    // The same; the computation ends early, with empty lists and a message,
+    // when cancel is asked to stop (by the user through a repeated message
+    // box of the passes, or by whoever else holds it).
+    bool Schedule(int pindex, double horizonHint, CancelToken& cancel);
+    // The horizon Schedule computes up to: the longest period (the default),
+    // or the one the user chose instead.
+    HorizonChoice m_horizonChoice;
+
+    // Row geometry: chart y of row boundary k (0 = the plot's upper edge,
+    // the channel count = its lower edge), and the unrounded chart x of time t.
+    int ChannelY(int pindex, int k) const;
+    double TimeToX(int pindex, double t) const;
+    // Time to chart x of plot pindex as laid out now.
+    TimeScale TimeScaleOf(int pindex) const;
+    // The name of channel i, left of the plot area, cut before the plot.
+    void DrawChannelLabel(const char* name, int i);
+    // Header line (1 = first) of channel i, right of the plot area.
+    void DrawHeaderText(COLORREF colour, int i, int line, const char* text);
+    // "Period=" header of every channel of m_nCurPlot, while the legend is on.
+    void DrawChannelHeaders();
+    // Names, bars and glyphs of every channel of m_nCurPlot.
+    void DrawChannels();
+
+    // Chart-to-device conversions: MulDiv(v + shift, zoom, 1000) - origin.
+    int ToDeviceX(int x) const;
+    int ToDeviceY(int y) const;
+
+    // Fills s_EventStyle; every construction does it.
+    static void InitEventStyles();
+    // Marker shape and colour per event code; zero except the codes 1, 2, 3, 4, 6.
+    static EventStyle s_EventStyle[EVENT_STYLE_COUNT];
+
+    CTaskScreenArray m_TaskScreens;
+    int m_nEventCapacity = 400;
+    CSize m_sizePage{2960, 2100};
+    // Glyphs wholly out of sight only advance the walk of their channel, as
+    // clipping would drop everything they draw. Turned off only to check
+    // that the calls that reach the device stay the same.
+    bool m_bSkipHiddenGlyphs = true;
+    // On a device whose picture is only its pixels (an image on screen),
+    // the walk starts each row just before the part in sight, from states
+    // saved once per schedule; and, where the whole plot at the zoom fits a
+    // pixel budget, the glyphs are drawn once into a layer that later paints
+    // at that zoom lay again, walking only a band along the edges of what
+    // they show. Where the walk goes over every event on a device that
+    // overwrites pixels (the export's image), it gathers each row's drawings
+    // and makes only the last of identical ones. The pixels are those of the
+    // walk over every event making each drawing. Turned off only to compare.
+    bool m_bFastGlyphs = true;
+    bool m_bGlyphLayer = true;
+    // Pixels the glyph layer may hold.
+    long m_nGlyphLayerBudget = 16L * 1024 * 1024;
+    // Drawings kept with the layer for the rows a window edge cuts, over
+    // all rows; beyond it those rows walk their events.
+    long m_nGlyphOpBudget = 4L * 1024 * 1024;
+    // Lists changed by hand, not by Schedule: saved states and layers are
+    // made again.
+    void InvalidateGlyphs() { ++m_nScheduleGeneration; }
+    // What the last paint did, for benchmarks and tests: whether it built
+    // the layer, used it, and how many events the walks went over.
+    struct GlyphPaintReport {
+        bool builtLayer = false;
+        bool usedLayer = false;
+        bool usedIndex = false;
+        long eventsWalked = 0;
+        long opsReplayed = 0; // kept drawings gone over instead of events
+        long opsKept = 0;     // drawings kept with the layer (when built)
+        // The walk over every event gathered each row's drawings and made
+        // only the last of identical ones (a device that overwrites pixels).
+        bool gatheredRows = false;
+        long opsGathered = 0; // drawings made from the gathered rows
+    };
+    const GlyphPaintReport& LastGlyphPaint() const { return m_glyphReport; }
+
+private:
+    // Channel of each row, per plot; empty: row r is channel r.
+    std::vector<int> m_rowMap[MAX_PLOTS];
+    struct GlyphPaint;
+    struct GlyphLayerKey {
+        bool valid = false;
+        uint64_t indexBuild = 0;
+        int zoom = 0;
+        CPoint shift;
+        int mapMode = 0;
+        int dpiX = 0;
+        int dpiY = 0;
+        int plotBottom = 0;
+        int plotHeight = 0;
+        int rows = 0;
+        int L = 0;
+        int S = 0;
+        int D = 0;
+        bool jobsOnly = false;
+        EventStyle styles[EVENT_STYLE_COUNT] = {};
+        CPoint logicalAnchor; // chart (0, 0) in logical units, less the window origin
+        CPoint deviceAnchor;  // chart (0, 0) in device pixels
+        bool SameDrawing(const GlyphLayerKey& o) const;
+    };
+    // Walks events from first on with state w, drawing the glyphs that reach
+    // chart x xFirst to xLast, up to the first event wholly beyond xLast;
+    // returns where it stopped, w the state there. every: the walk over all
+    // events, which also draws missed deadlines out of sight. i: the row
+    // (channel) walked, whose pending jobs a jobs-only paint looks up.
+    int WalkGlyphs(const GlyphPaint& g, int i, const CTaskChannel& channel, int Y, bool rowHidden, int first,
+                   ChannelWalk& w, int64_t xFirst, int64_t xLast, bool every);
+    // The same for channel i from event at (state w), or from the saved state
+    // before the first event that may reach xFirst when that lies further on.
+    void WalkGlyphsFrom(const GlyphPaint& g, int i, int Y, int64_t xFirst, int64_t xLast, int& at, ChannelWalk& w);
+    // Draws one kept drawing of the row whose baseline is Y.
+    void DrawGlyphOp(const GlyphPaint& g, const GlyphOp& op, int Y);
+    // Draws the kept drawings of row i from op first on that the fast
+    // paint's boxes need, up to the first that cannot reach chart x xLast;
+    // returns where it stopped.
+    size_t ReplayGlyphOps(const GlyphPaint& g, int i, int Y, size_t first, int64_t xLast);
+    // What the lists of plot p's n channels are now, up to xmax, for a
+    // paint at the time scale given.
+    CGlyphIndex::Source ListSource(int p, int n, const TimeScale& time, double xmax) const;
+    // Makes the index current; false when it cannot be used.
+    bool PrepareGlyphIndex(const GlyphPaint& g);
+    // The pending spans of every row of the paint (PendingJobSpans), made
+    // again only when the lists changed; made on every call for lists not
+    // made by Schedule, which may change without a sign.
+    const std::vector<std::vector<TimeInterval>>& PendingSpansOf(int p, int n, double xmax);
+    // The key of a layer drawn now.
+    GlyphLayerKey CurrentLayerKey(const GlyphPaint& g) const;
+    // Draws the layer of every glyph for the paint in progress.
+    bool BuildGlyphLayer(const GlyphPaint& g, const GlyphLayerKey& key);
+    // Device rows between which no marker line is cut by the clip region or
+    // by the image's top and bottom: the layer's pixels there are the walk's
+    // (top included, bottom excluded).
+    struct CutMarkerRows {
+        int top;
+        int bottom;
+    };
+    CutMarkerRows RowsOfCutMarkers(const GlyphPaint& g) const;
+    // Marker size in chart units that shows as m_paint.m_nMarkerPixels
+    // device pixels at the paint's zoom; at least 1.
+    int FixedMarkerSize() const;
+    // Logical x right of every pixel the row names may set.
+    int LabelsRight();
+    // Draws the glyphs through the index and the layer; false when the
+    // paint must walk every event.
+    bool DrawChannelsFast(const GlyphPaint& g);
+
+    uint64_t m_nScheduleGeneration = 0;
+    bool m_bListsFromSchedule = false; // no task added since the last schedule
+    uint64_t m_nIndexBuilds = 0;
+    CGlyphIndex m_glyphIndex;
+    CPixelLayer m_glyphLayer;
+    GlyphLayerKey m_glyphLayerKey;
+    // Each row's drawings at the layer's zoom; empty when over budget.
+    std::vector<GlyphOpList> m_glyphOps;
+    // Whether each row of the layer has a missed deadline, whose diamond
+    // an edge may cut.
+    std::vector<bool> m_glyphRowMisses;
+    GlyphPaintReport m_glyphReport;
+    // The rows' pending spans and the lists they were made from.
+    CGlyphIndex::Source m_pendingSource;
+    std::vector<std::vector<TimeInterval>> m_pendingSpans;
+
+    // The device box DrawString(x, y, text, 0) would cover, measured with the
+    // font selected in the device context.
+    CRect TextBoxOnDevice(int x, int y, const char* text) const;
+    // Row names and row headers, each left out where it would overprint the
+    // one drawn before it (many rows at a small zoom).
+    CLabelSpacing m_nameSpacing;
+    CLabelSpacing m_headerSpacing;
+    // Chart y of row boundary k divided by m_nYGrid, as the text does.
+    int GridRowY(int p, int k) const;
+    // Draws one line already converted to device units, clipped.
+    void DrawDeviceLine(CPoint p1, CPoint p2);
+    // Polygon of chart-unit corners, converted one by one, not clipped.
+    void DrawDevicePolygon(const CPoint* corners, int count);
+};

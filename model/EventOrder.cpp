@@ -2,7 +2,6 @@
 // for the reasoning; the comments here say how each step mirrors it.
 #include "model/EventOrder.h"
 
-#include "model/EventBudget.h"
 #include "model/StepSearch.h"
 
 #include <algorithm>
@@ -416,10 +415,8 @@ void MergeIntoFront(TaskEvent* dest, size_t count, const TaskEvent* first, const
     std::copy(first, first + j, dest);
 }
 
-// Lists with more events after their first run are not kept. Up to the most
-// one list may hold: the lowest lists of a large set are the longest, and
-// merging all their runs again costs more than the two kept copies.
-constexpr size_t kMostSharedEvents = size_t(SCHEDULE_CHANNEL_EVENT_BUDGET);
+// Lists with more events after their first run are not kept.
+constexpr size_t kMostSharedEvents = size_t(1) << 19;
 
 // Grows a kept list to n events. The lists of a pass grow a little from one
 // to the next, so the room doubles (up to the most that is kept): taking a

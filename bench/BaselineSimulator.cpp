@@ -1,10 +1,9 @@
 #include "BaselineSimulator.h"
 
 #include <algorithm>
-#include <deque>
+#include <cstdint>
 #include <limits>
 #include <queue>
-#include <set>
 
 namespace {
 
@@ -39,10 +38,47 @@ std::vector<double> ReleaseTimes(double period, double horizon, bool tolerant)
     return times;
 }
 
+// The tasks that have work waiting, one bit each: the highest is the lowest
+// set bit, found a word at a time.
+class ReadyTasks {
+public:
+    explicit ReadyTasks(int n) : m_words((n + 63) / 64, 0) {}
+    bool Empty() const { return m_set == 0; }
+    void Insert(int k)
+    {
+        uint64_t& word = m_words[k >> 6];
+        m_set += (word >> (k & 63) & 1) == 0;
+        word |= uint64_t(1) << (k & 63);
+    }
+    void Erase(int k)
+    {
+        m_words[k >> 6] &= ~(uint64_t(1) << (k & 63));
+        --m_set;
+    }
+    int Highest() const
+    {
+        size_t i = 0;
+        while (m_words[i] == 0)
+            ++i;
+        return static_cast<int>(i * 64 + static_cast<size_t>(__builtin_ctzll(m_words[i])));
+    }
+
+private:
+    std::vector<uint64_t> m_words;
+    int m_set = 0; // tasks in the set
+};
+
+// A task's waiting jobs: all demand the same, so their number and what the
+// oldest has left are the whole queue.
+struct Backlog {
+    long jobs = 0;
+    double left = 0.0; // of the oldest job
+};
+
 // Runs the processor: returns the segments in time order and adds a COMPLETE
 // event to each task's list where one of its jobs ends. A preempted job keeps
 // its remaining demand and goes on where the higher work ends; jobs of one
-// task run in release order.
+// task run in release order, each ready once the one before it completes.
 std::vector<Segment> Run(const std::vector<BaselineTask>& tasks, const std::vector<std::vector<double>>& releases,
                          std::vector<std::vector<TaskEvent>>& events)
 {
@@ -52,41 +88,44 @@ std::vector<Segment> Run(const std::vector<BaselineTask>& tasks, const std::vect
     for (int k = 0; k < n; ++k)
         if (!releases[k].empty())
             heap.push({releases[k][0], k});
-    std::vector<std::deque<double>> backlog(n); // remaining demand per job, oldest first
-    std::set<int> ready;                        // tasks with backlog; the first is the highest
+    std::vector<Backlog> backlog(n);
+    ReadyTasks ready(n);
     std::vector<Segment> segments;
     int running = -1;
     double segmentStart = 0.0;
     double now = 0.0;
-    while (!heap.empty() || !ready.empty()) {
-        if (ready.empty())
+    while (!heap.empty() || !ready.Empty()) {
+        if (ready.Empty())
             now = heap.top().time;
         while (!heap.empty() && heap.top().time <= now) {
             const Release r = heap.top();
             heap.pop();
-            backlog[r.task].push_back(std::max(tasks[r.task].computation, 1e-6));
-            ready.insert(r.task);
+            Backlog& b = backlog[r.task];
+            if (b.jobs++ == 0)
+                b.left = std::max(tasks[r.task].computation, 1e-6);
+            ready.Insert(r.task);
             if (++nextRelease[r.task] < releases[r.task].size())
                 heap.push({releases[r.task][nextRelease[r.task]], r.task});
         }
-        const int k = *ready.begin();
+        const int k = ready.Highest();
         if (k != running) {
             if (running >= 0) { // preempted: the segment ends, the job keeps what is left
                 segments.push_back({segmentStart, now, running});
-                backlog[running].front() = backlog[running].front() - (now - segmentStart);
+                backlog[running].left = backlog[running].left - (now - segmentStart);
             }
             running = k;
             segmentStart = now;
         }
         const double next = heap.empty() ? std::numeric_limits<double>::infinity() : heap.top().time;
-        const double demand = backlog[k].front();
-        if (next - segmentStart >= demand) {
-            const double end = segmentStart + demand;
+        Backlog& b = backlog[k];
+        if (next - segmentStart >= b.left) {
+            const double end = segmentStart + b.left;
             segments.push_back({segmentStart, end, k});
             events[k].push_back({COMPLETE, end});
-            backlog[k].pop_front();
-            if (backlog[k].empty())
-                ready.erase(k);
+            if (--b.jobs == 0)
+                ready.Erase(k);
+            else
+                b.left = std::max(tasks[k].computation, 1e-6);
             running = -1;
             now = end;
         } else {

@@ -1,7 +1,8 @@
 // A minimal event-driven preemptive fixed-priority simulator, written apart
 // from the schedule passes as the yardstick of their speed: a heap of
-// releases drives one processor, what runs is kept as segments, and the
-// per-task lists of the same event kinds are written from those.
+// releases drives one processor, a bitmap of the tasks with waiting jobs
+// picks the highest, what runs is kept as segments, and the per-task lists
+// of the same event kinds are written from those.
 #pragma once
 
 #include "model/TaskEvent.h"

@@ -12,6 +12,7 @@ void RegisterStartUpBenchmarks();
 void RegisterOutputBenchmarks();
 void RegisterStrMatchBenchmarks();
 void RegisterLargeSetBenchmarks();
+void RegisterRatioBenchmarks();
 
 namespace {
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     RegisterOutputBenchmarks();
     RegisterStrMatchBenchmarks();
     RegisterLargeSetBenchmarks();
+    RegisterRatioBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,6 +3,7 @@
 #include "model/Schedule.h"
 #include "reference/LiteralSchedule.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -147,6 +148,19 @@ long ProgramSchedule::EventCount() const
     for (int i = 0; i < m_model->model.GetTaskCount(DEFAULT_PROCESSOR); ++i)
         events += m_model->model.Channel(DEFAULT_PROCESSOR, i).GetEventCount();
     return events;
+}
+
+BaselineInput BaselineInputFor(const Workload& w)
+{
+    CScheduleChart chart;
+    AddWorkload(chart, w);
+    BaselineInput input;
+    for (int i = 0; i < chart.GetTaskCount(0); ++i) {
+        const CTaskChannel& c = *chart.m_TaskScreens.GetAt(0, i);
+        input.tasks.push_back({c.m_period, c.m_deadline, c.m_computation});
+        input.horizon = std::max(input.horizon, c.m_period);
+    }
+    return input;
 }
 
 struct LiteralSchedule::Channels {

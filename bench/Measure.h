@@ -2,6 +2,7 @@
 // cannot stall or distort the benchmark process itself.
 #pragma once
 
+#include "BaselineSimulator.h"
 #include "Workloads.h"
 
 #include <chrono>
@@ -60,3 +61,12 @@ private:
     struct Channels;
     Channels* m_channels;
 };
+
+// The baseline's input for a workload: the parameters and priority order the
+// program's period sort leaves, and the driver's horizon (the longest period,
+// for these task sets).
+struct BaselineInput {
+    std::vector<BaselineTask> tasks;
+    double horizon = 0.0;
+};
+BaselineInput BaselineInputFor(const Workload& w);

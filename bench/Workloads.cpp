@@ -11,8 +11,9 @@ Workload TwoTaskExample()
 }
 
 Workload GeneratedWorkload(const std::string& name, int n, double shortest, double longest, double utilisation,
-                           unsigned seed)
+                           unsigned seed, int decimals)
 {
+    const double scale = std::pow(10.0, decimals);
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     Workload w{name, {}};
@@ -30,7 +31,8 @@ Workload GeneratedWorkload(const std::string& name, int n, double shortest, doub
     for (int i = 0; i < n; ++i) {
         // The first two tasks take the ends of the range, so the horizon and
         // the spread of periods are those the workload names.
-        double period = std::max(shortest, std::round(std::exp(logLo + unit(rng) * (logHi - logLo))));
+        double period =
+            std::max(shortest, std::round(std::exp(logLo + unit(rng) * (logHi - logLo)) * scale) / scale);
         if (i == 0)
             period = shortest;
         if (i == 1)
@@ -65,6 +67,15 @@ std::vector<Workload> LargeWorkloads()
 Workload HundredMillionWorkload()
 {
     return GeneratedWorkload("(h) 700 tasks, periods 1-1000, U 0.8", 700, 1, 1000, 0.8, 19);
+}
+
+std::vector<Workload> DecimalWorkloads()
+{
+    return {GeneratedWorkload("(c') 50 tasks, periods 1-1000 to 0.001, U 0.7", 50, 1, 1000, 0.7, 7, 3),
+            GeneratedWorkload("(e') 200 tasks, periods 1-500 to 0.001, U 0.7", 200, 1, 500, 0.7, 11, 3),
+            GeneratedWorkload("(f') 300 tasks, periods 1-500 to 0.001, U 0.8", 300, 1, 500, 0.8, 13, 3),
+            GeneratedWorkload("(g') 500 tasks, periods 1-1000 to 0.001, U 0.8", 500, 1, 1000, 0.8, 17, 3),
+            GeneratedWorkload("(h') 700 tasks, periods 1-1000 to 0.001, U 0.8", 700, 1, 1000, 0.8, 19, 3)};
 }
 
 std::vector<Workload> ScalingWorkloads()

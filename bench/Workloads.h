@@ -22,10 +22,11 @@ struct Workload {
 // (a) the two-task example: A period 5 computation 2, B period 10 computation 3.
 Workload TwoTaskExample();
 
-// n tasks with whole periods drawn log-uniformly from [shortest, longest] and
-// utilisations that sum to the given total (UUniFast), from the seed.
+// n tasks with periods drawn log-uniformly from [shortest, longest], rounded
+// to `decimals` decimal places (0: whole periods), and utilisations that sum
+// to the given total (UUniFast), from the seed.
 Workload GeneratedWorkload(const std::string& name, int n, double shortest, double longest, double utilisation,
-                           unsigned seed);
+                           unsigned seed, int decimals = 0);
 
 // The five workloads (a) to (e) in order.
 std::vector<Workload> AllWorkloads();
@@ -37,6 +38,12 @@ std::vector<Workload> LargeWorkloads();
 // (h) 700 tasks, periods 1-1000, utilisation 0.8: a set of more than a
 // hundred million events (119 M).
 Workload HundredMillionWorkload();
+
+// (c'), (e'), (f'), (g') and (h'): the task counts, period ranges,
+// utilisations and seeds of (c), (e), (f), (g) and (h), with periods to three
+// decimals. Their split points rarely coincide, where whole periods make
+// many of them meet: the passes do their least favoured work here.
+std::vector<Workload> DecimalWorkloads();
 
 // Workload (c) with its periods drawn from 1 to 20, 50 and 100 instead of 1
 // to 1000: sizes at which the literal passes still finish, to compare with.

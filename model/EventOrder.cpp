@@ -309,16 +309,6 @@ void SortChainList(TaskEvent* events, int n)
 
 namespace {
 
-// Bit for bit the same events (a zero of either sign, a time that is not a
-// number: each is only the same as itself).
-bool SameEvents(const TaskEvent* a, const TaskEvent* b, size_t n)
-{
-    for (size_t i = 0; i < n; ++i)
-        if (a[i].kind != b[i].kind || std::memcmp(&a[i].time, &b[i].time, sizeof(double)) != 0)
-            return false;
-    return true;
-}
-
 // Merges the runs of events[0, n), given by their starts (then n), pairwise
 // between the list and a buffer until one run is left.
 void MergeRunsPairwise(TaskEvent* events, int n, std::vector<int>& runs)
@@ -355,15 +345,47 @@ void MergeRunsPairwise(TaskEvent* events, int n, std::vector<int>& runs)
 // more). What follows the first run of the last list is kept as it was and
 // merged, so that a list that repeats it and adds one run merges two runs
 // in place of all of them.
+//
+// Each lower task cuts the higher tasks' busy intervals at its own releases:
+// where one falls inside an interval, a RESUME and a PREEMPTED at that time
+// stand next to each other. The cuts differ from list to list while the
+// intervals stay the same, so they are taken out ("cuts") before the rest is
+// compared and kept, and merged back in at the end: the sorted list is the
+// one order of all its events, whichever way they are split into runs.
 struct SharedRuns {
-    std::vector<TaskEvent> unsorted; // the events after the first run, as they came
+    std::vector<TaskEvent> unsorted; // the events after the first run, as they came, without the cuts
     std::vector<TaskEvent> merged;   // the same in ChainOrder
+    std::vector<TaskEvent> cuts;     // of the list in hand
 };
 
 SharedRuns& LastSharedRuns()
 {
     static thread_local SharedRuns kept;
     return kept;
+}
+
+// Whether events[i] and events[i + 1] (of n) are a RESUME and a PREEMPTED of
+// one time, bit for bit: where a busy interval was cut.
+bool IsCutAt(const TaskEvent* events, size_t i, size_t n)
+{
+    return events[i].kind == RESUME && i + 1 < n && events[i + 1].kind == PREEMPTED
+        && std::memcmp(&events[i].time, &events[i + 1].time, sizeof(double)) == 0;
+}
+
+// Appends events[from, to) (of n) to `out` without their cuts, which go to
+// `cuts`.
+void AppendWithoutCuts(const TaskEvent* events, size_t from, size_t to, size_t n, std::vector<TaskEvent>& out,
+                       std::vector<TaskEvent>& cuts)
+{
+    for (size_t i = from; i < to; ++i) {
+        if (IsCutAt(events, i, n)) {
+            cuts.push_back(events[i]);
+            cuts.push_back(events[i + 1]);
+            ++i;
+        } else {
+            out.push_back(events[i]);
+        }
+    }
 }
 
 // Merges the run dest[0, count) with the run [first, last) into dest, which
@@ -412,7 +434,7 @@ void GrowTo(std::vector<TaskEvent>& list, size_t n)
 void ReleaseSharedRuns()
 {
     SharedRuns& kept = LastSharedRuns();
-    for (std::vector<TaskEvent>* v : {&kept.unsorted, &kept.merged}) {
+    for (std::vector<TaskEvent>* v : {&kept.unsorted, &kept.merged, &kept.cuts}) {
         v->clear();
         v->shrink_to_fit();
     }
@@ -449,23 +471,42 @@ void SortByChainOrder(TaskEvent* events, int n)
     // leaves unordered, which the callers do not mind), so the kept merge of
     // the same events serves as well as a new one.
     SharedRuns& kept = LastSharedRuns();
-    const size_t lastStart = static_cast<size_t>(runs[runCount - 1]);
-    TaskEvent* rest = events + restStart;
-    const size_t repeated = lastStart - restStart;
-    if (kept.unsorted.size() == repeated && SameEvents(rest, kept.unsorted.data(), repeated)) {
-        GrowTo(kept.unsorted, restCount);
-        std::copy(events + lastStart, events + n, kept.unsorted.begin() + static_cast<std::ptrdiff_t>(repeated));
-        GrowTo(kept.merged, restCount);
-        MergeIntoFront(kept.merged.data(), repeated, events + lastStart, events + n);
-    } else {
-        kept.unsorted.assign(rest, events + n);
-        // The runs after the first, counted from the first of them.
-        std::vector<int> restRuns(runs.begin() + 1, runs.end());
-        for (int& start : restRuns)
-            start -= static_cast<int>(restStart);
-        kept.merged.assign(rest, events + n);
-        MergeRunsPairwise(kept.merged.data(), static_cast<int>(restCount), restRuns);
+    const TaskEvent* rest = events + restStart;
+    const size_t lastInRest = static_cast<size_t>(runs[runCount - 1]) - restStart;
+    // Does the list repeat the kept events up to its last run, cuts aside?
+    std::vector<TaskEvent>& cuts = kept.cuts;
+    cuts.clear();
+    size_t matched = 0;
+    bool repeats = true;
+    for (size_t i = 0; i < lastInRest && repeats; ++i) {
+        if (IsCutAt(rest, i, restCount)) {
+            cuts.push_back(rest[i]);
+            cuts.push_back(rest[++i]);
+        } else if (matched < kept.unsorted.size() && SameEvent(rest[i], kept.unsorted[matched])) {
+            ++matched;
+        } else {
+            repeats = false;
+        }
     }
-    // The first run, then, merged with the rest into the list.
-    MergeIntoFront(events, restStart, kept.merged.data(), kept.merged.data() + restCount);
+    if (repeats && matched == kept.unsorted.size()) {
+        AppendWithoutCuts(rest, lastInRest, restCount, restCount, kept.unsorted, cuts);
+        GrowTo(kept.merged, kept.unsorted.size());
+        MergeIntoFront(kept.merged.data(), matched, kept.unsorted.data() + matched,
+                       kept.unsorted.data() + kept.unsorted.size());
+    } else {
+        cuts.clear();
+        kept.unsorted.clear();
+        AppendWithoutCuts(rest, 0, restCount, restCount, kept.unsorted, cuts);
+        kept.merged = kept.unsorted;
+        std::vector<int> restRuns{0};
+        for (size_t i = 1; i < kept.merged.size(); ++i)
+            if (before(kept.merged[i], kept.merged[i - 1]))
+                restRuns.push_back(static_cast<int>(i));
+        restRuns.push_back(static_cast<int>(kept.merged.size()));
+        MergeRunsPairwise(kept.merged.data(), static_cast<int>(kept.merged.size()), restRuns);
+    }
+    // The first run, then, merged with the cuts and the rest into the list.
+    std::sort(cuts.begin(), cuts.end(), before);
+    MergeIntoFront(events, restStart, cuts.data(), cuts.data() + cuts.size());
+    MergeIntoFront(events, restStart + cuts.size(), kept.merged.data(), kept.merged.data() + kept.merged.size());
 }

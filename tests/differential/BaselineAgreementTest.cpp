@@ -145,6 +145,26 @@ TEST(BaselineAgreement, SmallGeneratedSets)
     EXPECT_GT(withOverrun, 100);
 }
 
+// The same with periods to three decimals, where a job's end, a release of
+// a lower task and a split of its regions rarely meet at one time.
+TEST(BaselineAgreement, SmallDecimalSets)
+{
+    int withOverrun = 0;
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        for (double utilisation : {0.5, 0.9, 1.2}) {
+            const int n = 2 + static_cast<int>(seed % 7);
+            const double longest = 5 + static_cast<double>(seed % 16);
+            const Workload w =
+                GeneratedWorkload("decimal seed " + std::to_string(seed) + " U " + std::to_string(utilisation), n, 1,
+                                  longest, utilisation, seed, 3);
+            const BothSchedules both = ScheduleBoth(w);
+            withOverrun += HasOverrun(both.program);
+            EXPECT_EQ(FirstDifference(both.program, both.baseline), "") << w.name;
+        }
+    }
+    EXPECT_GT(withOverrun, 50);
+}
+
 // A overruns nothing; B's first job (2.5 of work around A's two jobs) ends
 // at 4.5, after B's second release at 3. The second job waits for it:
 // 4.5 + 2.5 = 7, in the program as in the baseline.
@@ -189,5 +209,19 @@ TEST(BaselineAgreement, WorkloadE)
 {
     const BothSchedules both = ScheduleBoth(AllWorkloads()[4]);
     ASSERT_FALSE(HasOverrun(both.program));
+    EXPECT_EQ(FirstDifference(both.program, both.baseline), "");
+}
+
+// The decimal counterparts of (c) and (e), which the benchmarks measure
+// beside them.
+TEST(BaselineAgreement, WorkloadCWithDecimalPeriods)
+{
+    const BothSchedules both = ScheduleBoth(DecimalWorkloads()[0]);
+    EXPECT_EQ(FirstDifference(both.program, both.baseline), "");
+}
+
+TEST(BaselineAgreement, WorkloadEWithDecimalPeriods)
+{
+    const BothSchedules both = ScheduleBoth(DecimalWorkloads()[1]);
     EXPECT_EQ(FirstDifference(both.program, both.baseline), "");
 }

@@ -425,6 +425,60 @@ TEST(ChainListDifferential, ListsRepeatingTheRunsOfTheListBefore)
     ReleaseSharedRuns();
 }
 
+// The same lists as a pass makes them: each higher task's busy intervals as
+// PREEMPTED/RESUME pairs, cut where a release of the lower task falls inside
+// one, each list with releases of its own. The cuts move from list to list
+// while the intervals stay; the sort sets them aside, and the list must still
+// be the exchange sort's, also where a cut falls on an interval's end or on
+// another cut.
+TEST(ChainListDifferential, ListsWhoseCutsMoveFromListToList)
+{
+    std::mt19937 rng(23);
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 150; ++round) {
+        const int steps = pick(8, 120); // times are multiples of 0.125 below steps / 8
+        // Disjoint busy intervals of the higher tasks, one task at a time.
+        std::vector<std::vector<TimeInterval>> busy;
+        for (int task = 0; task < 10; ++task) {
+            std::vector<TimeInterval> intervals;
+            for (int t = pick(0, 3); t + 1 < steps; t += pick(2, 9)) {
+                const int end = std::min(steps - 1, t + pick(1, 6));
+                intervals.push_back({t * 0.125, end * 0.125});
+                t = end;
+            }
+            busy.push_back(intervals);
+        }
+        for (size_t list = 1; list <= busy.size(); ++list) {
+            std::vector<double> releases;
+            for (int t = 0; t < steps; t += pick(1, 12))
+                releases.push_back(t * 0.125);
+            // The list's own events: a deadline at each release (kinds whose
+            // every time has one order, as the sort is given them).
+            std::vector<TaskEvent> input;
+            for (double r : releases)
+                input.push_back({DEADLINE, r});
+            literal::SortEvents(input.data(), static_cast<int>(input.size()));
+            for (size_t task = 0; task < list; ++task) {
+                for (const TimeInterval& x : busy[task]) {
+                    double from = x.start;
+                    for (double r : releases) {
+                        if (r > from && r < x.end) {
+                            input.push_back({PREEMPTED, from});
+                            input.push_back({RESUME, r});
+                            from = r;
+                        }
+                    }
+                    input.push_back({PREEMPTED, from});
+                    input.push_back({RESUME, x.end});
+                }
+            }
+            ASSERT_TRUE(ChainSortIsTheExchangeSort(input))
+                << "round " << round << " list " << list << ", input " << Show(input);
+        }
+    }
+    ReleaseSharedRuns();
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, ListDifferential,
                          ::testing::Values(ShapeCase{ListShape::Sorted, "Sorted"},
                                            ShapeCase{ListShape::SortedPlusTail, "SortedPlusTail"},

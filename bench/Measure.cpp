@@ -152,11 +152,11 @@ long ProgramSchedule::EventCount() const
 
 BaselineInput BaselineInputFor(const Workload& w)
 {
-    CScheduleChart chart;
-    AddWorkload(chart, w);
+    ScheduleModel model;
+    AddWorkload(model, w);
     BaselineInput input;
-    for (int i = 0; i < chart.GetTaskCount(0); ++i) {
-        const CTaskChannel& c = *chart.m_TaskScreens.GetAt(0, i);
+    for (int i = 0; i < model.GetTaskCount(DEFAULT_PROCESSOR); ++i) {
+        const CTaskChannel& c = model.Channel(DEFAULT_PROCESSOR, i);
         input.tasks.push_back({c.m_period, c.m_deadline, c.m_computation});
         input.horizon = std::max(input.horizon, c.m_period);
     }

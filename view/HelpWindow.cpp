@@ -12,10 +12,12 @@
 
 namespace {
 
-// Each picture: 48 x 24 pixels, drawn in chart units on a small page at 400 %.
+// Each picture: 48 x 30 pixels, drawn in chart units on a small page at 400 %.
 constexpr int kZoom = 4000;
-constexpr int kWidth = 30; // chart units: 48 px at 400 % and 96 dpi is about 31
-constexpr int kHeight = 15;
+constexpr int kWidth = 30;  // chart units: 48 px at 400 % and 96 dpi is about 31
+constexpr int kHeight = 19; // 29 px
+constexpr int kPictureWidth = 48;
+constexpr int kPictureHeight = 30;
 
 enum Entry { Release, Waiting, Running, Preempted, Complete, DeadlineMet, DeadlineMissed, EntryCount };
 
@@ -31,7 +33,10 @@ const char* const kTexts[EntryCount] = {
 
 void DrawEntry(CScheduleChart& chart, int entry)
 {
-    const int y = 3;   // baseline
+    // The release triangle hangs one marker height below the baseline and the
+    // missed deadline's diamond stands above its line: the baseline leaves
+    // room for both inside the picture.
+    const int y = 6;   // baseline
     const int bar = 6; // bar height
     const int s = 2;   // marker half-width
     switch (entry) {
@@ -67,18 +72,22 @@ const char* CHelpWindow::LegendText(int entry)
 
 QImage CHelpWindow::LegendPicture(int entry)
 {
-    QImage image(48, 24, QImage::Format_RGB32);
+    QImage image(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    CQtPainterDC dc(&painter);
-    dc.SetMapMode(MM_LOMETRIC); // y up, as the window draws
-    CScheduleChart chart;
-    chart.m_paint.m_pDC = &dc;
-    chart.m_paint.m_nDrawZoom = kZoom;
-    const int height = kHeight * kZoom / 1000;
-    chart.m_paint.m_ptDrawOrigin = CPoint(0, height);
-    chart.m_paint.m_ClipRegion = CClipRegion(CRect(-1, 1, kWidth * kZoom / 1000 + 1, -height - 1));
-    DrawEntry(chart, entry);
+    {
+        // The context saves the painter's state and gives it back when it
+        // goes: it must go before the painter ends.
+        CQtPainterDC dc(&painter);
+        dc.SetMapMode(MM_LOMETRIC); // y up, as the window draws
+        CScheduleChart chart;
+        chart.m_paint.m_pDC = &dc;
+        chart.m_paint.m_nDrawZoom = kZoom;
+        const int height = kHeight * kZoom / 1000;
+        chart.m_paint.m_ptDrawOrigin = CPoint(0, height);
+        chart.m_paint.m_ClipRegion = CClipRegion(CRect(-1, 1, kWidth * kZoom / 1000 + 1, -height - 1));
+        DrawEntry(chart, entry);
+    }
     painter.end();
     return image;
 }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QShortcut>
 
 namespace {
 
@@ -107,29 +108,36 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QDialog(parent)
         grid->addWidget(picture, row, 0);
         grid->addWidget(new QLabel(QString::fromLatin1(kTexts[e])), row++, 1);
     }
-    grid->addWidget(new QLabel(QStringLiteral(
-                        "<b>Mouse</b><br>"
-                        "Drag: move the drawing (pan mode, hand cursor)<br>"
-                        "Right click: switch between pan mode and zoom mode<br>"
-                        "Drag in zoom mode: zoom into the rectangle; Escape or the right button cancels<br>"
-                        "Wheel and scroll bars: scroll; Ctrl+wheel: zoom about the mouse<br>"
-                        "Resting on a job: its details<br>"
-                        "<b>Keys</b> (Tab or a click brings the keyboard to the chart)<br>"
-                        "Arrows: scroll by a line; Page Up, Page Down: by a page less a line<br>"
-                        "Home / End: start / end of the time axis; Ctrl+Home / Ctrl+End: top / bottom<br>"
-                        "+ or =: zoom in; -: zoom out; 0 or Ctrl+0: fit the page width<br>"
-                        "J: jobs only on and off: yellow bars only while the row's own job is pending<br>"
-                        "F5: read the task file again (also done when the file changes)<br>"
-                        "Ctrl+H: the horizon: longest period, longest busy period, hyperperiod or a time<br>"
-                        "Ctrl+S: save the whole chart; Ctrl+Shift+S: save the view (PNG, SVG or PDF)<br>"
-                        "F3 / N: next missed deadline; Shift+F3 / Shift+N: previous<br>"
-                        "F2: report of every task, with the analysed worst-case response<br>"
-                        "F1: this help; Ctrl+P: print at actual size")),
-                    row++, 0, 1, 2);
+    grid->addWidget(
+        new QLabel(QStringLiteral(
+            "<b>Mouse</b><br>"
+            "Drag: move the drawing (pan mode, hand cursor)<br>"
+            "Right click: switch between pan mode and zoom mode<br>"
+            "Drag in zoom mode: zoom into the rectangle; Escape or the right button cancels<br>"
+            "Wheel and scroll bars: scroll; Ctrl+wheel: zoom about the mouse<br>"
+            "Resting on a job: its details<br>"
+            "<b>Keys</b> (Tab or a click brings the keyboard to the chart; the F keys and Ctrl keys work "
+            "whichever control has it)<br>"
+            "Arrows: scroll by a line; Page Up, Page Down: by a page less a line<br>"
+            "Home / End: start / end of the time axis; Ctrl+Home / Ctrl+End: top / bottom<br>"
+            "+ or =: zoom in; -: zoom out; 0 or Ctrl+0: fit the page width<br>"
+            "J: jobs only on and off: yellow bars only while the row's own job is pending<br>"
+            "F5: read the task file again (also done when the file changes)<br>"
+            "Ctrl+H: the horizon: longest period, longest busy period, hyperperiod or a time<br>"
+            "Ctrl+S: save the whole chart; Ctrl+Shift+S: save the view (PNG, SVG or PDF)<br>"
+            "F3 / N: next missed deadline; Shift+F3 / Shift+N: previous<br>"
+            "F2: report of every task, with the analysed worst-case response<br>"
+            "F1: this help; Ctrl+P: print at actual size")),
+        row++, 0, 1, 2);
 }
 
 CHelpKey::CHelpKey(ChronalisWnd* wnd) : QObject(wnd), m_pWnd(wnd)
 {
+    // The shortcut serves the whole window, whichever control has the
+    // focus; the filter takes the key when it is sent to the plot window.
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F1), wnd);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, &CHelpKey::Open);
     wnd->installEventFilter(this);
 }
 
@@ -140,9 +148,14 @@ bool CHelpKey::eventFilter(QObject* watched, QEvent* event)
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() != Qt::Key_F1 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
+    Open();
+    return true;
+}
+
+void CHelpKey::Open()
+{
     if (!m_pWindow)
         m_pWindow = new CHelpWindow(m_pWnd);
     m_pWindow->show();
     m_pWindow->raise();
-    return true;
 }

@@ -8,6 +8,7 @@
 
 #include <QFrame>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
@@ -19,6 +20,14 @@ CMissNavigator::CMissNavigator(ChronalisWnd* wnd) : QObject(wnd), m_pWnd(wnd)
     // The keys are taken from the window's own key events, ahead of its
     // handler, so they work wherever the window has the keyboard.
     wnd->installEventFilter(this);
+    // F3 and Shift+F3 serve the whole window, whichever control has the
+    // focus; N stays the plot window's own key.
+    for (const int direction : {1, -1}) {
+        const QKeySequence keys(direction > 0 ? QKeyCombination(Qt::Key_F3) : (Qt::SHIFT | Qt::Key_F3));
+        auto* shortcut = new QShortcut(keys, wnd);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, direction] { Go(direction); });
+    }
     m_pFrame = new QFrame(wnd->viewport());
     m_pFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_pFrame->setLineWidth(2);

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -265,6 +266,11 @@ bool CReportWindow::ShowWorstJob(int rank)
 
 CReportKey::CReportKey(ChronalisWnd* wnd) : QObject(wnd), m_pWnd(wnd)
 {
+    // The shortcut serves the whole window, whichever control has the
+    // focus; the filter takes the key when it is sent to the plot window.
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F2), wnd);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, &CReportKey::Open);
     wnd->installEventFilter(this);
 }
 
@@ -275,11 +281,16 @@ bool CReportKey::eventFilter(QObject* watched, QEvent* event)
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() != Qt::Key_F2 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
+    Open();
+    return true;
+}
+
+void CReportKey::Open()
+{
     if (!m_pWindow)
         m_pWindow = new CReportWindow(m_pWnd);
     else
         m_pWindow->Refresh();
     m_pWindow->show();
     m_pWindow->raise();
-    return true;
 }

@@ -65,12 +65,15 @@ private:
     ScheduleReport m_report;
 };
 
-// Opens (or raises) the report window on F2; a child of the plot window.
+// Opens (or raises) the report window on F2, wherever the keyboard is in
+// the plot window's window; a child of the plot window.
 class CReportKey : public QObject {
     Q_OBJECT
 public:
     explicit CReportKey(ChronalisWnd* wnd);
     CReportWindow* Window() const { return m_pWindow; }
+    // Opens the window, or analyses again and raises the one open.
+    void Open();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

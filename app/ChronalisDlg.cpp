@@ -512,7 +512,10 @@ void CChronalisDlg::Export(bool bWholePage)
         return;
     }
     QString why;
-    const bool saved = bWholePage ? ExportPage(*wnd, path, &why) : ExportView(*wnd, path, &why);
+    PdfDocumentInfo info;
+    info.title = QFileInfo(QFile::decodeName(m_strTaskFile.c_str())).fileName();
+    info.subject = m_processorLabel;
+    const bool saved = bWholePage ? ExportPage(*wnd, path, &why, info) : ExportView(*wnd, path, &why, info);
     if (!saved) {
         const std::string reason = why.isEmpty() ? std::string() : ": " + why.toStdString();
         AfxMessageBox("Cannot write " + std::string(QFile::encodeName(path).constData()) + reason + ".", AppTitle());

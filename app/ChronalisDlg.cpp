@@ -227,7 +227,7 @@ bool CChronalisDlg::OnInitDialog()
     UpdateData(false);
     setWindowIcon(m_icon);
 
-    const std::string label = LoadTaskFile(m_strTaskFile, m_taskList);
+    const std::string label = LoadTaskFile(m_strTaskFile, m_taskList, nullptr, &m_bTaskFileRead);
     // UTF-8 where the bytes are UTF-8, Latin-1 otherwise.
     m_processorLabel = DecodeText(label);
     UpdateData(false);
@@ -251,6 +251,10 @@ void CChronalisDlg::ShowTasks()
         wnd->m_Chart.m_horizonChoice = m_horizonChoice;
     PlotSortAndSchedule(0, SCHEDULE_BY_PERIOD); // a failure leaves the chart blank
     PlotSelectProcessor(0);
+    ChronalisWnd* wnd = PlotWindow();
+    m_bComputationStopped = wnd && wnd->m_Chart.m_bScheduleStopped;
+    if (m_bComputationStopped)
+        ShowEmptyNote();
 }
 
 void CChronalisDlg::PlaceChartInTabOrder()
@@ -263,7 +267,12 @@ void CChronalisDlg::PlaceChartInTabOrder()
 
 QString CChronalisDlg::EmptyNoteText() const
 {
-    return QStringLiteral("No tasks in %1").arg(QFile::decodeName(m_strTaskFile.c_str()));
+    const QString path = QFile::decodeName(m_strTaskFile.c_str());
+    if (!m_bTaskFileRead)
+        return QStringLiteral("%1 could not be read").arg(path);
+    if (m_bComputationStopped && !m_taskList.empty())
+        return QStringLiteral("The computation was stopped: press F5 to compute again");
+    return QStringLiteral("No tasks in %1").arg(path);
 }
 
 void CChronalisDlg::ShowEmptyNote()
@@ -411,7 +420,7 @@ void CChronalisDlg::ReloadTaskFile(bool automatic)
     const bool hadFocus = old && old->hasFocus();
 
     m_taskList.clear();
-    const std::string label = LoadTaskFile(m_strTaskFile, m_taskList);
+    const std::string label = LoadTaskFile(m_strTaskFile, m_taskList, nullptr, &m_bTaskFileRead);
     m_processorLabel = DecodeText(label);
     UpdateData(false);
     if (m_pWatcher)

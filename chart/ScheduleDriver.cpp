@@ -311,6 +311,7 @@ bool CScheduleChart::Schedule(int pindex, double horizonHint, CancelToken& cance
     // The glyph walk's saved states are made again, from these lists only.
     ++m_nScheduleGeneration;
     m_bListsFromSchedule = true;
+    m_bScheduleStopped = false;
     const int n = GetTaskCount(pindex);
     SetYGrid(n);
     if (n < 1)
@@ -370,6 +371,7 @@ bool CScheduleChart::Schedule(int pindex, double horizonHint, CancelToken& cance
         finished = RunSchedulePasses(c.data(), n, H, &cancel);
     }
     if (!finished) {
+        m_bScheduleStopped = true;
         AfxMessageBox(ScheduleStoppedText(), AppTitle());
         return false;
     }

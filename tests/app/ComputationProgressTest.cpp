@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -125,6 +126,29 @@ TEST_F(ComputationProgressFixture, CancelLeavesAnEmptyChartAndSaysSo)
     // The box comes once the computation, and its progress dialog, are gone.
     EXPECT_FALSE(user.boxes[0].progressShown);
     EXPECT_EQ(m_ui.ProgressDialog(), nullptr);
+}
+
+// After Cancel the empty chart says how to get the chart; F5 computes it.
+TEST_F(ComputationProgressFixture, CancelLeavesANoteThatF5ComputesAgain)
+{
+    auto noteText = [] {
+        auto* note = PlotWindow()->viewport()->findChild<QLabel*>(QStringLiteral("emptyNote"));
+        return note && note->isVisible() ? note->text() : QString();
+    };
+    CChronalisDlg dlg(nullptr, Write(ManyTasks()));
+    {
+        User user(QString::fromLatin1(SchedulePassStage(1)));
+        dlg.OnInitDialog();
+        dlg.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(user.cancelled);
+        EXPECT_EQ(noteText(), QStringLiteral("The computation was stopped: press F5 to compute again"));
+    }
+    User user;
+    dlg.OnReloadKey();
+    QApplication::processEvents();
+    EXPECT_EQ(PlotWindow()->m_bScheduled[0], 1);
+    EXPECT_EQ(noteText(), QString());
 }
 
 TEST_F(ComputationProgressFixture, WithoutCancelTheBarFillsAndTheChartIsDrawn)

@@ -125,7 +125,8 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QDialog(parent)
             "F5: read the task file again (also done when the file changes)<br>"
             "Ctrl+H: the horizon: longest period, longest busy period, hyperperiod or a time<br>"
             "Ctrl+S: save the whole chart; Ctrl+Shift+S: save the view (PNG, SVG or PDF)<br>"
-            "F3 / N: next missed deadline; Shift+F3 / Shift+N: previous<br>"
+            "F3 / N: next missed deadline; Shift+F3 / Shift+N: previous (a job too narrow or too wide "
+            "to see is zoomed to half the width)<br>"
             "F2: report of every task, with the analysed worst-case response<br>"
             "F1: this help; Ctrl+P: print at actual size")),
         row++, 0, 1, 2);

@@ -13,6 +13,7 @@
 #include "res/Resources.h"
 #include "view/ChronalisWnd.h"
 #include "view/ViewExport.h"
+#include "view/WindowGeometry.h"
 
 #include <QApplication>
 #include <QFile>
@@ -219,6 +220,9 @@ int CChronalisDlg::DoModal()
     if (OnInitDialog())
         m_pClose->setFocus();
     WatchTaskFile();
+    // Where the user left the window last time; the first start ever opens
+    // it at the template's size.
+    new CWindowGeometry(this, QStringLiteral("main"));
     return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 

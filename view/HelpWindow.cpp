@@ -3,6 +3,7 @@
 #include "chart/RealTimePlot.h"
 #include "platform/QtPainterDC.h"
 #include "view/ChronalisWnd.h"
+#include "view/WindowGeometry.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -130,6 +131,8 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QDialog(parent)
             "F2: report of every task, with the analysed worst-case response<br>"
             "F1: this help; Ctrl+P: print at actual size")),
         row++, 0, 1, 2);
+    // Where the user left it last time, once its layout gives its least size.
+    new CWindowGeometry(this, QStringLiteral("help"));
 }
 
 CHelpKey::CHelpKey(ChronalisWnd* wnd) : QObject(wnd), m_pWnd(wnd)

@@ -4,6 +4,7 @@
 #include "platform/TextCodec.h"
 #include "view/ChronalisWnd.h"
 #include "view/ViewCentre.h"
+#include "view/WindowGeometry.h"
 
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -123,6 +124,7 @@ CReportWindow::CReportWindow(ChronalisWnd* wnd) : QDialog(wnd), m_pWnd(wnd)
             m_run->cancel.RequestStop();
     });
     connect(m_pPoll, &QTimer::timeout, this, &CReportWindow::PollAnalysis);
+    new CWindowGeometry(this, QStringLiteral("report")); // where the user left it last time
     Refresh();
 }
 

@@ -129,7 +129,7 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QDialog(parent)
             "F3 / N: next missed deadline; Shift+F3 / Shift+N: previous (a job too narrow or too wide "
             "to see is zoomed to half the width)<br>"
             "F2: report of every task, with the analysed worst-case response<br>"
-            "F1: this help; Ctrl+P: print at actual size")),
+            "F1: this help; Ctrl+P: print at actual size; Ctrl+Shift+P: print preview")),
         row++, 0, 1, 2);
     // Where the user left it last time, once its layout gives its least size.
     new CWindowGeometry(this, QStringLiteral("help"));

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
@@ -430,9 +431,14 @@ void CChronalisDlg::ReloadTaskFile(bool automatic)
     if (m_pWatcher)
         m_pWatcher->Acknowledge();
 
-    delete old;
+    // The old window stays on top of the new one, showing the last picture,
+    // until the new schedule is complete: the computation's progress dialog
+    // runs an event loop in which the new window is still empty.
+    const QPointer<ChronalisWnd> shown(old);
     PlotCreateWindow(GetDlgItem(IDC_CHART));
     ChronalisWnd* wnd = PlotWindow();
+    if (shown)
+        shown->raise();
     if (m_taskList.empty()) {
         ShowEmptyNote();
     } else {
@@ -443,6 +449,7 @@ void CChronalisDlg::ReloadTaskFile(bool automatic)
             wnd->CenterOnLogicalPoint(centre);
         }
     }
+    delete shown.data();
     if (wnd) {
         if (wnd->m_bPanMode != panMode)
             wnd->OnRButtonDown(0, CPoint());

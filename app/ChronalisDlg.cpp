@@ -15,6 +15,7 @@
 #include "view/ReportWindow.h"
 #include "view/ViewCentre.h"
 #include "view/ViewExport.h"
+#include "view/WindowGeometry.h"
 
 #include <QApplication>
 #include <QFile>
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
@@ -222,6 +224,9 @@ int CChronalisDlg::DoModal()
     if (OnInitDialog())
         m_pClose->setFocus();
     WatchTaskFile();
+    // Where the user left the window last time; the first start ever opens
+    // it at the template's size.
+    new CWindowGeometry(this, QStringLiteral("main"));
     return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
@@ -230,7 +235,7 @@ bool CChronalisDlg::OnInitDialog()
     UpdateData(false);
     setWindowIcon(m_icon);
 
-    const std::string label = LoadTaskFile(m_strTaskFile, m_taskList);
+    const std::string label = LoadTaskFile(m_strTaskFile, m_taskList, nullptr, &m_bTaskFileRead);
     // UTF-8 where the bytes are UTF-8, Latin-1 otherwise.
     m_processorLabel = DecodeText(label);
     UpdateData(false);
@@ -257,6 +262,10 @@ void CChronalisDlg::ShowTasks()
     PlotEntryTarget plot;
     ScheduleTaskList(plot, m_taskList, DEFAULT_PROCESSOR, SCHEDULE_BY_PERIOD); // a failure leaves the chart blank
     PlotSelectProcessor(DEFAULT_PROCESSOR);
+    ChronalisWnd* wnd = PlotWindow();
+    m_bComputationStopped = wnd && wnd->m_Chart.m_bScheduleStopped;
+    if (m_bComputationStopped)
+        ShowEmptyNote();
 }
 
 void CChronalisDlg::PlaceChartInTabOrder()
@@ -269,7 +278,12 @@ void CChronalisDlg::PlaceChartInTabOrder()
 
 QString CChronalisDlg::EmptyNoteText() const
 {
-    return QStringLiteral("No tasks in %1").arg(QFile::decodeName(m_strTaskFile.c_str()));
+    const QString path = QFile::decodeName(m_strTaskFile.c_str());
+    if (!m_bTaskFileRead)
+        return QStringLiteral("%1 could not be read").arg(path);
+    if (m_bComputationStopped && !m_taskList.empty())
+        return QStringLiteral("The computation was stopped: press F5 to compute again");
+    return QStringLiteral("No tasks in %1").arg(path);
 }
 
 void CChronalisDlg::ShowEmptyNote()
@@ -433,15 +447,20 @@ void CChronalisDlg::ReloadTaskFile(bool automatic)
     const bool hadFocus = old && old->hasFocus();
 
     m_taskList.clear();
-    const std::string label = LoadTaskFile(m_strTaskFile, m_taskList);
+    const std::string label = LoadTaskFile(m_strTaskFile, m_taskList, nullptr, &m_bTaskFileRead);
     m_processorLabel = DecodeText(label);
     UpdateData(false);
     if (m_pWatcher)
         m_pWatcher->Acknowledge();
 
-    delete old;
+    // The old window stays on top of the new one, showing the last picture,
+    // until the new schedule is complete: the computation's progress dialog
+    // runs an event loop in which the new window is still empty.
+    const QPointer<ChronalisWnd> shown(old);
     PlotCreateWindow(GetDlgItem(IDC_CHART));
     ChronalisWnd* wnd = PlotWindow();
+    if (shown)
+        shown->raise();
     if (m_taskList.empty()) {
         ShowEmptyNote();
     } else {
@@ -452,6 +471,7 @@ void CChronalisDlg::ReloadTaskFile(bool automatic)
             wnd->CenterOnLogicalPoint(centre);
         }
     }
+    delete shown.data();
     if (wnd) {
         if (wnd->m_bPanMode != panMode)
             wnd->OnRButtonDown(0, CPoint());
@@ -534,7 +554,10 @@ void CChronalisDlg::Export(bool bWholePage)
         return;
     }
     QString why;
-    const bool saved = bWholePage ? ExportPage(*wnd, path, &why) : ExportView(*wnd, path, &why);
+    PdfDocumentInfo info;
+    info.title = QFileInfo(QFile::decodeName(m_strTaskFile.c_str())).fileName();
+    info.subject = m_processorLabel;
+    const bool saved = bWholePage ? ExportPage(*wnd, path, &why, info) : ExportView(*wnd, path, &why, info);
     if (!saved) {
         const std::string reason = why.isEmpty() ? std::string() : ": " + why.toStdString();
         AfxMessageBox("Cannot write " + std::string(QFile::encodeName(path).constData()) + reason + ".", AppTitle());

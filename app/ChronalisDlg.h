@@ -118,7 +118,8 @@ public:
     void ExtendToBusyPeriod(double time, int row);
     std::function<bool(HorizonChoice& choice)> m_askHorizon;
     HorizonChoice m_horizonChoice;
-    // The line shown in the chart area when the task list is empty.
+    // The line shown in the chart area when there is no chart: the task file
+    // could not be read, holds no tasks, or its computation was stopped.
     QString EmptyNoteText() const;
 
     QString m_processorLabel;
@@ -151,6 +152,8 @@ private:
     void Export(bool bWholePage);
 
     std::string m_strTaskFile;
+    bool m_bTaskFileRead = false;       // the last read opened the file
+    bool m_bComputationStopped = false; // the user stopped the last computation
     QSize m_baseUnits;
     std::map<int, QWidget*> m_controls;
     // Geometry of every control at the template's size.

@@ -87,7 +87,8 @@ public:
     // Slots 0 to 8. Positions are chart units; colour -1 (CLR_CURRENT) uses
     // the pen or brush already selected.
     virtual void DrawLine(int x1, int y1, int x2, int y2, COLORREF color) = 0;
-    // Outline (left, top)->(right, top)->(right, bottom)->(left, bottom)->(left, top).
+    // Outline (left, top)->(right, top)->(right, bottom)->(left, bottom)->(left, top);
+    // nothing when it has no width or no height on the device.
     virtual void DrawRect(const CRect& r, COLORREF color) = 0;
     // Text from (x, y); when xlimit > 1 no character starting at or beyond x xlimit.
     virtual void DrawString(int x, int y, const char* text, int xlimit) = 0;

@@ -48,6 +48,7 @@ bool CScheduleChart::Schedule(int pindex, double horizonHint, CancelToken& cance
     // The glyph walk's saved states are made again, from these lists only.
     ++m_nScheduleGeneration;
     m_bListsFromSchedule = true;
+    m_bScheduleStopped = false;
     const int n = GetTaskCount(pindex);
     SetYGrid(n);
     if (n < 1)
@@ -64,8 +65,10 @@ bool CScheduleChart::Schedule(int pindex, double horizonHint, CancelToken& cance
 
     SetScale(pindex, 0.0, 0.0, H, n * 30.0);
 
-    if (!ComputeSchedule(scheduler, c.data(), n, H, cancel))
+    if (!ComputeSchedule(scheduler, c.data(), n, H, cancel)) {
+        m_bScheduleStopped = true;
         return false;
+    }
 
     m_DataScale[pindex].xmin = 0;
     m_DataScale[pindex].xmax = H;

@@ -87,6 +87,8 @@ public:
     // The horizon Schedule computes up to: the longest period (the default),
     // or the one the user chose instead.
     HorizonChoice m_horizonChoice;
+    // The last Schedule was stopped by the user before its passes were done.
+    bool m_bScheduleStopped = false;
 
     // Row geometry: chart y of row boundary k (0 = the plot's upper edge,
     // the channel count = its lower edge), and the unrounded chart x of time t.

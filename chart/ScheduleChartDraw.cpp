@@ -68,6 +68,12 @@ void CScheduleChart::DrawRect(const CRect& r, COLORREF color)
     const CPoint topRight(ToDeviceX(r.right), ToDeviceY(r.top));
     const CPoint bottomRight(ToDeviceX(r.right), ToDeviceY(r.bottom));
     const CPoint bottomLeft(ToDeviceX(r.left), ToDeviceY(r.bottom));
+    // An outline without width or height draws nothing, as the device
+    // context's Rectangle does: its sides would be one line drawn twice,
+    // which the bar starting at a release covers on screen but not where the
+    // device's line is wider than a pixel (PDF, SVG, printing).
+    if (topLeft.x == topRight.x || topLeft.y == bottomLeft.y)
+        return;
     CPoint sides[4][2] = {
         {topLeft, topRight}, {topRight, bottomRight}, {bottomRight, bottomLeft}, {bottomLeft, topLeft}};
     bool visible[4];

@@ -6,6 +6,7 @@
 #include "platform/MulDiv.h"
 #include "platform/QtPainterDC.h"
 
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -72,22 +73,44 @@ bool SavePng(const QImage& image, const QString& path, QString* error)
         path, [&](QIODevice& device) { return image.save(&device, "PNG"); }, error);
 }
 
-bool ExportChartPdf(CScheduleChart& chart, const QString& path, bool scheduled, QString* error)
+bool WritePdfWithInfo(QIODevice& device, const PdfDocumentInfo& info, const std::function<void(QPdfWriter&)>& setUp,
+                      const std::function<bool(QPdfWriter&)>& draw)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setTitle(info.title);
+        writer.setCreator(PdfCreator());
+        setUp(writer);
+        if (!draw(writer))
+            return false;
+    }
+    const QByteArray pdf = WithDocumentInfo(buffer.data(), info);
+    return device.write(pdf) == pdf.size();
+}
+
+bool ExportChartPdf(CScheduleChart& chart, const QString& path, bool scheduled, QString* error,
+                    const PdfDocumentInfo& info)
 {
     return SaveThrough(
         path,
         [&](QIODevice& device) {
-            QPdfWriter writer(&device);
-            const QSizeF pageMM(chart.m_sizePage.cx / 10.0, chart.m_sizePage.cy / 10.0);
-            writer.setPageLayout(QPageLayout(QPageSize(pageMM, QPageSize::Millimeter), QPageLayout::Portrait,
-                                             QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-            writer.setResolution(1200);
-            writer.setCreator("Chronalis");
-            QPainter painter;
-            if (!painter.begin(&writer))
-                return false;
-            PaintPage(chart, painter, writer.resolution(), scheduled);
-            return painter.end();
+            return WritePdfWithInfo(
+                device, info,
+                [&](QPdfWriter& writer) {
+                    const QSizeF pageMM(chart.m_sizePage.cx / 10.0, chart.m_sizePage.cy / 10.0);
+                    writer.setPageLayout(QPageLayout(QPageSize(pageMM, QPageSize::Millimeter), QPageLayout::Portrait,
+                                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+                    writer.setResolution(1200);
+                },
+                [&](QPdfWriter& writer) {
+                    QPainter painter;
+                    if (!painter.begin(&writer))
+                        return false;
+                    PaintPage(chart, painter, writer.resolution(), scheduled);
+                    return painter.end();
+                });
         },
         error);
 }

@@ -5,8 +5,15 @@
 // A processor that is not scheduled gives an empty page, as in the window.
 #pragma once
 
+#include "export/PdfInfo.h"
+
 #include <QImage>
 #include <QString>
+
+#include <functional>
+
+class QIODevice;
+class QPdfWriter;
 
 class CScheduleChart;
 
@@ -21,8 +28,15 @@ bool ExportChartPng(CScheduleChart& chart, const QString& path, int dpi = 96, bo
                     QString* error = nullptr);
 
 // One PDF page of exactly the chart's page size (296 x 210 mm), chart at
-// actual size: 100 chart units are 10 mm.
-bool ExportChartPdf(CScheduleChart& chart, const QString& path, bool scheduled = true, QString* error = nullptr);
+// actual size: 100 chart units are 10 mm. info is the document's title and
+// subject; the creator is Chronalis and its version.
+bool ExportChartPdf(CScheduleChart& chart, const QString& path, bool scheduled = true, QString* error = nullptr,
+                    const PdfDocumentInfo& info = PdfDocumentInfo());
+
+// Writes a PDF through a QPdfWriter on a buffer (setUp gives it its page,
+// draw its picture), then to device with info as its document information.
+bool WritePdfWithInfo(QIODevice& device, const PdfDocumentInfo& info, const std::function<void(QPdfWriter&)>& setUp,
+                      const std::function<bool(QPdfWriter&)>& draw);
 
 // SVG at 254 dpi, one SVG pixel per chart unit, sized in millimetres.
 bool ExportChartSvg(CScheduleChart& chart, const QString& path, bool scheduled = true, QString* error = nullptr);

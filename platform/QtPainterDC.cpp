@@ -114,6 +114,7 @@ const QPen& CQtPainterDC::CurrentPen() const
     m_nCachedPenWidth = pen.penWidth;
     m_cachedPenColor = pen.color;
     m_dCachedPenScale = scale;
+    m_dCachedPenShift = 0;
 
     if (pen.penStyle == PS_NULL) {
         m_cachedPen = QPen(Qt::NoPen);
@@ -134,6 +135,13 @@ const QPen& CQtPainterDC::CurrentPen() const
         qpen.setWidthF(width);
         qpen.setCapStyle(Qt::RoundCap);
         qpen.setJoinStyle(Qt::RoundJoin);
+        // A one-pixel line covers the pixel right of and below its points,
+        // as a fill starting there does. The hairline that stands in for it
+        // on a fine device covers the same band, not one centred on the
+        // points: otherwise half of it shows beside a fill drawn over it
+        // (a zero-width outline under the bar that starts at a release).
+        if (pen.penWidth * scale < m_dHairline)
+            m_dCachedPenShift = width / 2.0;
     }
     m_cachedPen = qpen;
     return m_cachedPen;
@@ -178,7 +186,8 @@ void CQtPainterDC::DoLine(const CPoint& from, const CPoint& to)
         && m_pRaster->DrawLine(p[0].x, p[0].y, p[1].x, p[1].y, ToQRgb(CurrentState().pen->color)))
         return;
     ApplyPen();
-    m_pPainter->drawLine(CImageRaster::OnePixelLine(p[0].x, p[0].y, p[1].x, p[1].y));
+    const double shift = m_dCachedPenShift;
+    m_pPainter->drawLine(CImageRaster::OnePixelLine(p[0].x, p[0].y, p[1].x, p[1].y).translated(shift, shift));
 }
 
 void CQtPainterDC::DoPolygon(const CPoint* points, int count)
@@ -214,7 +223,12 @@ void CQtPainterDC::DoRectangle(const CRect& rect)
     ApplyPen();
     m_pPainter->setBrush(CurrentBrush());
     // The outline runs through the outer pixels: right and bottom excluded.
-    m_pPainter->drawRect(QRectF(rc.left, rc.top, rc.Width() - 1, rc.Height() - 1));
+    const double shift = m_dCachedPenShift;
+    if (shift > 0)
+        m_pPainter->drawRect(
+            QRectF(rc.left + shift, rc.top + shift, rc.Width() - 2 * shift, rc.Height() - 2 * shift));
+    else
+        m_pPainter->drawRect(QRectF(rc.left, rc.top, rc.Width() - 1, rc.Height() - 1));
 }
 
 void CQtPainterDC::DoEllipse(const CRect& rect)

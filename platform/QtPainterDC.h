@@ -97,6 +97,9 @@ private:
     mutable COLORREF m_cachedPenColor = 0;
     mutable double m_dCachedPenScale = 0;
     mutable QPen m_cachedPen;
+    // Where the cached pen's stroke is moved, right and down, in device
+    // pixels: half the hairline when it stands in for a one-pixel pen.
+    mutable double m_dCachedPenShift = 0;
     mutable bool m_bPenApplied = false; // the cached pen is the painter's
     mutable bool m_bBrushCached = false;
     mutable bool m_bCachedBrushHollow = false;

@@ -12,12 +12,15 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 const CSize sizeDefault(0, 0);
 
@@ -457,8 +460,11 @@ bool CScrollView::DoPreparePrinting(CPrintInfo* pInfo)
 
 bool CScrollView::RunPrintJob(CPrintInfo* pInfo)
 {
-    if (!OnPreparePrinting(pInfo))
-        return false;
+    return OnPreparePrinting(pInfo) && DrawPrintPages(pInfo);
+}
+
+bool CScrollView::DrawPrintPages(CPrintInfo* pInfo)
+{
     QPainter painter;
     if (!painter.begin(pInfo->m_pPrinter))
         return false;
@@ -495,6 +501,38 @@ void CScrollView::OnFilePrintDirect()
     info.m_pPrinter = &printer;
     info.m_bDirect = true;
     RunPrintJob(&info);
+}
+
+QPrintPreviewDialog* CScrollView::CreatePrintPreview(QPrinter& printer)
+{
+    SetDefaultPage(printer);
+    CPrintInfo info;
+    info.m_pPrinter = &printer;
+    info.m_bDirect = true; // the preview is the question: no print dialog first
+    info.m_bPreview = true;
+    if (!OnPreparePrinting(&info))
+        return nullptr;
+    auto* dialog = new QPrintPreviewDialog(&printer, this);
+    dialog->setWindowTitle(QStringLiteral("Print preview"));
+    connect(dialog, &QPrintPreviewDialog::paintRequested, this, [this, info](QPrinter* target) {
+        CPrintInfo pages = info;
+        pages.m_pPrinter = target;
+        DrawPrintPages(&pages);
+    });
+    // At actual size: a page of the preview is as large as the paper.
+    if (auto* preview = dialog->findChild<QPrintPreviewWidget*>()) {
+        preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        preview->setZoomFactor(1.0);
+    }
+    return dialog;
+}
+
+void CScrollView::OnFilePrintPreview()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    std::unique_ptr<QPrintPreviewDialog> dialog(CreatePrintPreview(printer));
+    if (dialog)
+        dialog->exec();
 }
 
 bool CScrollView::PrintTo(QPrinter& printer)

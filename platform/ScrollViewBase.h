@@ -15,6 +15,7 @@
 
 class QPainter;
 class QPrinter;
+class QPrintPreviewDialog;
 
 // Scroll codes of OnHScroll and OnVScroll.
 constexpr int SB_LINEUP = 0;
@@ -55,7 +56,7 @@ extern const CSize sizeDefault;
 struct CPrintInfo {
     QPrinter* m_pPrinter = nullptr;
     bool m_bDirect = false;  // print without asking the user
-    bool m_bPreview = false; // never set: there is no print preview
+    bool m_bPreview = false; // the pages go to the print preview
     int m_nCurPage = 1;
     int m_nNumPages = 1;
 };
@@ -127,6 +128,16 @@ public:
     void OnFilePrintDirect();
     // Prints on printer as set up, without asking; false when it cannot start.
     bool PrintTo(QPrinter& printer);
+    // The print preview (Ctrl+Shift+P): exactly the pages the print command
+    // prints, drawn by the same DrawPrintPages, shown at actual size.
+    void OnFilePrintPreview();
+    // The preview dialog on printer (set up as a new print job is), not yet
+    // shown; a child of the view.
+    QPrintPreviewDialog* CreatePrintPreview(QPrinter& printer);
+    // Draws every page of a job set up in pInfo on its printer: each page
+    // prepared by OnPrepareDC and drawn by OnDraw. False when painting on
+    // the printer cannot start.
+    bool DrawPrintPages(CPrintInfo* pInfo);
     // The page a new print job starts with: A4 landscape, no margins beyond
     // what the printer needs.
     static void SetDefaultPage(QPrinter& printer);

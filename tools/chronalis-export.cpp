@@ -9,6 +9,7 @@
 #include "model/TaskFile.h"
 #include "platform/PlatformUi.h"
 #include "platform/Utf8.h"
+#include "platform/TextCodec.h"
 #include "res/VersionText.h"
 #include "util/LineWriter.h"
 
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -434,7 +436,8 @@ bool PrintSchedule(const std::string& label, const CScheduleChart& chart, bool s
 
 // Draws the chart into each file asked for; the chart stays empty when the
 // processor was not scheduled, as in the window.
-int RenderRequested(const Options& options, CScheduleChart& chart, bool scheduled, int argc, char** argv)
+int RenderRequested(const Options& options, const std::string& label, CScheduleChart& chart, bool scheduled,
+                    int argc, char** argv)
 {
     if (options.png.empty() && options.pdf.empty() && options.svg.empty())
         return 0;
@@ -445,6 +448,10 @@ int RenderRequested(const Options& options, CScheduleChart& chart, bool schedule
     chart.m_nCurPlot = DEFAULT_PROCESSOR;
     int status = 0;
     QString why;
+    // A PDF is titled after the task file and has the processor label as its subject.
+    PdfDocumentInfo pdfInfo;
+    pdfInfo.title = QFileInfo(QFile::decodeName(options.taskFile.c_str())).fileName();
+    pdfInfo.subject = DecodeText(label);
     auto report = [&](bool ok, const std::string& path) {
         if (!ok) {
             std::fprintf(stderr, "chronalis-export: cannot write %s: %s\n", path.c_str(),
@@ -456,7 +463,7 @@ int RenderRequested(const Options& options, CScheduleChart& chart, bool schedule
         report(ExportChartPng(chart, QString::fromStdString(options.png), options.dpi, scheduled, &why),
                options.png);
     if (!options.pdf.empty())
-        report(ExportChartPdf(chart, QString::fromStdString(options.pdf), scheduled, &why), options.pdf);
+        report(ExportChartPdf(chart, QString::fromStdString(options.pdf), scheduled, &why, pdfInfo), options.pdf);
     if (!options.svg.empty())
         report(ExportChartSvg(chart, QString::fromStdString(options.svg), scheduled, &why), options.svg);
     return status;
@@ -559,7 +566,7 @@ int Run(int argc, char** argv)
     if (options.snapshot.zoom > 0)
         return WriteSnapshots(tasks, options.policy, options.horizon, options.snapshot, options.png, options.pdf,
                               options.svg);
-    return RenderRequested(options, chart, scheduled, argc, argv);
+    return RenderRequested(options, label, chart, scheduled, argc, argv);
 }
 
 } // namespace

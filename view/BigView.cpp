@@ -313,7 +313,10 @@ void CBigScrollView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
 bool CBigScrollView::OnEraseBkgnd(CDC* pDC)
 {
     HBRUSH brush = CreateSolidBrush(m_crBackground);
-    if (GetCenteringMargins() != CSize(0, 0))
+    // Without a page (nothing to draw yet) there is no frame to draw either:
+    // a frame round an empty page is a small black square in the middle.
+    const CSize totalDev = GetTotalDeviceSize();
+    if (GetCenteringMargins() != CSize(0, 0) && totalDev.cx > 0 && totalDev.cy > 0)
         DrawPageFrame(pDC, brush);
     else
         pDC->FillRect(GetClientRect(), brush);

@@ -95,6 +95,10 @@ ChronalisWnd::ChronalisWnd(QWidget* parent) : CBigScrollView(parent)
     m_pPrintShortcut = new QShortcut(QKeySequence::Print, this);
     m_pPrintShortcut->setContext(Qt::WindowShortcut);
     connect(m_pPrintShortcut, &QShortcut::activated, this, [this] { OnCommand(ID_FILE_PRINT); });
+    // Ctrl+Shift+P: the pages Ctrl+P prints, in a preview first.
+    auto* preview = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), this);
+    preview->setContext(Qt::WindowShortcut);
+    connect(preview, &QShortcut::activated, this, [this] { OnFilePrintPreview(); });
 
     new CMissNavigator(this); // F3 / N: next and previous missed deadline
     new CReportKey(this);     // F2: the per-task report

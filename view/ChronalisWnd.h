@@ -3,7 +3,8 @@
 // paint for it (zoom, drawing origin, clip region, text font) and draws the
 // processor shown. It zooms in and out in steps of 1.25, to the window width
 // and to a rectangle dragged with the mouse; in its other mouse mode a drag
-// pans the drawing under a hand cursor. Ctrl+P prints the chart at actual size.
+// pans the drawing under a hand cursor. Ctrl+P prints the chart at actual size,
+// Ctrl+Shift+P shows those pages in a preview.
 // Keys and Ctrl+wheel zoom and move the view (ChronalisWndKeys.cpp).
 #pragma once
 

@@ -3,19 +3,23 @@
 #include "chart/ScheduleChart.h"
 #include "platform/QtPainterDC.h"
 #include "view/ChronalisWnd.h"
+#include "view/WindowGeometry.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QShortcut>
 
 namespace {
 
-// Each picture: 48 x 24 pixels, drawn in chart units on a small page at 400 %.
+// Each picture: 48 x 30 pixels, drawn in chart units on a small page at 400 %.
 constexpr int kZoom = 4000;
-constexpr int kWidth = 30; // chart units: 48 px at 400 % and 96 dpi is about 31
-constexpr int kHeight = 15;
+constexpr int kWidth = 30;  // chart units: 48 px at 400 % and 96 dpi is about 31
+constexpr int kHeight = 19; // 29 px
+constexpr int kPictureWidth = 48;
+constexpr int kPictureHeight = 30;
 
 enum Entry { Release, Waiting, Running, Preempted, Complete, DeadlineMet, DeadlineMissed, EntryCount };
 
@@ -31,7 +35,10 @@ const char* const kTexts[EntryCount] = {
 
 void DrawEntry(CScheduleChart& chart, int entry)
 {
-    const int y = 3;   // baseline
+    // The release triangle hangs one marker height below the baseline and the
+    // missed deadline's diamond stands above its line: the baseline leaves
+    // room for both inside the picture.
+    const int y = 6;   // baseline
     const int bar = 6; // bar height
     const int s = 2;   // marker half-width
     switch (entry) {
@@ -67,18 +74,22 @@ const char* CHelpWindow::LegendText(int entry)
 
 QImage CHelpWindow::LegendPicture(int entry)
 {
-    QImage image(48, 24, QImage::Format_RGB32);
+    QImage image(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    CQtPainterDC dc(&painter);
-    dc.SetMapMode(MM_LOMETRIC); // y up, as the window draws
-    CScheduleChart chart;
-    chart.m_paint.m_pDC = &dc;
-    chart.m_paint.m_nDrawZoom = kZoom;
-    const int height = kHeight * kZoom / 1000;
-    chart.m_paint.m_ptDrawOrigin = CPoint(0, height);
-    chart.m_paint.m_ClipRegion = CClipRegion(CRect(-1, 1, kWidth * kZoom / 1000 + 1, -height - 1));
-    DrawEntry(chart, entry);
+    {
+        // The context saves the painter's state and gives it back when it
+        // goes: it must go before the painter ends.
+        CQtPainterDC dc(&painter);
+        dc.SetMapMode(MM_LOMETRIC); // y up, as the window draws
+        CScheduleChart chart;
+        chart.m_paint.m_pDC = &dc;
+        chart.m_paint.m_nDrawZoom = kZoom;
+        const int height = kHeight * kZoom / 1000;
+        chart.m_paint.m_ptDrawOrigin = CPoint(0, height);
+        chart.m_paint.m_ClipRegion = CClipRegion(CRect(-1, 1, kWidth * kZoom / 1000 + 1, -height - 1));
+        DrawEntry(chart, entry);
+    }
     painter.end();
     return image;
 }
@@ -108,7 +119,8 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QDialog(parent)
             "Resting on a job: its details<br>"
             "Over the plot: a line follows the mouse, its time written at the time axis<br>"
             "Shift+drag (either mode): measure; the span shows &Delta;t and both times<br>"
-            "<b>Keys</b> (Tab or a click brings the keyboard to the chart)<br>"
+            "<b>Keys</b> (Tab or a click brings the keyboard to the chart; the F keys and Ctrl keys work "
+            "whichever control has it)<br>"
             "Arrows: scroll by a line; Page Up, Page Down: by a page less a line<br>"
             "Home / End: start / end of the time axis; Ctrl+Home / Ctrl+End: top / bottom<br>"
             "+ or =: zoom in; -: zoom out; 0 or Ctrl+0: fit the page width<br>"
@@ -124,14 +136,22 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QDialog(parent)
             "F5: read the task file again (also done when the file changes)<br>"
             "Ctrl+H: the horizon: longest period, longest busy period, hyperperiod or a time<br>"
             "Ctrl+S: save the whole chart; Ctrl+Shift+S: save the view (PNG, SVG or PDF)<br>"
-            "F3 / N: next missed deadline; Shift+F3 / Shift+N: previous<br>"
-            "F2: report of every task, with the analysed worst-case response<br>"
-            "F1: this help; Ctrl+P: print at actual size")),
+            "F3 / N: next missed deadline; Shift+F3 / Shift+N: previous (a job too narrow or too wide "
+            "to see is zoomed to half the width)<br>"
+            "F2: report of every task, with the analysed worst-case response, margins and busy periods<br>"
+            "F1: this help; Ctrl+P: print at actual size; Ctrl+Shift+P: print preview")),
         row++, 0, 1, 2);
+    // Where the user left it last time, once its layout gives its least size.
+    new CWindowGeometry(this, QStringLiteral("help"));
 }
 
 CHelpKey::CHelpKey(ChronalisWnd* wnd) : QObject(wnd), m_pWnd(wnd)
 {
+    // The shortcut serves the whole window, whichever control has the
+    // focus; the filter takes the key when it is sent to the plot window.
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F1), wnd);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, &CHelpKey::Open);
     wnd->installEventFilter(this);
 }
 
@@ -142,9 +162,14 @@ bool CHelpKey::eventFilter(QObject* watched, QEvent* event)
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() != Qt::Key_F1 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
+    Open();
+    return true;
+}
+
+void CHelpKey::Open()
+{
     if (!m_pWindow)
         m_pWindow = new CHelpWindow(m_pWnd);
     m_pWindow->show();
     m_pWindow->raise();
-    return true;
 }

@@ -20,12 +20,14 @@ public:
     static const char* LegendText(int entry);
 };
 
-// Opens (or raises) the help window on F1; a child of the plot window.
+// Opens (or raises) the help window on F1, wherever the keyboard is in the
+// plot window's window; a child of the plot window.
 class CHelpKey : public QObject {
     Q_OBJECT
 public:
     explicit CHelpKey(ChronalisWnd* wnd);
     CHelpWindow* Window() const { return m_pWindow; }
+    void Open();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,6 +8,8 @@
 
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
@@ -19,7 +21,16 @@ CMissNavigator::CMissNavigator(ChronalisWnd* wnd) : QObject(wnd), m_pWnd(wnd)
     // The keys are taken from the window's own key events, ahead of its
     // handler, so they work wherever the window has the keyboard.
     wnd->installEventFilter(this);
+    // F3 and Shift+F3 serve the whole window, whichever control has the
+    // focus; N stays the plot window's own key.
+    for (const int direction : {1, -1}) {
+        const QKeySequence keys(direction > 0 ? QKeyCombination(Qt::Key_F3) : (Qt::SHIFT | Qt::Key_F3));
+        auto* shortcut = new QShortcut(keys, wnd);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, direction] { Go(direction); });
+    }
     m_pFrame = new QFrame(wnd->viewport());
+    m_pFrame->setObjectName(QStringLiteral("missFrame"));
     m_pFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_pFrame->setLineWidth(2);
     m_pFrame->setStyleSheet(QStringLiteral("color: rgb(255, 128, 0);"));
@@ -28,6 +39,15 @@ CMissNavigator::CMissNavigator(ChronalisWnd* wnd) : QObject(wnd), m_pWnd(wnd)
     m_pFrameTimer = new QTimer(this);
     m_pFrameTimer->setSingleShot(true);
     connect(m_pFrameTimer, &QTimer::timeout, m_pFrame, &QWidget::hide);
+    m_pNote = new QLabel(QStringLiteral("No further missed deadline"), wnd->viewport());
+    m_pNote->setObjectName(QStringLiteral("missNote"));
+    m_pNote->setStyleSheet(
+        QStringLiteral("background: rgb(255, 255, 225); color: black; border: 1px solid gray; padding: 3px;"));
+    m_pNote->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pNote->hide();
+    m_pNoteTimer = new QTimer(this);
+    m_pNoteTimer->setSingleShot(true);
+    connect(m_pNoteTimer, &QTimer::timeout, m_pNote, &QWidget::hide);
 }
 
 bool CMissNavigator::eventFilter(QObject* watched, QEvent* event)
@@ -110,22 +130,37 @@ bool CMissNavigator::Go(int direction)
     }
     if (next < 0 || next >= count) {
         MessageBeepExclamation();
+        ShowNote();
         return false;
     }
+    m_pNote->hide();
     m_current = next;
     const Miss& miss = misses[next];
 
     // Zoom kept unless the job from its release to its deadline is wider
-    // than the window: then it fills about half of it.
+    // than the window or too narrow to be seen: then it fills about half of it.
     CScheduleChart& chart = m_pWnd->m_Chart;
     const int p = chart.m_nCurPlot;
     const double span = std::fabs(miss.time - miss.release) / chart.m_DataScale[p].xunit; // chart units
     const int width = m_pWnd->GetLogicalClientRect().Width();
-    if (span * m_pWnd->m_nZoom / 1000.0 > width && span > 0)
+    const double shown = span * m_pWnd->m_nZoom / 1000.0; // logical units
+    const double narrowest = MIN_JOB_PIXELS * 254.0 / CScrollView::ScreenDpiX();
+    if (span > 0 && (shown > width || shown < narrowest))
         m_pWnd->SetZoom(static_cast<int>(width / 2.0 * 1000.0 / span));
     CentreViewOn(*m_pWnd, true, miss.time, miss.row);
     Mark(miss);
     return true;
+}
+
+void CMissNavigator::ShowNote()
+{
+    // Said in words as well as by the sound, which may be off or unheard.
+    const QSize size = m_pWnd->viewport()->size();
+    m_pNote->adjustSize();
+    m_pNote->move((size.width() - m_pNote->width()) / 2, size.height() - m_pNote->height() - 8);
+    m_pNote->show();
+    m_pNote->raise();
+    m_pNoteTimer->start(2500);
 }
 
 void CMissNavigator::Mark(const Miss& miss)

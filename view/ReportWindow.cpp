@@ -6,6 +6,7 @@
 #include "platform/TextCodec.h"
 #include "view/ChronalisWnd.h"
 #include "view/ViewCentre.h"
+#include "view/WindowGeometry.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -195,6 +197,8 @@ CReportWindow::CReportWindow(ChronalisWnd* wnd) : QDialog(wnd), m_pWnd(wnd)
             m_run->cancel.RequestStop();
     });
     connect(m_pPoll, &QTimer::timeout, this, &CReportWindow::PollAnalysis);
+    // Where the user left it last time; the first time ever, as wide as its columns.
+    m_sized = (new CWindowGeometry(this, QStringLiteral("report")))->Restored();
     Refresh();
 }
 
@@ -524,6 +528,11 @@ bool CReportWindow::ShowListedJob(int index)
 
 CReportKey::CReportKey(ChronalisWnd* wnd) : QObject(wnd), m_pWnd(wnd)
 {
+    // The shortcut serves the whole window, whichever control has the
+    // focus; the filter takes the key when it is sent to the plot window.
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F2), wnd);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, &CReportKey::Open);
     wnd->installEventFilter(this);
 }
 

@@ -102,7 +102,8 @@ private:
     bool m_sized = false; // the first fill sizes the window to its columns
 };
 
-// Opens (or raises) the report window on F2; a child of the plot window.
+// Opens (or raises) the report window on F2, wherever the keyboard is in
+// the plot window's window; a child of the plot window.
 class CReportKey : public QObject {
     Q_OBJECT
 public:

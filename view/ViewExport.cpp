@@ -78,24 +78,29 @@ bool SaveViewSvg(ChronalisWnd& wnd, const QString& path, const QSize& size, QStr
         error);
 }
 
-bool SaveViewPdf(ChronalisWnd& wnd, const QString& path, const QSize& size, QString* error)
+bool SaveViewPdf(ChronalisWnd& wnd, const QString& path, const QSize& size, QString* error,
+                 const PdfDocumentInfo& info)
 {
     return SaveThrough(
         path,
         [&](QIODevice& device) {
             // One page the size of the viewport, one PDF unit per screen pixel.
             const int dpi = CScrollView::ScreenDpiX();
-            QPdfWriter writer(&device);
-            const QSizeF pageMM(size.width() * 25.4 / dpi, size.height() * 25.4 / dpi);
-            writer.setPageLayout(QPageLayout(QPageSize(pageMM, QPageSize::Millimeter), QPageLayout::Portrait,
-                                             QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-            writer.setResolution(dpi);
-            writer.setCreator("Chronalis");
-            QPainter painter;
-            if (!painter.begin(&writer))
-                return false;
-            wnd.RenderViewport(painter);
-            return painter.end();
+            return WritePdfWithInfo(
+                device, info,
+                [&](QPdfWriter& writer) {
+                    const QSizeF pageMM(size.width() * 25.4 / dpi, size.height() * 25.4 / dpi);
+                    writer.setPageLayout(QPageLayout(QPageSize(pageMM, QPageSize::Millimeter), QPageLayout::Portrait,
+                                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+                    writer.setResolution(dpi);
+                },
+                [&](QPdfWriter& writer) {
+                    QPainter painter;
+                    if (!painter.begin(&writer))
+                        return false;
+                    wnd.RenderViewport(painter);
+                    return painter.end();
+                });
         },
         error);
 }
@@ -114,7 +119,7 @@ ExportFormat ExportFormatOf(const QString& path)
     return ExportFormat::Unknown;
 }
 
-bool ExportPage(ChronalisWnd& wnd, const QString& path, QString* error)
+bool ExportPage(ChronalisWnd& wnd, const QString& path, QString* error, const PdfDocumentInfo& info)
 {
     const bool scheduled = IsScheduled(wnd);
     bool ok = false;
@@ -122,7 +127,7 @@ bool ExportPage(ChronalisWnd& wnd, const QString& path, QString* error)
     switch (ExportFormatOf(path)) {
     case ExportFormat::Png: ok = ExportChartPng(wnd.m_Chart, path, 96, scheduled, error); break;
     case ExportFormat::Svg: ok = ExportChartSvg(wnd.m_Chart, path, scheduled, error); break;
-    case ExportFormat::Pdf: ok = ExportChartPdf(wnd.m_Chart, path, scheduled, error); break;
+    case ExportFormat::Pdf: ok = ExportChartPdf(wnd.m_Chart, path, scheduled, error, info); break;
     case ExportFormat::Unknown: return false;
     }
     // The export drew the chart at actual size; the window's next paint
@@ -131,7 +136,7 @@ bool ExportPage(ChronalisWnd& wnd, const QString& path, QString* error)
     return ok;
 }
 
-bool ExportView(ChronalisWnd& wnd, const QString& path, QString* error)
+bool ExportView(ChronalisWnd& wnd, const QString& path, QString* error, const PdfDocumentInfo& info)
 {
     const QSize size = wnd.viewport()->size();
     if (size.isEmpty())
@@ -140,7 +145,7 @@ bool ExportView(ChronalisWnd& wnd, const QString& path, QString* error)
     switch (ExportFormatOf(path)) {
     case ExportFormat::Png: ok = SaveViewPng(wnd, path, size, error); break;
     case ExportFormat::Svg: ok = SaveViewSvg(wnd, path, size, error); break;
-    case ExportFormat::Pdf: ok = SaveViewPdf(wnd, path, size, error); break;
+    case ExportFormat::Pdf: ok = SaveViewPdf(wnd, path, size, error, info); break;
     case ExportFormat::Unknown: return false;
     }
     wnd.Invalidate(true);

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -128,6 +129,29 @@ TEST_F(ComputationProgressFixture, CancelLeavesAnEmptyChartAndSaysSo)
     EXPECT_EQ(m_ui.ProgressDialog(), nullptr);
 }
 
+// After Cancel the empty chart says how to get the chart; F5 computes it.
+TEST_F(ComputationProgressFixture, CancelLeavesANoteThatF5ComputesAgain)
+{
+    auto noteText = [] {
+        auto* note = PlotWindow()->viewport()->findChild<QLabel*>(QStringLiteral("emptyNote"));
+        return note && note->isVisible() ? note->text() : QString();
+    };
+    CChronalisDlg dlg(nullptr, Write(ManyTasks()));
+    {
+        User user(QString::fromLatin1(SchedulePassStage(1)));
+        dlg.OnInitDialog();
+        dlg.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(user.cancelled);
+        EXPECT_EQ(noteText(), QStringLiteral("The computation was stopped: press F5 to compute again"));
+    }
+    User user;
+    dlg.OnReloadKey();
+    QApplication::processEvents();
+    EXPECT_EQ(PlotWindow()->m_bScheduled[0], 1);
+    EXPECT_EQ(noteText(), QString());
+}
+
 TEST_F(ComputationProgressFixture, WithoutCancelTheBarFillsAndTheChartIsDrawn)
 {
     User user;
@@ -144,6 +168,54 @@ TEST_F(ComputationProgressFixture, WithoutCancelTheBarFillsAndTheChartIsDrawn)
     EXPECT_TRUE(user.labels.front().startsWith(QString::fromLatin1(SchedulePassStage(0))));
     EXPECT_TRUE(user.boxes.empty());
     EXPECT_EQ(m_ui.ProgressDialog(), nullptr);
+}
+
+namespace {
+
+int BluePixelsOf(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == qRgb(0, 0, 255);
+    return count;
+}
+
+} // namespace
+
+// While F5's computation shows its progress, the chart area keeps the last
+// picture; the new one takes its place once it is complete.
+TEST_F(ComputationProgressFixture, ReloadKeepsTheLastPictureUntilTheNewOneIsComplete)
+{
+    CChronalisDlg dlg(nullptr, Write(ManyTasks()));
+    {
+        User user;
+        ASSERT_TRUE(dlg.OnInitDialog());
+    }
+    dlg.show();
+    QApplication::processEvents();
+    QWidget* area = dlg.GetDlgItem(IDC_CHART);
+    const int before = BluePixelsOf(area->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    ASSERT_GT(before, 0);
+
+    std::vector<int> duringProgress;
+    QTimer look;
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (m_ui.ProgressDialog() && m_ui.ProgressDialog()->isVisible())
+            duringProgress.push_back(BluePixelsOf(area->grab().toImage().convertToFormat(QImage::Format_RGB32)));
+    });
+    look.start();
+    User user;
+    dlg.OnReloadKey();
+    look.stop();
+    ASSERT_FALSE(duringProgress.empty()) << "the progress dialog came up";
+    for (const int blue : duringProgress)
+        EXPECT_EQ(blue, before) << "the chart area showed another picture under the progress";
+    QApplication::processEvents();
+    EXPECT_EQ(PlotWindow()->m_bScheduled[0], 1);
+    EXPECT_EQ(BluePixelsOf(area->grab().toImage().convertToFormat(QImage::Format_RGB32)), before);
+    EXPECT_EQ(area->findChildren<ChronalisWnd*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
 }
 
 // The boxes of the passes come up over the progress dialog, in the order and

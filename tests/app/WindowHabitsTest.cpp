@@ -539,7 +539,7 @@ TEST_F(WindowHabits, MissingFileKeepsItsMessageAndShowsTheNote)
     EXPECT_NE(ui.messages[0].text.find("none.txt"), std::string::npos);
     auto* note = PlotWindow()->viewport()->findChild<QLabel*>(QStringLiteral("emptyNote"));
     ASSERT_NE(note, nullptr);
-    EXPECT_TRUE(note->text().endsWith(QStringLiteral("none.txt")));
+    EXPECT_EQ(note->text(), QString::fromStdString(missing) + QStringLiteral(" could not be read"));
 }
 
 } // namespace

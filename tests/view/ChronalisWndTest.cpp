@@ -541,10 +541,16 @@ TEST(ChronalisWnd, ScreenPictureIsTheChartPaintedThroughThePainter)
 TEST(ChronalisWnd, CtrlPIsThePrintCommand)
 {
     auto wnd = MakeWindow(400, 300, true);
+    // The function keys have window-wide shortcuts of their own.
     const QList<QShortcut*> shortcuts = wnd->findChildren<QShortcut*>();
-    ASSERT_EQ(shortcuts.size(), 1);
-    EXPECT_EQ(shortcuts[0]->key(), QKeySequence(Qt::CTRL | Qt::Key_P));
-    EXPECT_EQ(shortcuts[0]->context(), Qt::WindowShortcut);
+    const auto print = std::find_if(shortcuts.begin(), shortcuts.end(), [](const QShortcut* s) {
+        return s->key() == QKeySequence(Qt::CTRL | Qt::Key_P);
+    });
+    ASSERT_NE(print, shortcuts.end());
+    EXPECT_EQ(std::count_if(shortcuts.begin(), shortcuts.end(),
+                            [](const QShortcut* s) { return s->key() == QKeySequence(Qt::CTRL | Qt::Key_P); }),
+              1);
+    EXPECT_EQ((*print)->context(), Qt::WindowShortcut);
 }
 
 // The arrow keys work as the scroll bars' line codes; Page Up and Page Down

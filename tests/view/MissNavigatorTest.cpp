@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QFrame>
+#include <QLabel>
 
 namespace {
 
@@ -138,7 +139,7 @@ TEST(MissNavigator, F3GoesToTheNextMissAndSoundsWhenThereIsNoneFurther)
     EXPECT_EQ(navigator->Current(), 0);
     EXPECT_NEAR(CentreTime(*wnd), 12, 0.05);
     EXPECT_EQ(wnd->m_nZoom, 1500); // the job 0 to 12 fits in the window: zoom kept
-    EXPECT_TRUE(wnd->viewport()->findChild<QFrame*>()->isVisible());
+    EXPECT_TRUE(wnd->viewport()->findChild<QFrame*>(QStringLiteral("missFrame"))->isVisible());
     const int sounds = ui.warningSounds;
     PressKey(*wnd, Qt::Key_F3);
     EXPECT_EQ(ui.warningSounds, sounds + 1);
@@ -191,11 +192,92 @@ TEST(MissNavigator, TheFrameMarksTheDeadlineWhereTheViewCannotCentreIt)
     QPoint expected;
     ASSERT_TRUE(ViewPixelOf(*wnd, 12, 3, expected));
     EXPECT_NE(expected, QPoint(wnd->viewport()->width() / 2, wnd->viewport()->height() / 2));
-    const QFrame* frame = wnd->viewport()->findChild<QFrame*>();
+    const QFrame* frame = wnd->viewport()->findChild<QFrame*>(QStringLiteral("missFrame"));
     ASSERT_TRUE(frame->isVisible());
     EXPECT_LE((frame->geometry().center() - expected).manhattanLength(), 2);
     // The pixel there shows Telemetry's bar at 12: preempted, yellow.
     const_cast<QFrame*>(frame)->hide();
     QApplication::processEvents();
     EXPECT_EQ(wnd->viewport()->grab().toImage().pixel(expected), qRgb(255, 255, 0));
+}
+
+namespace {
+
+// The zoom F3 leaves for the example's miss (Telemetry, released at 0,
+// misses 12) from a starting zoom, and whether the job then fills about half
+// of the window.
+struct MissZoomCase {
+    const char* name;
+    int startZoom;
+    bool zoomKept;
+};
+
+class MissNavigatorZoom : public ::testing::TestWithParam<MissZoomCase> {};
+
+// The job's width on screen, in pixels.
+double MissJobPixels(ChronalisWnd& wnd, const CMissNavigator::Miss& miss)
+{
+    const double span = (miss.time - miss.release) / wnd.m_Chart.m_DataScale[0].xunit;
+    return span * wnd.m_nZoom / 1000.0 * CScrollView::ScreenDpiX() / 254.0;
+}
+
+} // namespace
+
+TEST_P(MissNavigatorZoom, ATinyOrHugeJobFillsAboutHalfTheWindow)
+{
+    const MissZoomCase& c = GetParam();
+    auto wnd = MakeWindow(800, 500, true);
+    RecordingUi ui;
+    wnd->SetZoom(c.startZoom);
+    ASSERT_TRUE(CentreViewOn(*wnd, true, 1, 0));
+    auto* navigator = wnd->findChild<CMissNavigator*>();
+    PressKey(*wnd, Qt::Key_F3);
+    ASSERT_EQ(navigator->Current(), 0);
+    const CMissNavigator::Miss miss = navigator->Misses()[0];
+    if (c.zoomKept) {
+        EXPECT_EQ(wnd->m_nZoom, c.startZoom);
+        EXPECT_GE(MissJobPixels(*wnd, miss), CMissNavigator::MIN_JOB_PIXELS);
+    } else {
+        EXPECT_NE(wnd->m_nZoom, c.startZoom);
+        EXPECT_NEAR(MissJobPixels(*wnd, miss), wnd->viewport()->width() / 2.0, wnd->viewport()->width() / 10.0);
+    }
+    EXPECT_NEAR(CentreTime(*wnd), 12, 0.05);
+}
+
+const MissZoomCase kMissZoomCases[] = {
+    {"TinyJob", 50, false},     // 12 time units are about 20 pixels
+    {"FittingJob", 1500, true}, // wide enough and inside the window
+    {"HugeJob", 20000, false},  // far wider than the window
+};
+
+INSTANTIATE_TEST_SUITE_P(Zooms, MissNavigatorZoom, ::testing::ValuesIn(kMissZoomCases),
+                         [](const ::testing::TestParamInfo<MissZoomCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The sound has a note beside it: none further, said in words for a moment;
+// going to a miss again takes it away.
+TEST(MissNavigator, NoFurtherMissShowsANote)
+{
+    auto wnd = WindowWithTwoMisses();
+    RecordingUi ui;
+    auto* navigator = wnd->findChild<CMissNavigator*>();
+    ASSERT_NE(navigator->Note(), nullptr);
+    ASSERT_EQ(navigator->Misses().size(), 2u);
+    EXPECT_FALSE(navigator->Note()->isVisible());
+    wnd->SetZoom(5000);
+    ASSERT_TRUE(CentreViewOn(*wnd, true, 0.5, -1));
+    PressKey(*wnd, Qt::Key_F3);
+    ASSERT_EQ(navigator->Current(), 0);
+    PressKey(*wnd, Qt::Key_F3);
+    ASSERT_EQ(navigator->Current(), 1);
+    EXPECT_FALSE(navigator->Note()->isVisible());
+    PressKey(*wnd, Qt::Key_F3);
+    EXPECT_EQ(ui.warningSounds, 1);
+    EXPECT_TRUE(navigator->Note()->isVisible());
+    EXPECT_EQ(navigator->Note()->text(), QStringLiteral("No further missed deadline"));
+    EXPECT_TRUE(wnd->viewport()->rect().contains(navigator->Note()->geometry()));
+    PressKey(*wnd, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(navigator->Current(), 0);
+    EXPECT_FALSE(navigator->Note()->isVisible());
 }

@@ -87,9 +87,10 @@ TEST(Printing, PdfPageIsA4LandscapeWithTheChartAtActualSize)
     EXPECT_NEAR(page.height(), 2100, 2);
 
     // Long vertical lines across the middle of the plot area: the chart's
-    // outline at 0 and 2960 units from the page's left edge, the start of the
-    // time axis at 370 (the left margin, an eighth of 2960) and the plot's
-    // right edge at 2405 (the right margin with the legend, 1.5 x 370).
+    // outline at 0 and 2960 units from the page's left edge and the plot's
+    // right edge at 2405 (the right margin with the legend, 1.5 x 370). The
+    // time axis starts at 370 (the left margin, an eighth of 2960), where
+    // the plot's edge is dotted and Control's first bar begins.
     const std::vector<int> columns = DarkColumns(page, 900, 1100, 180);
     ASSERT_GE(columns.size(), 2u);
     auto near = [&](int x) {
@@ -99,7 +100,10 @@ TEST(Printing, PdfPageIsA4LandscapeWithTheChartAtActualSize)
         return false;
     };
     EXPECT_TRUE(near(0)) << "left edge of the chart";
-    EXPECT_TRUE(near(370)) << "left plot edge";
+    int barStart = 10;
+    while (barStart < page.width() && qGray(page.pixel(barStart, 1000)) > 250)
+        ++barStart;
+    EXPECT_NEAR(barStart, 370, 3) << "left plot edge";
     EXPECT_TRUE(near(2405)) << "right plot edge";
     EXPECT_TRUE(near(2960)) << "right edge of the chart";
     // Nothing is drawn beyond the chart's 296 mm.

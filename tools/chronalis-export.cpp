@@ -8,8 +8,8 @@
 #include "model/SchedulingPolicy.h"
 #include "model/TaskFile.h"
 #include "platform/PlatformUi.h"
-#include "platform/Utf8.h"
 #include "platform/TextCodec.h"
+#include "platform/Utf8.h"
 #include "res/VersionText.h"
 #include "util/LineWriter.h"
 

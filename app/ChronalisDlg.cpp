@@ -501,10 +501,29 @@ void CChronalisDlg::WatchTaskFile()
 
 void CChronalisDlg::keyPressEvent(QKeyEvent* event)
 {
+    // A key the plot window passed on while it is forwarded to it: not ours.
+    if (m_bForwardingKey) {
+        event->ignore();
+        return;
+    }
     ChronalisWnd* wnd = PlotWindow();
     if (wnd && !wnd->IsTracking() && wnd->OnViewKey(event->key(), event->modifiers())) {
         event->accept();
         return;
+    }
+    // A key a button passed on reaches the plot window's own key tools too
+    // (pinned labels, find, hidden rows, fixed markers), as it would with
+    // the keyboard on the chart.
+    if (wnd && !wnd->IsTracking() && QApplication::focusWidget() != wnd) {
+        QKeyEvent forwarded(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
+                            event->count());
+        m_bForwardingKey = true;
+        QApplication::sendEvent(wnd, &forwarded);
+        m_bForwardingKey = false;
+        if (forwarded.isAccepted()) {
+            event->accept();
+            return;
+        }
     }
     QDialog::keyPressEvent(event);
 }

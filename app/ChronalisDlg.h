@@ -163,6 +163,7 @@ private:
     QTime m_reloadedAt; // null until the first reload
     bool m_bReloading = false;
     bool m_bReloadPending = false; // a change came in during a reload
+    bool m_bForwardingKey = false; // keyPressEvent hands a key to the plot window
     CTaskFileWatcher* m_pWatcher = nullptr;
     QPushButton* m_pClose = nullptr;
     QPushButton* m_pZoomFit = nullptr;

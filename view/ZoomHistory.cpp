@@ -4,12 +4,22 @@
 #include "view/ChronalisWnd.h"
 
 #include <QEvent>
+#include <QShortcut>
 
 #include <cmath>
 
 CZoomHistory::CZoomHistory(ChronalisWnd* wnd) : QObject(wnd), m_pWnd(wnd)
 {
     wnd->viewport()->installEventFilter(this);
+    // A focused button takes the arrow keys, Alt held or not, to move the
+    // focus: the steps serve the whole window as shortcuts.
+    const auto addStep = [this, wnd](Qt::Key key, bool (CZoomHistory::*step)()) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | key), wnd);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step] { (this->*step)(); });
+    };
+    addStep(Qt::Key_Left, &CZoomHistory::Back);
+    addStep(Qt::Key_Right, &CZoomHistory::Forward);
 }
 
 bool CZoomHistory::OnKey(int key, Qt::KeyboardModifiers modifiers)

@@ -10,6 +10,7 @@
 #include "view/HelpWindow.h"
 #include "view/MissNavigator.h"
 #include "view/ReportWindow.h"
+#include "view/RowTools.h"
 
 #include <QApplication>
 #include <QFile>
@@ -105,6 +106,41 @@ TEST_P(FunctionKeys, F1F2F3AndF5WorkWhereverTheFocusIs)
     Press(Qt::Key_F5);
     EXPECT_TRUE(m_dlg->windowTitle().contains(QLatin1String("reloaded at")));
     EXPECT_EQ(m_dlg->result(), 0); // no key closed the dialog
+}
+
+// The chart's own letter keys and the view history's Alt+arrows too.
+TEST_P(FunctionKeys, TheChartsKeysWorkWhereverTheFocusIs)
+{
+    ChronalisWnd* wnd = PlotWindow();
+    ASSERT_NE(wnd, nullptr);
+    CRowTools* rows = wnd->findChild<CRowTools*>();
+    ASSERT_NE(rows, nullptr);
+    const bool pinned = rows->PinnedLabels();
+    Press(Qt::Key_L);
+    EXPECT_NE(rows->PinnedLabels(), pinned);
+    Press(Qt::Key_L);
+    EXPECT_EQ(rows->PinnedLabels(), pinned);
+    Press(Qt::Key_K);
+    EXPECT_TRUE(rows->FixedMarkers());
+    Press(Qt::Key_K);
+    EXPECT_FALSE(rows->FixedMarkers());
+
+    const int first = wnd->m_nZoom;
+    wnd->SetZoom(first * 4);
+    wnd->viewport()->repaint(); // the history keeps the views painted
+    ASSERT_TRUE(BackToTheDialog());
+    Press(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(wnd->m_nZoom, first);
+    wnd->viewport()->repaint();
+    ASSERT_TRUE(BackToTheDialog());
+    Press(Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(wnd->m_nZoom, first * 4);
+
+    ASSERT_TRUE(BackToTheDialog());
+    Press(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(reinterpret_cast<QWidget*>(rows->FindBar())->isVisible());
+    EXPECT_EQ(m_dlg->result(), 0);
+    EXPECT_TRUE(m_dlg->isVisible());
 }
 
 const FocusCase kFocusCases[] = {

@@ -292,64 +292,15 @@ void CScheduleChart::DrawMarker(int x, int y, int shape, int size, COLORREF colo
     }
 
     const int s = m_bPrinting ? size * m_nPrintScale : size;
-    const double r2 = std::sqrt(2.0);
-    const double r3 = std::sqrt(3.0);
-    // Equilateral triangles of side 2s: offsets of the base and the tip from
-    // the point, and the shift that puts the tip (or base) on it.
-    const int c = static_cast<int>(r3 * (2 * s) / 3.0);
-    const double third = r3 * s / 3.0;
-    const double twoThirds = r3 * (2 * s) / 3.0;
-
     switch (shape) {
-    case PLUS:
-        DrawLine(x - s, y, x + s, y, CLR_CURRENT);
-        DrawLine(x, y - s, x, y + s, CLR_CURRENT);
-        break;
-    case CROSS: {
-        const double a = r2 * s / 2;
-        DrawLine(static_cast<int>(x + a), static_cast<int>(y - a), static_cast<int>(x - a), static_cast<int>(y + a),
-                 CLR_CURRENT);
-        DrawLine(static_cast<int>(x - a), static_cast<int>(y - a), static_cast<int>(x + a), static_cast<int>(y + a),
-                 CLR_CURRENT);
-        break;
-    }
-    case STAR: {
-        const double h = r3 * s / 2;
-        const int w = s / 2;
-        DrawLine(x - s, y, x + s, y, CLR_CURRENT);
-        DrawLine(x - w, static_cast<int>(y + h), x + w, static_cast<int>(y - h), CLR_CURRENT);
-        DrawLine(x - w, static_cast<int>(y - h), x + w, static_cast<int>(y + h), CLR_CURRENT);
-        break;
-    }
-    case TRIANGLE_UP: {
-        const int baseY = static_cast<int>(y - third) - c;
-        const CPoint p0(x - s, baseY), p1(x + s, baseY), p2(x, static_cast<int>(y + twoThirds) - c);
-        DrawLine(p0.x, p0.y, p1.x, p1.y, CLR_CURRENT);
-        DrawLine(p1.x, p1.y, p2.x, p2.y, CLR_CURRENT);
-        DrawLine(p2.x, p2.y, p0.x, p0.y, CLR_CURRENT);
-        break;
-    }
-    case DIAMOND: {
-        const CPoint corners[4] = {{x - s, y}, {x, y + s}, {x + s, y}, {x, y - s}};
-        dc.MoveTo(ToDeviceX(corners[0].x), ToDeviceY(corners[0].y));
-        for (int k = 1; k <= 4; ++k)
-            dc.LineTo(ToDeviceX(corners[k % 4].x), ToDeviceY(corners[k % 4].y));
-        break;
-    }
+    case PLUS: DrawPlusMarker(x, y, s); break;
+    case CROSS: DrawCrossMarker(x, y, s); break;
+    case STAR: DrawStarMarker(x, y, s); break;
+    case TRIANGLE_UP: DrawTriangleOutline(x, y, s, true); break;
+    case DIAMOND: DrawDiamondOutline(x, y, s); break;
     case SQUARE: DrawRect(CRect(x - s, y - s, x + s, y + s), CLR_CURRENT); break;
-    case FILLED_TRIANGLE_UNDER: {
-        const int c1 = static_cast<int>(third);
-        const int baseY = static_cast<int>(y + third) - c1;
-        const CPoint corners[3] = {{x - s, baseY}, {x + s, baseY}, {x, static_cast<int>(y - twoThirds) - c1}};
-        DrawDevicePolygon(corners, 3);
-        break;
-    }
-    case FILLED_TRIANGLE_DOWN: {
-        const int baseY = static_cast<int>(y + third) + c;
-        const CPoint corners[3] = {{x - s, baseY}, {x + s, baseY}, {x, static_cast<int>(y - twoThirds) + c}};
-        DrawDevicePolygon(corners, 3);
-        break;
-    }
+    case FILLED_TRIANGLE_UNDER:
+    case FILLED_TRIANGLE_DOWN: DrawFilledTriangle(x, y, s, shape == FILLED_TRIANGLE_DOWN); break;
     case FILLED_DIAMOND: {
         const CPoint corners[4] = {{x - s, y}, {x, y + s}, {x + s, y}, {x, y - s}};
         DrawDevicePolygon(corners, 4);
@@ -358,15 +309,82 @@ void CScheduleChart::DrawMarker(int x, int y, int shape, int size, COLORREF colo
     case FILLED_SQUARE:
         FillArea(x - s, y - s, x + s, y + s, CLR_CURRENT); // with the brush selected above
         break;
-    case TRIANGLE_DOWN: {
-        const int baseY = static_cast<int>(y + third) + c;
-        const CPoint p0(x - s, baseY), p1(x + s, baseY), p2(x, static_cast<int>(y - twoThirds) + c);
-        DrawLine(p0.x, p0.y, p1.x, p1.y, CLR_CURRENT);
-        DrawLine(p1.x, p1.y, p2.x, p2.y, CLR_CURRENT);
-        DrawLine(p2.x, p2.y, p0.x, p0.y, CLR_CURRENT);
-        break;
-    }
+    case TRIANGLE_DOWN: DrawTriangleOutline(x, y, s, false); break;
     default: // 3, 7 and unknown codes: nothing
         break;
     }
+}
+
+namespace {
+
+// Equilateral triangles of side 2s: the offsets of the base and the tip
+// from the point, and the shift that puts the tip (or the base) on it.
+struct TriangleOffsets {
+    explicit TriangleOffsets(int s)
+        : shift(static_cast<int>(std::sqrt(3.0) * (2 * s) / 3.0)), third(std::sqrt(3.0) * s / 3.0),
+          twoThirds(std::sqrt(3.0) * (2 * s) / 3.0)
+    {}
+    int shift;
+    double third;
+    double twoThirds;
+};
+
+} // namespace
+
+void CScheduleChart::DrawPlusMarker(int x, int y, int s)
+{
+    DrawLine(x - s, y, x + s, y, CLR_CURRENT);
+    DrawLine(x, y - s, x, y + s, CLR_CURRENT);
+}
+
+void CScheduleChart::DrawCrossMarker(int x, int y, int s)
+{
+    const double a = std::sqrt(2.0) * s / 2;
+    DrawLine(static_cast<int>(x + a), static_cast<int>(y - a), static_cast<int>(x - a), static_cast<int>(y + a),
+             CLR_CURRENT);
+    DrawLine(static_cast<int>(x - a), static_cast<int>(y - a), static_cast<int>(x + a), static_cast<int>(y + a),
+             CLR_CURRENT);
+}
+
+void CScheduleChart::DrawStarMarker(int x, int y, int s)
+{
+    const double h = std::sqrt(3.0) * s / 2;
+    const int w = s / 2;
+    DrawLine(x - s, y, x + s, y, CLR_CURRENT);
+    DrawLine(x - w, static_cast<int>(y + h), x + w, static_cast<int>(y - h), CLR_CURRENT);
+    DrawLine(x - w, static_cast<int>(y - h), x + w, static_cast<int>(y + h), CLR_CURRENT);
+}
+
+// Tip up: the base below the point, the triangle shifted down by its height
+// share; tip down: the base above, shifted up.
+void CScheduleChart::DrawTriangleOutline(int x, int y, int s, bool tipUp)
+{
+    const TriangleOffsets t(s);
+    const int baseY = tipUp ? static_cast<int>(y - t.third) - t.shift : static_cast<int>(y + t.third) + t.shift;
+    const int tipY =
+        tipUp ? static_cast<int>(y + t.twoThirds) - t.shift : static_cast<int>(y - t.twoThirds) + t.shift;
+    const CPoint p0(x - s, baseY), p1(x + s, baseY), p2(x, tipY);
+    DrawLine(p0.x, p0.y, p1.x, p1.y, CLR_CURRENT);
+    DrawLine(p1.x, p1.y, p2.x, p2.y, CLR_CURRENT);
+    DrawLine(p2.x, p2.y, p0.x, p0.y, CLR_CURRENT);
+}
+
+void CScheduleChart::DrawDiamondOutline(int x, int y, int s)
+{
+    CDC& dc = *m_paint.m_pDC;
+    const CPoint corners[4] = {{x - s, y}, {x, y + s}, {x + s, y}, {x, y - s}};
+    dc.MoveTo(ToDeviceX(corners[0].x), ToDeviceY(corners[0].y));
+    for (int k = 1; k <= 4; ++k)
+        dc.LineTo(ToDeviceX(corners[k % 4].x), ToDeviceY(corners[k % 4].y));
+}
+
+// Under: the tip below the point, shifted by a third of the height; down:
+// the tip below, the whole triangle shifted up by its height share.
+void CScheduleChart::DrawFilledTriangle(int x, int y, int s, bool down)
+{
+    const TriangleOffsets t(s);
+    const int shift = down ? -t.shift : static_cast<int>(t.third);
+    const int baseY = static_cast<int>(y + t.third) - shift;
+    const CPoint corners[3] = {{x - s, baseY}, {x + s, baseY}, {x, static_cast<int>(y - t.twoThirds) - shift}};
+    DrawDevicePolygon(corners, 3);
 }

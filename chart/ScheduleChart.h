@@ -255,4 +255,12 @@ private:
     void DrawDeviceLine(CPoint p1, CPoint p2);
     // Polygon of chart-unit corners, converted one by one, not clipped.
     void DrawDevicePolygon(const CPoint* corners, int count);
+    // DrawMarker's shapes, one each, at (x, y) with half-width s in chart
+    // units, in the pen and brush selected.
+    void DrawPlusMarker(int x, int y, int s);
+    void DrawCrossMarker(int x, int y, int s);
+    void DrawStarMarker(int x, int y, int s);
+    void DrawTriangleOutline(int x, int y, int s, bool tipUp);
+    void DrawDiamondOutline(int x, int y, int s);
+    void DrawFilledTriangle(int x, int y, int s, bool down);
 };

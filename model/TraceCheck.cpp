@@ -178,8 +178,9 @@ TraceCheck CheckTrace(const ScheduleReport& report, const std::vector<const CTas
             others += (otherCount > 1 ? ", " : "") + t.name;
     }
     if (otherCount > 0)
-        check.notes.push_back(std::to_string(otherCount) + (otherCount == 1 ? " thread" : " threads")
-                              + " of the trace take no task's part: " + others + (otherCount > 10 ? ", ..." : ""));
+        check.notes.push_back(std::to_string(otherCount)
+                              + (otherCount == 1 ? " thread of the trace takes" : " threads of the trace take")
+                              + " no task's part: " + others + (otherCount > 10 ? ", ..." : ""));
     for (const auto& [task, thread] : map)
         if (!taskNames.count(task))
             check.notes.push_back("--map names no task " + task);

@@ -226,7 +226,7 @@ TEST(TraceCheck, TraceCmdSampleAgainstTheExampleWithAMap)
     EXPECT_EQ(check.notes,
               (std::vector<std::string>{
                   "Logger: the trace has no thread Logger", "Telemetry: the trace has no thread Telemetry",
-                  "1 thread of the trace take no task's part: kworker/0:1", "--map names no task Pump"}));
+                  "1 thread of the trace takes no task's part: kworker/0:1", "--map names no task Pump"}));
 }
 
 TEST(TraceCheck, WithoutCompletionsAJobEndsWithItsLastStretch)

@@ -1,6 +1,7 @@
 #include "view/TraceView.h"
 
 #include "model/ScheduleReport.h"
+#include "model/TimeText.h"
 #include "platform/PlatformUi.h"
 #include "view/ChartOverlay.h"
 #include "view/ChronalisWnd.h"
@@ -159,6 +160,31 @@ void CTraceView::Paint(QPainter& painter, const ChartPixels& pixels, const QRect
                 painter.drawLine(QPointF(x, top + LANE_HEIGHT), QPointF(x, top + LANE_HEIGHT + 2));
         }
     }
+}
+
+std::string CTraceView::MeasuredJobText(int row, int job) const
+{
+    if (!m_hasTrace || job < 0)
+        return std::string();
+    for (const TraceJob& j : m_check.jobs) {
+        if (j.rank != row || j.job != job)
+            continue;
+        const TraceTaskCheck& task = m_check.tasks[static_cast<size_t>(row)];
+        std::string text = "measured: release " + TimeText(j.release) + " (jitter "
+            + TimeDifferenceText(j.release, j.nominalRelease) + "), execution " + TimeText(j.execution) + " of "
+            + TimeText(task.computation);
+        if (j.completed) {
+            text += ", response " + TimeText(j.response);
+            if (task.analysis.outcome == RtaOutcome::Bounded)
+                text += " (wcrt " + TimeText(task.analysis.wcrt) + ")";
+        } else {
+            text += ", no completion in the trace";
+        }
+        if (j.violations)
+            text += "\nbreaks the model: " + TraceViolationText(j.violations);
+        return text;
+    }
+    return std::string();
 }
 
 bool CTraceView::CentreOn(const TraceJob& job)

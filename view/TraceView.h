@@ -37,6 +37,10 @@ public:
     void SetLaneShown(bool shown);
     const TraceCheck& Check() const { return m_check; }
 
+    // What the trace measured of the chart's job `job` of row `row`, as
+    // lines for the job's tooltip; empty when the trace has no such job.
+    std::string MeasuredJobText(int row, int job) const;
+
     // The lane, drawn by the window's overlay.
     void Paint(QPainter& painter, const ChartPixels& pixels, const QRect& area) const;
 

@@ -200,3 +200,17 @@ TEST_F(TraceWindow, ATraceThatCannotBeReadIsToldAndTheOldOneKept)
     EXPECT_EQ(CurrentTraceSession()->path, m_path);
     std::remove(bad.c_str());
 }
+
+TEST_F(TraceWindow, AJobsTooltipLinesTellWhatWasMeasured)
+{
+    auto wnd = WindowWithTrace();
+    EXPECT_EQ(wnd->m_pTraceView->MeasuredJobText(0, 0),
+              "measured: release 0 (jitter 0), execution 1.1 of 1, response 1.1 (wcrt 1)\n"
+              "breaks the model: execution;response");
+    EXPECT_EQ(wnd->m_pTraceView->MeasuredJobText(1, 1),
+              "measured: release 8 (jitter 0), execution 2 of 2, response 2 (wcrt 3)");
+    EXPECT_EQ(wnd->m_pTraceView->MeasuredJobText(1, 7), "");
+    CloseTraceSession();
+    wnd->m_pTraceView->Refresh();
+    EXPECT_EQ(wnd->m_pTraceView->MeasuredJobText(0, 0), "");
+}

@@ -9,9 +9,12 @@
 #include "view/TraceViolationsWindow.h"
 #include "view/ViewCentre.h"
 
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +46,9 @@ std::vector<const CTaskChannel*> ShownChannels(ChronalisWnd& wnd, bool& schedule
 CTraceView::CTraceView(ChronalisWnd* wnd) : QObject(wnd), m_pWnd(wnd)
 {
     wnd->installEventFilter(this);
+    // A trace file dropped on the chart opens as with Ctrl+T.
+    wnd->viewport()->setAcceptDrops(true);
+    wnd->viewport()->installEventFilter(this);
     Refresh();
 }
 
@@ -223,7 +229,22 @@ void CTraceView::ShowViolations()
 
 bool CTraceView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_pWnd || event->type() != QEvent::KeyPress)
+    // The type first: the viewport's last events come while the window is
+    // being destroyed, when it can no longer be asked for its viewport.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::DragEnter || type == QEvent::Drop) {
+        if (watched != m_pWnd->viewport())
+            return false;
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QList<QUrl> urls = drop->mimeData() ? drop->mimeData()->urls() : QList<QUrl>();
+        if (urls.size() != 1 || !urls[0].isLocalFile())
+            return false;
+        drop->acceptProposedAction();
+        if (type == QEvent::Drop)
+            Open(urls[0].toLocalFile().toLocal8Bit().toStdString());
+        return true;
+    }
+    if (watched != m_pWnd || type != QEvent::KeyPress)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;

@@ -1,5 +1,5 @@
 // The measured trace in the plot window. Ctrl+T opens a trace (a file
-// dialog); then each task's row shows a thin measured lane under its
+// dialog), as does a trace file dropped on the chart; then each task's row shows a thin measured lane under its
 // baseline: the measured execution stretches (red where the job breaks the
 // model), releases as ticks and completions as short bars. T hides and shows
 // the lane, V opens the window of the jobs that break the model, F4 /

@@ -16,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QMimeData>
 #include <QPainter>
 #include <QTableWidget>
+#include <QUrl>
 
 #include <cstdio>
 #include <fstream>
@@ -213,4 +215,22 @@ TEST_F(TraceWindow, AJobsTooltipLinesTellWhatWasMeasured)
     CloseTraceSession();
     wnd->m_pTraceView->Refresh();
     EXPECT_EQ(wnd->m_pTraceView->MeasuredJobText(0, 0), "");
+}
+
+TEST_F(TraceWindow, ATraceDroppedOnTheChartOpens)
+{
+    auto wnd = MakeWindow(800, 500, true);
+    ASSERT_FALSE(wnd->m_pTraceView->HasTrace());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(m_path))});
+    const QPoint at(100, 100);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(wnd->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(wnd->viewport(), &drop);
+    EXPECT_TRUE(wnd->m_pTraceView->HasTrace());
+    EXPECT_EQ(wnd->m_pTraceView->Check().violations, 2);
+    ASSERT_NE(CurrentTraceSession(), nullptr);
+    EXPECT_EQ(CurrentTraceSession()->path, m_path);
 }

@@ -107,6 +107,13 @@ std::string ThreadKey(const json& event)
         + (tid == event.end() ? std::string("-") : tid->dump());
 }
 
+// A field that is a string, or "" for one missing or of another type.
+std::string StringField(const json& event, const char* key)
+{
+    const auto found = event.find(key);
+    return found != event.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
 std::string TidText(const json& event)
 {
     const auto tid = event.find("tid");
@@ -150,9 +157,9 @@ void ReadChromeTrace(const std::string& text, TraceReading& reading)
     // The names first: metadata may stand anywhere in the array.
     std::map<std::string, std::string> names;
     for (const json& e : events) {
-        if (e.is_object() && e.value("ph", "") == "M" && e.value("name", "") == "thread_name" && e.contains("args")
-            && e["args"].is_object() && e["args"].contains("name") && e["args"]["name"].is_string())
-            names[ThreadKey(e)] = e["args"]["name"].get<std::string>();
+        if (e.is_object() && StringField(e, "ph") == "M" && StringField(e, "name") == "thread_name"
+            && e.contains("args") && e["args"].is_object() && !StringField(e["args"], "name").empty())
+            names[ThreadKey(e)] = StringField(e["args"], "name");
     }
     auto threadOf = [&](const json& e) -> TraceThread& {
         const auto named = names.find(ThreadKey(e));
@@ -199,7 +206,7 @@ void ReadChromeTrace(const std::string& text, TraceReading& reading)
                 threadOf(e).stretches.push_back({stack.back().first, ts});
             stack.pop_back();
         } else if (ph == "i" || ph == "I" || ph == "R") {
-            const std::string name = e.contains("name") && e["name"].is_string() ? e["name"].get<std::string>() : "";
+            const std::string name = StringField(e, "name");
             TraceThread& thread = threadOf(e);
             if (name == "release")
                 thread.releases.push_back(ts);

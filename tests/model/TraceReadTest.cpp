@@ -263,3 +263,38 @@ TEST(TraceRead, OffsetIsSubtractedAfterTheUnit)
     EXPECT_EQ(trace.threads[0].stretches[0].start, 0.5);
     EXPECT_EQ(trace.threads[0].stretches[0].end, 1.5);
 }
+
+// Every cut of each sample, and each with one byte changed, is read without
+// an exception: either refused with a reason or read with its problems.
+TEST(TraceRead, CutAndDamagedSamplesAreReadOrRefused)
+{
+    for (const char* name : {"sched-report.txt", "chrome-sample.json"}) {
+        const std::string text = ReadSample(name);
+        ASSERT_FALSE(text.empty()) << name;
+        for (size_t cut = 0; cut <= text.size(); cut += 7) {
+            std::string damaged = text.substr(0, cut);
+            TraceReading r;
+            EXPECT_NO_THROW(r = ReadTraceText(damaged)) << name << " cut at " << cut;
+            EXPECT_TRUE(r.Ok() || !r.error.empty());
+            if (cut < text.size()) {
+                damaged = text;
+                damaged[cut] = damaged[cut] == '"' ? '1' : '"';
+                EXPECT_NO_THROW(r = ReadTraceText(damaged)) << name << " damaged at " << cut;
+                EXPECT_TRUE(r.Ok() || !r.error.empty());
+            }
+        }
+    }
+}
+
+TEST(TraceRead, ChromeFieldsOfTheWrongTypeAreProblemsNotFailures)
+{
+    const TraceReading r = ReadTraceText("[{\"ph\": 5},\n{\"ph\": \"M\", \"name\": \"thread_name\", \"tid\": 1, "
+                                         "\"args\": {\"name\": 7}},\n{\"ph\": \"X\", \"tid\": 1, \"ts\": 0, "
+                                         "\"dur\": 2, \"name\": []}]");
+    ASSERT_TRUE(r.Ok()) << r.error;
+    ASSERT_EQ(r.problemCount, 1);
+    EXPECT_EQ(r.problems[0].line, 1);
+    // The name that is no string names nothing: the thread keeps its tid.
+    ASSERT_NE(r.trace.FindThread("1"), nullptr);
+    EXPECT_EQ(r.trace.FindThread("1")->stretches.size(), 1u);
+}

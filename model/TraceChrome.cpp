@@ -133,6 +133,16 @@ void ReadChromeTrace(const std::string& text, TraceReading& reading)
         reading.error = "line " + std::to_string(LineAt(text, e.byte == 0 ? 0 : e.byte - 1)) + ": not valid JSON ("
             + e.what() + ")";
         return;
+    } catch (const json::exception& e) {
+        // A number beyond a double's range: the library names the number,
+        // not its place; its first occurrence gives the line.
+        const std::string what = e.what();
+        const size_t open = what.find('\'');
+        const size_t close = open == std::string::npos ? open : what.find('\'', open + 1);
+        const size_t at = close == std::string::npos ? 0 : text.find(what.substr(open + 1, close - open - 1));
+        reading.error = "line " + std::to_string(LineAt(text, at == std::string::npos ? 0 : at))
+            + ": not valid JSON (" + what + ")";
+        return;
     }
     const bool topLevelArray = doc.is_array();
     if (!topLevelArray && !(doc.is_object() && doc.contains("traceEvents") && doc["traceEvents"].is_array())) {

@@ -182,6 +182,9 @@ TEST(TraceRead, BrokenJsonNamesTheLine)
     EXPECT_FALSE(r.Ok());
     EXPECT_EQ(r.error.rfind("line 3: not valid JSON", 0), 0u) << r.error;
     EXPECT_EQ(ReadTraceText("{\"events\": []}").error, "line 1: a JSON document without a \"traceEvents\" array");
+    // A number too large for a double is refused the same way, not thrown.
+    const TraceReading huge = ReadTraceText("{\"traceEvents\": [\n{\"ph\": \"X\", \"ts\": 5021.1E1000}]}");
+    EXPECT_EQ(huge.error.rfind("line 2: not valid JSON", 0), 0u) << huge.error;
 }
 
 TEST(TraceRead, TwentyProblemsAreListedAndTheRestCounted)

@@ -120,8 +120,8 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QDialog(parent)
                         "Ctrl+S: save the whole chart; Ctrl+Shift+S: save the view (PNG, SVG or PDF)<br>"
                         "F3 / N: next missed deadline; Shift+F3 / Shift+N: previous<br>"
                         "F2: report of every task, with the analysed worst-case response<br>"
-                        "Ctrl+T: open a measured trace; T: its lane under each row on and off (red: a job "
-                        "that breaks the model)<br>"
+                        "Ctrl+T or a file dropped on the chart: open a measured trace<br>"
+                        "T: the trace's lane under each row on and off (red: a job that breaks the model)<br>"
                         "V: the jobs of the trace that break the model; F4 / Shift+F4: next / previous of them<br>"
                         "F1: this help; Ctrl+P: print at actual size")),
                     row++, 0, 1, 2);

@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "platform/QtPlatformUi.h"
 #include "res/Resources.h"
+#include "view/TraceSession.h"
 
 #include <QApplication>
 
@@ -99,6 +100,17 @@ int RunChronalis(int argc, char** argv)
 
     // Message boxes become modal QMessageBoxes, debug lines go to stderr.
     QtPlatformUi ui;
+
+    if (!line.trace.empty()) {
+        SetTraceOptions(line.traceClock, line.traceMap);
+        std::string error;
+        if (!OpenTraceSession(line.trace, error)) {
+            std::fprintf(stderr, "chronalis: %s\n", error.c_str());
+            return 1;
+        }
+        for (const std::string& problem : CurrentTraceSession()->problems)
+            std::fprintf(stderr, "chronalis: %s: %s\n", line.trace.c_str(), problem.c_str());
+    }
 
     const bool fileGiven = !line.taskFile.empty();
     CChronalisApp theApp(fileGiven ? line.taskFile : std::string(TaskFilePath()), fileGiven);

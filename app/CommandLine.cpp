@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args)
 {
@@ -19,6 +21,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOption(help);
+    const QCommandLineOption trace(QStringLiteral("trace"), QString(), QStringLiteral("TRACE"));
+    const QCommandLineOption traceUnit(QStringLiteral("trace-unit"), QString(), QStringLiteral("U"));
+    const QCommandLineOption traceOffset(QStringLiteral("trace-offset"), QString(), QStringLiteral("T"));
+    const QCommandLineOption map(QStringLiteral("map"), QString(), QStringLiteral("MAPPING"));
+    parser.addOptions({trace, traceUnit, traceOffset, map});
 
     CommandLine line;
     if (!parser.parse(arguments)) {
@@ -41,6 +48,34 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
         return line;
     }
     line.help = parser.isSet(help);
+    line.trace = parser.value(trace).toLatin1().toStdString();
+    if (parser.isSet(trace) && line.trace.empty()) {
+        line.error = "--trace needs a file name";
+        return line;
+    }
+    if (parser.isSet(traceUnit)
+        && !ParseTraceUnit(parser.value(traceUnit).toLatin1().toStdString(), line.traceClock.unitExponent)) {
+        line.error = "--trace-unit needs s, ms, us or ns";
+        return line;
+    }
+    if (parser.isSet(traceOffset)) {
+        const std::string text = parser.value(traceOffset).toLatin1().toStdString();
+        char* end = nullptr;
+        line.traceClock.offset = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end || !std::isfinite(line.traceClock.offset)) {
+            line.error = "--trace-offset needs a time";
+            return line;
+        }
+    }
+    for (const QString& pair : parser.values(map)) {
+        const std::string text = pair.toLatin1().toStdString();
+        const size_t equals = text.find('=');
+        if (equals == std::string::npos || equals == 0 || equals + 1 == text.size()) {
+            line.error = "--map needs task=thread, both names not empty";
+            return line;
+        }
+        line.traceMap[text.substr(0, equals)] = text.substr(equals + 1);
+    }
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty())
         return line;
@@ -65,6 +100,12 @@ std::string CommandLineUsage()
           "a zoomable, scrollable, printable time chart in a window. The window reloads\n"
           "the file when it changes on disk, and on F5.\n"
           "\n"
+          "  --trace TRACE  open a measured trace beside the task set (CSV\n"
+          "                time,task,event; Chrome trace JSON; trace-cmd report text)\n"
+          "  --trace-unit U  the task file's time unit: s, ms, us (default) or ns\n"
+          "  --trace-offset T  the trace's time, in that unit, at the task file's 0\n"
+          "  --map MAPPING  task=thread, the trace's thread of a task whose name\n"
+          "                differs (may be given again)\n"
           "  --help        show this text and exit\n"
           "  --version     print the version and exit\n"
           "  --            ends the options; a TASKFILE may then start with '-'\n";

@@ -1,6 +1,11 @@
 // The program's command line: `chronalis [TASKFILE]`. Without a file the
-// program reads the fixed task file, exactly as it always has.
+// program reads the fixed task file, exactly as it always has. `--trace
+// TRACE` opens a measured trace beside it (with `--trace-unit`,
+// `--trace-offset` and `--map` as chronalis-export takes them).
 #pragma once
+
+#include "model/Trace.h"
+#include "model/TraceCheck.h"
 
 #include <string>
 #include <vector>
@@ -12,6 +17,9 @@ struct CommandLine {
     // the usage on stderr and exits with status 2.
     std::string error;
     bool help = false;
+    std::string trace; // empty: none
+    TraceClock traceClock;
+    TraceNameMap traceMap;
 };
 
 // args: the arguments after the program's name, once Qt has taken its own.

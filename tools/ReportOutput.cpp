@@ -7,6 +7,7 @@
 #include "model/ReportSummary.h"
 #include "model/Schedule.h"
 #include "platform/TextCodec.h"
+#include "tools/TraceReportOutput.h"
 #include "util/LineWriter.h"
 
 #include <QJsonArray>
@@ -151,7 +152,8 @@ QJsonArray JsonJobs(const BusyPeriodJobList& list)
     return jobs;
 }
 
-void PrintJson(FILE* out, const ScheduleReport& report, const SetMargins* margins, const BusyPeriodJobList* jobs)
+void PrintJson(FILE* out, const ScheduleReport& report, const SetMargins* margins, const BusyPeriodJobList* jobs,
+               const TraceCheck* trace)
 {
     QJsonArray tasks;
     bool budgetReached = false;
@@ -219,6 +221,8 @@ void PrintJson(FILE* out, const ScheduleReport& report, const SetMargins* margin
         root.insert(QStringLiteral("busy_period_jobs"), JsonJobs(*jobs));
         root.insert(QStringLiteral("busy_period_jobs_complete"), jobs->complete);
     }
+    if (trace)
+        root.insert(QStringLiteral("trace"), TraceCheckJson(report, *trace));
     root.insert(QStringLiteral("notes"), notes);
     const QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Indented);
     std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), out);
@@ -279,11 +283,13 @@ void PrintTextTable(FILE* out, const ScheduleReport& report)
     PrintColumns(out, cells, true);
 }
 
-void PrintTextSummary(FILE* out, const ScheduleReport& report)
+void PrintTextSummary(FILE* out, const ScheduleReport& report, const TraceCheck* trace)
 {
     std::fprintf(out, "\n");
     for (const std::string& line : ReportSummaryLines(report))
         std::fprintf(out, "%s\n", line.c_str());
+    if (trace)
+        PrintTraceSummaryLine(out, *trace);
     const std::vector<std::string> notes = ReportDisagreements(report);
     if (!notes.empty())
         std::fprintf(out, "\nWhere the chart and the analysis differ:\n");
@@ -384,24 +390,28 @@ bool ParseReportFormat(const std::string& name, ReportFormat& format)
 }
 
 void PrintReport(FILE* out, const ScheduleReport& report, ReportFormat format, const SetMargins* margins,
-                 const BusyPeriodJobList* jobs)
+                 const BusyPeriodJobList* jobs, const TraceCheck* trace)
 {
     switch (format) {
     case ReportFormat::Csv:
-        if (jobs)
+        if (trace)
+            PrintTraceCsv(out, report, *trace);
+        else if (jobs)
             PrintCsvJobs(out, report, *jobs);
         else
             PrintCsv(out, report, margins);
         break;
-    case ReportFormat::Json: PrintJson(out, report, margins, jobs); break;
+    case ReportFormat::Json: PrintJson(out, report, margins, jobs, trace); break;
     case ReportFormat::Text:
         PrintTextTable(out, report);
-        PrintTextSummary(out, report);
+        PrintTextSummary(out, report, trace);
         PrintTextBusyPeriods(out, report);
         if (margins)
             PrintTextMargins(out, report, *margins);
         if (jobs)
             PrintTextJobs(out, report, *jobs);
+        if (trace)
+            PrintTraceText(out, report, *trace);
         break;
     }
 }

@@ -4,6 +4,7 @@
 #include "model/BusyPeriodJobs.h"
 #include "model/Margins.h"
 #include "model/ScheduleReport.h"
+#include "model/TraceCheck.h"
 
 #include <cstdio>
 #include <string>
@@ -17,9 +18,11 @@ bool ParseReportFormat(const std::string& name, ReportFormat& format);
 // a table after the text summary, columns at the end of each csv line,
 // fields in the json. With jobs, the text ends with their table, the json
 // has them in "busy_period_jobs", and the csv is their table instead of the
-// tasks' (one table a file, for scripts).
+// tasks' (one table a file, for scripts). With trace, the text counts its
+// violations in the summary and ends with its section, the json has it in
+// "trace", and the csv is the table of its measured jobs.
 void PrintReport(FILE* out, const ScheduleReport& report, ReportFormat format, const SetMargins* margins = nullptr,
-                 const BusyPeriodJobList* jobs = nullptr);
+                 const BusyPeriodJobList* jobs = nullptr, const TraceCheck* trace = nullptr);
 
 // The margins of the report's task set; false (and none) past MAX_MARGIN_TASKS.
 bool MarginsOfReport(const ScheduleReport& report, SetMargins& margins);

@@ -3,10 +3,14 @@
 // files.
 #include "chart/ChartScheduleTarget.h"
 #include "export/ChartExport.h"
+#include "export/SaveThrough.h"
 #include "model/EventBudget.h"
 #include "model/Horizon.h"
+#include "model/ScheduleTrace.h"
 #include "model/SchedulingPolicy.h"
 #include "model/TaskFile.h"
+#include "model/TraceCheck.h"
+#include "model/TraceChrome.h"
 #include "platform/PlatformUi.h"
 #include "platform/TextCodec.h"
 #include "platform/Utf8.h"
@@ -148,6 +152,19 @@ void PrintUsage(FILE* out)
                  "  --max-events N  refuse a schedule estimated at more than N events\n"
                  "                (default: what half of this machine's memory holds,\n"
                  "                at least 10000000)\n"
+                 "  --trace FILE  check the jobs of a measured trace (CSV time,task,event;\n"
+                 "                Chrome trace JSON; trace-cmd report text) against the\n"
+                 "                schedule and the analysis, with --report or --check\n"
+                 "  --map MAPPING  task=thread, the trace's thread of a task whose name\n"
+                 "                differs, with --trace (may be given again)\n"
+                 "  --trace-unit U  s: seconds, ms: milli-, us: micro- (default), ns: nano-\n"
+                 "                the unit of the task file's times, for --trace and for\n"
+                 "                writing a Chrome trace (a CSV trace is in the task file's unit)\n"
+                 "  --trace-offset T  the trace's time, in that unit, at the task file's 0\n"
+                 "  --check       with --trace: exit with status 3 when a job of the trace\n"
+                 "                runs longer than its computation, responds later than\n"
+                 "                its wcrt or is released sooner than its period allows\n"
+                 "  --chrome-trace FILE  write the schedule as Chrome trace JSON\n"
                  "  --help        show this text\n"
                  "  --version     print the version and exit\n"
                  "\n"
@@ -170,6 +187,11 @@ struct Options {
     double maxEvents = 0.0; // 0: the machine's event budget
     SnapshotOptions snapshot;
     std::string taskFile = TaskFilePath();
+    std::string trace;       // --trace
+    TraceNameMap traceMap;   // --map
+    TraceClock traceClock;   // --trace-unit, --trace-offset
+    bool check = false;      // --check
+    std::string chromeTrace; // --chrome-trace
 };
 
 bool ParseInt(const char* text, int& value)
@@ -217,6 +239,11 @@ const ValueOption VALUE_OPTIONS[] = {
     {"policy", "N", "needs a whole number"},
     {"max-events", "N", "needs a whole number from 1 to 1e15"},
     {"horizon", "H", "needs longest, busy, hyperperiod or a time of at least 1e-05"},
+    {"trace", "FILE", "needs a file name"},
+    {"map", "MAPPING", "needs task=thread, both names not empty"},
+    {"trace-unit", "U", "needs s, ms, us or ns"},
+    {"trace-offset", "T", "needs a time"},
+    {"chrome-trace", "FILE", "needs a file name"},
 };
 
 int Refuse(const char* name)
@@ -261,6 +288,43 @@ int RefuseArguments(const QCommandLineParser& parser, const QStringList& args)
     return 2;
 }
 
+// The options of the trace check and --chrome-trace; 0 or the exit status 2.
+int ParseTraceOptions(const QCommandLineParser& parser, Options& options)
+{
+    auto isSet = [&](const char* name) { return parser.isSet(QString::fromLatin1(name)); };
+    auto value = [&](const char* name) { return parser.value(QString::fromLatin1(name)).toLatin1().toStdString(); };
+    options.check = isSet("check");
+    options.trace = value("trace");
+    options.chromeTrace = value("chrome-trace");
+    if ((isSet("trace") && options.trace.empty()) || (isSet("chrome-trace") && options.chromeTrace.empty()))
+        return Refuse(isSet("trace") && options.trace.empty() ? "trace" : "chrome-trace");
+    for (const QString& pair : parser.values(QStringLiteral("map"))) {
+        const std::string text = pair.toLatin1().toStdString();
+        const size_t equals = text.find('=');
+        if (equals == std::string::npos || equals == 0 || equals + 1 == text.size())
+            return Refuse("map");
+        options.traceMap[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    if (isSet("trace-unit") && !ParseTraceUnit(value("trace-unit"), options.traceClock.unitExponent))
+        return Refuse("trace-unit");
+    if (isSet("trace-offset")) {
+        const std::string text = value("trace-offset");
+        char* end = nullptr;
+        options.traceClock.offset = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end || !std::isfinite(options.traceClock.offset))
+            return Refuse("trace-offset");
+    }
+    const char* needsTrace = options.check ? "--check"
+        : !options.traceMap.empty()        ? "--map"
+        : isSet("trace-offset")            ? "--trace-offset"
+                                           : nullptr;
+    if (needsTrace && options.trace.empty()) {
+        std::fprintf(stderr, "chronalis-export: %s needs --trace\n", needsTrace);
+        return 2;
+    }
+    return 0;
+}
+
 // Returns 0 to go on, -1 after --help or --version, otherwise the exit status.
 int ParseOptions(int argc, char** argv, Options& options)
 {
@@ -280,7 +344,8 @@ int ParseOptions(int argc, char** argv, Options& options)
     const QCommandLineOption jobsOnly("jobs-only");
     const QCommandLineOption margins("margins");
     const QCommandLineOption jobs("jobs");
-    parser.addOptions({help, version, events, report, jobsOnly, margins, jobs});
+    const QCommandLineOption check("check");
+    parser.addOptions({help, version, events, report, jobsOnly, margins, jobs, check});
     for (const ValueOption& o : VALUE_OPTIONS)
         parser.addOption(
             QCommandLineOption(QString::fromLatin1(o.name), QString(), QString::fromLatin1(o.valueName)));
@@ -336,6 +401,9 @@ int ParseOptions(int argc, char** argv, Options& options)
     }
     if (isSet("size") && !ParseSnapshotSize(value("size"), snapshot.width, snapshot.height))
         return Refuse("size");
+    const int traceStatus = ParseTraceOptions(parser, options);
+    if (traceStatus != 0)
+        return traceStatus;
 
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
@@ -362,10 +430,20 @@ int ParseOptions(int argc, char** argv, Options& options)
         std::fprintf(stderr, "chronalis-export: --jobs-only needs --zoom\n");
         return 2;
     }
-    if (!options.events && !options.report && options.png.empty() && options.pdf.empty() && options.svg.empty()) {
-        std::fprintf(
-            stderr,
-            "chronalis-export: nothing to do: give --events, --report, --png, --pdf or --svg (see --help)\n");
+    if (!options.trace.empty() && !options.report && !options.check) {
+        std::fprintf(stderr, "chronalis-export: --trace needs --report or --check\n");
+        return 2;
+    }
+    // One table a csv file: the trace's jobs or the busy periods' jobs.
+    if (!options.trace.empty() && options.jobs && options.reportFormat == ReportFormat::Csv) {
+        std::fprintf(stderr, "chronalis-export: --jobs and --trace each make the csv report a table: give one\n");
+        return 2;
+    }
+    if (!options.events && !options.report && !options.check && options.chromeTrace.empty() && options.png.empty()
+        && options.pdf.empty() && options.svg.empty()) {
+        std::fprintf(stderr,
+                     "chronalis-export: nothing to do: give --events, --report, --check, --chrome-trace, "
+                     "--png, --pdf or --svg (see --help)\n");
         return 2;
     }
     return 0;
@@ -488,14 +566,21 @@ bool SameFile(const std::string& a, const std::string& b)
 // Returns 0 or the exit status 2, with a message.
 int CheckOutputPaths(const Options& options)
 {
-    const std::pair<const char*, const std::string*> outputs[] = {
-        {"--png", &options.png}, {"--pdf", &options.pdf}, {"--svg", &options.svg}};
+    const std::pair<const char*, const std::string*> outputs[] = {{"--png", &options.png},
+                                                                  {"--pdf", &options.pdf},
+                                                                  {"--svg", &options.svg},
+                                                                  {"--chrome-trace", &options.chromeTrace}};
     for (size_t i = 0; i < std::size(outputs); ++i) {
         const std::string& path = *outputs[i].second;
         if (path.empty())
             continue;
         if (SameFile(path, options.taskFile)) {
             std::fprintf(stderr, "chronalis-export: %s names the task file %s, which it would overwrite\n",
+                         outputs[i].first, path.c_str());
+            return 2;
+        }
+        if (!options.trace.empty() && SameFile(path, options.trace)) {
+            std::fprintf(stderr, "chronalis-export: %s names the trace %s, which it would overwrite\n",
                          outputs[i].first, path.c_str());
             return 2;
         }
@@ -508,6 +593,48 @@ int CheckOutputPaths(const Options& options)
         }
     }
     return 0;
+}
+
+// Reads the trace, tells its malformed lines on stderr, and checks it
+// against the schedule; false (with the reason on stderr) when it cannot
+// be read.
+bool CheckTraceFile(const Options& options, const CScheduleChart& chart, bool scheduled, TraceCheck& check)
+{
+    TraceReading reading = LoadTraceFile(options.trace);
+    if (!reading.Ok()) {
+        std::fprintf(stderr, "chronalis-export: %s\n", TerminalSafe(reading.error.c_str()).c_str());
+        return false;
+    }
+    for (const std::string& line : TraceProblemLines(reading))
+        std::fprintf(stderr, "chronalis-export: %s: %s\n", options.trace.c_str(),
+                     TerminalSafe(line.c_str()).c_str());
+    if (reading.ignoredEvents > 0)
+        std::fprintf(stderr, "chronalis-export: %s: %lld events of other kinds left aside\n", options.trace.c_str(),
+                     static_cast<long long>(reading.ignoredEvents));
+    AlignTrace(reading.trace, reading.format, options.traceClock);
+    check = CheckTrace(ReportOfChart(chart, scheduled), ChannelsOfChart(chart), reading.trace, options.traceMap);
+    if (options.check && !options.report)
+        std::fprintf(stderr, "chronalis-export: %d of %zu jobs of the trace break the model\n", check.violations,
+                     check.jobs.size());
+    return true;
+}
+
+// The computed schedule as Chrome trace JSON, written whole or not at all.
+bool WriteChromeTrace(const Options& options, const std::string& label, const CScheduleChart& chart, bool scheduled)
+{
+    const Trace trace = scheduled ? TraceOfSchedule(ChannelsOfChart(chart), chart.m_DataScale[0].xmax) : Trace();
+    const std::string json = ChromeTraceJson(trace, label, options.traceClock.unitExponent);
+    QString why;
+    const bool written = SaveThrough(
+        QString::fromStdString(options.chromeTrace),
+        [&](QIODevice& device) {
+            return device.write(json.data(), static_cast<qint64>(json.size())) == static_cast<qint64>(json.size());
+        },
+        &why);
+    if (!written)
+        std::fprintf(stderr, "chronalis-export: cannot write %s: %s\n", options.chromeTrace.c_str(),
+                     why.toLocal8Bit().constData());
+    return written;
 }
 
 int Run(int argc, char** argv)
@@ -546,6 +673,11 @@ int Run(int argc, char** argv)
         std::fprintf(stderr, "chronalis-export: cannot write the schedule to the standard output\n");
         return 1;
     }
+    TraceCheck traceCheck;
+    if (!options.trace.empty() && !CheckTraceFile(options, chart, scheduled, traceCheck))
+        return 1;
+    if (!options.chromeTrace.empty() && !WriteChromeTrace(options, label, chart, scheduled))
+        return 1;
     if (options.report) {
         const ScheduleReport report = ReportOfChart(chart, scheduled);
         SetMargins margins;
@@ -556,17 +688,21 @@ int Run(int argc, char** argv)
         if (options.jobs)
             jobs = ListBusyPeriodJobs(ChannelsOfChart(chart), report);
         PrintReport(stdout, report, options.reportFormat, withMargins ? &margins : nullptr,
-                    options.jobs ? &jobs : nullptr);
+                    options.jobs ? &jobs : nullptr, options.trace.empty() ? nullptr : &traceCheck);
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
             std::fprintf(stderr, "chronalis-export: cannot write the report to the standard output: %s\n",
                          std::strerror(errno));
             return 1;
         }
     }
-    if (options.snapshot.zoom > 0)
-        return WriteSnapshots(tasks, options.policy, options.horizon, options.snapshot, options.png, options.pdf,
-                              options.svg);
-    return RenderRequested(options, label, chart, scheduled, argc, argv);
+    const int drawn = options.snapshot.zoom > 0
+        ? WriteSnapshots(tasks, options.policy, options.horizon, options.snapshot, options.png, options.pdf,
+                         options.svg)
+        : RenderRequested(options, label, chart, scheduled, argc, argv);
+    // A test rig fails its build on status 3; a failed write says more.
+    if (drawn == 0 && options.check && traceCheck.violations > 0)
+        return 3;
+    return drawn;
 }
 
 } // namespace

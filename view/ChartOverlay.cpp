@@ -3,6 +3,7 @@
 #include "view/ChronalisWnd.h"
 #include "view/MeasureMarkers.h"
 #include "view/TimeCursor.h"
+#include "view/TraceView.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -21,7 +22,8 @@ CChartOverlay::CChartOverlay(ChronalisWnd* wnd) : QWidget(wnd), m_pWnd(wnd)
 bool CChartOverlay::HasSomethingToDraw() const
 {
     return (m_pWnd->m_pTimeCursor && m_pWnd->m_pTimeCursor->Current().shown)
-        || (m_pWnd->m_pMarkers && m_pWnd->m_pMarkers->Count() > 0);
+        || (m_pWnd->m_pMarkers && m_pWnd->m_pMarkers->Count() > 0)
+        || (m_pWnd->m_pTraceView && m_pWnd->m_pTraceView->LaneShown());
 }
 
 void CChartOverlay::Refresh()
@@ -62,6 +64,9 @@ void CChartOverlay::paintEvent(QPaintEvent*)
     if (!m_bPainted)
         return;
     QPainter painter(this);
+    // The measured lane lies under the rows, the markers and cursor above it.
+    if (m_pWnd->m_pTraceView)
+        m_pWnd->m_pTraceView->Paint(painter, m_painted, rect());
     if (m_pWnd->m_pMarkers)
         m_pWnd->m_pMarkers->Paint(painter, m_painted, rect());
     if (m_pWnd->m_pTimeCursor)

@@ -13,6 +13,7 @@
 #include "view/ReportWindow.h"
 #include "view/RowTools.h"
 #include "view/TimeCursor.h"
+#include "view/TraceView.h"
 #include "view/ZoomHistory.h"
 
 #include <QKeyEvent>
@@ -113,6 +114,7 @@ ChronalisWnd::ChronalisWnd(QWidget* parent) : CBigScrollView(parent)
     m_pGoToTime = new CGoToTime(this);
     m_pZoomHistory = new CZoomHistory(this);
     m_pOverlay = new CChartOverlay(this);
+    m_pTraceView = new CTraceView(this);
 
     OnSetCursor();
 }
@@ -123,6 +125,8 @@ ChronalisWnd::~ChronalisWnd()
     // last events, while the base destroys it, would find them gone.
     delete m_pOverlay;
     m_pOverlay = nullptr;
+    delete m_pTraceView;
+    m_pTraceView = nullptr;
     delete m_pTimeCursor;
     m_pTimeCursor = nullptr;
     delete m_pMarkers;
@@ -200,6 +204,9 @@ void ChronalisWnd::OnUpdate(CScrollView*, long, void*)
     m_Chart.m_paint.m_ptDrawShift = CPoint(0, 0);
     SetScrollSizes(MM_LOMETRIC, m_Chart.m_sizePage);
     SetZoom(1000);
+    // A trace open beside the task set is checked against the chart shown.
+    if (m_pTraceView)
+        m_pTraceView->Refresh();
 }
 
 void ChronalisWnd::PanBy(int dx, int dy)

@@ -23,6 +23,7 @@ class CChartOverlay;
 class CGoToTime;
 class CMeasureMarkers;
 class CTimeCursor;
+class CTraceView;
 class CZoomHistory;
 
 // Standard command identifiers of the print commands.
@@ -130,6 +131,8 @@ public:
     CMeasureMarkers* m_pMarkers = nullptr;
     CGoToTime* m_pGoToTime = nullptr;
     CZoomHistory* m_pZoomHistory = nullptr;
+    // The measured trace's lane and keys (Ctrl+T, T, V, F4).
+    CTraceView* m_pTraceView = nullptr;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -139,6 +139,9 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QDialog(parent)
             "F3 / N: next missed deadline; Shift+F3 / Shift+N: previous (a job too narrow or too wide "
             "to see is zoomed to half the width)<br>"
             "F2: report of every task, with the analysed worst-case response, margins and busy periods<br>"
+            "Ctrl+T or a file dropped on the chart: open a measured trace<br>"
+            "T: the trace's lane under each row on and off (red: a job that breaks the model)<br>"
+            "V: the jobs of the trace that break the model; F4 / Shift+F4: next / previous of them<br>"
             "F1: this help; Ctrl+P: print at actual size; Ctrl+Shift+P: print preview")),
         row++, 0, 1, 2);
     // Where the user left it last time, once its layout gives its least size.

@@ -3,6 +3,7 @@
 #include "model/JobDetails.h"
 #include "platform/MulDiv.h"
 #include "view/ChronalisWnd.h"
+#include "view/TraceView.h"
 
 #include <QHelpEvent>
 #include <QToolTip>
@@ -38,7 +39,13 @@ std::string CJobTooltip::TextAt(const QPoint& pixel) const
             continue;
         const CTaskChannel& channel = *chart.RowChannel(p, i);
         const JobDetails job = DescribeJobAt(channel, time, scale.xmax);
-        return job.job < 0 ? std::string() : JobDetailsText(channel, job, scale.xmax);
+        if (job.job < 0)
+            return std::string();
+        std::string text = JobDetailsText(channel, job, scale.xmax);
+        // With a trace open, what it measured of the same job.
+        const std::string measured =
+            m_pWnd->m_pTraceView ? m_pWnd->m_pTraceView->MeasuredJobText(i, job.job) : std::string();
+        return measured.empty() ? text : text + "\n" + measured;
     }
     return std::string();
 }

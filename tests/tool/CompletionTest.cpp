@@ -106,3 +106,14 @@ TEST_F(Completion, FileArgumentsOfferFileNames)
     EXPECT_EQ(Complete({"--events", m_dir + "/o"}), (Words{m_dir + "/other.txt"}));
     EXPECT_EQ(Complete({"--policy", "1", m_dir + "/ch"}), both);
 }
+
+TEST_F(Completion, TraceOptionsFollowTheHelp)
+{
+    EXPECT_EQ(Complete({"--tr"}), (Words{"--trace", "--trace-offset", "--trace-unit"}));
+    EXPECT_EQ(Complete({"--c"}), (Words{"--check", "--chrome-trace"}));
+    EXPECT_EQ(Complete({"--trace-unit", ""}), (Words{"ms", "ns", "s", "us"}));
+    const Words both = {m_dir + "/chart.png", m_dir + "/chronicle.txt"};
+    EXPECT_EQ(Complete({"--trace", m_dir + "/ch"}), both);
+    EXPECT_EQ(Complete({"--chrome-trace", m_dir + "/ch"}), both);
+    EXPECT_EQ(Complete({"--map", ""}), Words{});
+}

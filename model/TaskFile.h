@@ -101,3 +101,12 @@ std::string ReadTaskText(const std::string& text, std::list<TaskInfo>& tasks, Ta
 // stops in a file of billions of lines without writing one.
 std::string ReadTaskTextFromLine(const std::string& text, LineNumber firstLine, std::list<TaskInfo>& tasks,
                                  TaskFileStop* stop = nullptr);
+
+// The fields of a record, numbered as the reader reads them.
+enum class TaskField { Id = 1, Name, Period, Deadline, Computation, Extra, Priority };
+
+// Converts text as the reader converts that field of a record into record;
+// true when the whole of text is one value the reader would take. A value it
+// would not take, or would take only in part (text after the number, a name
+// it would cut), is refused with why: nothing an editor is given is dropped.
+bool ConvertTaskField(TaskField field, const std::string& text, TaskInfo& record, std::string* why = nullptr);

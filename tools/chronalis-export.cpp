@@ -1,11 +1,13 @@
 // chronalis-export: loads a task file exactly as the program does, schedules
 // processor 0, prints the schedule and draws the chart into PNG, PDF and SVG
 // files.
+#include "app/TaskFileSave.h"
 #include "chart/RealTimePlot.h"
 #include "export/ChartExport.h"
 #include "model/EventBudget.h"
 #include "model/Horizon.h"
 #include "model/SchedulingPolicy.h"
+#include "model/TaskEdits.h"
 #include "model/TaskFile.h"
 #include "platform/PlatformUi.h"
 #include "res/VersionText.h"
@@ -26,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -146,6 +149,14 @@ void PrintUsage(FILE* out)
                  "  --max-events N  refuse a schedule estimated at more than N events\n"
                  "                (default: what half of this machine's memory holds,\n"
                  "                at least 10000000)\n"
+                 "  --set NAME.FIELD=VALUE  before ordering the tasks, give every task\n"
+                 "                named NAME the VALUE in FIELD (id, name, period, deadline,\n"
+                 "                computation, extra, priority, or start, the start offset),\n"
+                 "                converted as the task file is read; repeatable, applied\n"
+                 "                in the order given\n"
+                 "  --write-tasks FILE  write the task records, as edited, to FILE in the\n"
+                 "                task file's format (the start offset is not part of it);\n"
+                 "                the file is replaced whole or not at all\n"
                  "  --help        show this text\n"
                  "  --version     print the version and exit\n"
                  "\n"
@@ -167,6 +178,8 @@ struct Options {
     bool jobs = false;      // with --report
     double maxEvents = 0.0; // 0: the machine's event budget
     SnapshotOptions snapshot;
+    std::vector<TaskEdit> edits; // --set, in the order given
+    std::string writeTasks;
     std::string taskFile = TaskFilePath();
 };
 
@@ -215,6 +228,8 @@ const ValueOption VALUE_OPTIONS[] = {
     {"policy", "N", "needs a whole number"},
     {"max-events", "N", "needs a whole number from 1 to 1e15"},
     {"horizon", "H", "needs longest, busy, hyperperiod or a time of at least 1e-05"},
+    {"set", "NAME.FIELD=VALUE", "needs NAME.FIELD=VALUE"},
+    {"write-tasks", "FILE", "needs a file name"},
 };
 
 int Refuse(const char* name)
@@ -305,6 +320,18 @@ int ParseOptions(int argc, char** argv, Options& options)
         return Refuse("format");
     if (isSet("policy") && !ParseInt(value("policy").c_str(), options.policy))
         return Refuse("policy");
+    for (const QString& text : parser.values(QStringLiteral("set"))) {
+        TaskEdit edit;
+        std::string why;
+        if (!ParseTaskEdit(text.toLatin1().toStdString(), edit, &why)) {
+            std::fprintf(stderr, "chronalis-export: --set %s\n", why.c_str());
+            return 2;
+        }
+        options.edits.push_back(edit);
+    }
+    if (isSet("write-tasks") && value("write-tasks").empty())
+        return Refuse("write-tasks");
+    options.writeTasks = value("write-tasks");
     options.png = value("png");
     options.pdf = value("pdf");
     options.svg = value("svg");
@@ -360,10 +387,11 @@ int ParseOptions(int argc, char** argv, Options& options)
         std::fprintf(stderr, "chronalis-export: --jobs-only needs --zoom\n");
         return 2;
     }
-    if (!options.events && !options.report && options.png.empty() && options.pdf.empty() && options.svg.empty()) {
-        std::fprintf(
-            stderr,
-            "chronalis-export: nothing to do: give --events, --report, --png, --pdf or --svg (see --help)\n");
+    if (!options.events && !options.report && options.png.empty() && options.pdf.empty() && options.svg.empty()
+        && options.writeTasks.empty()) {
+        std::fprintf(stderr,
+                     "chronalis-export: nothing to do: give --events, --report, --png, --pdf, --svg or "
+                     "--write-tasks (see --help)\n");
         return 2;
     }
     return 0;
@@ -481,13 +509,16 @@ bool SameFile(const std::string& a, const std::string& b)
 // Returns 0 or the exit status 2, with a message.
 int CheckOutputPaths(const Options& options)
 {
-    const std::pair<const char*, const std::string*> outputs[] = {
-        {"--png", &options.png}, {"--pdf", &options.pdf}, {"--svg", &options.svg}};
+    // --write-tasks may name the task file: a script edits it in place.
+    const std::pair<const char*, const std::string*> outputs[] = {{"--png", &options.png},
+                                                                  {"--pdf", &options.pdf},
+                                                                  {"--svg", &options.svg},
+                                                                  {"--write-tasks", &options.writeTasks}};
     for (size_t i = 0; i < std::size(outputs); ++i) {
         const std::string& path = *outputs[i].second;
         if (path.empty())
             continue;
-        if (SameFile(path, options.taskFile)) {
+        if (outputs[i].second != &options.writeTasks && SameFile(path, options.taskFile)) {
             std::fprintf(stderr, "chronalis-export: %s names the task file %s, which it would overwrite\n",
                          outputs[i].first, path.c_str());
             return 2;
@@ -528,6 +559,22 @@ int Run(int argc, char** argv)
     if (stop.stoppedEarly)
         std::fprintf(stderr, "chronalis-export: reading stopped at line %lld, field %d of a record: %s\n",
                      static_cast<long long>(stop.line), stop.field, stop.reason.c_str());
+
+    for (const TaskEdit& edit : options.edits) {
+        std::string why;
+        if (!ApplyTaskEdit(tasks, edit, &why)) {
+            std::fprintf(stderr, "chronalis-export: --set %s\n", why.c_str());
+            return 2;
+        }
+    }
+    if (!options.writeTasks.empty()) {
+        QString why;
+        if (!SaveTaskFile(QString::fromLocal8Bit(options.writeTasks.c_str()), label, tasks, &why)) {
+            std::fprintf(stderr, "chronalis-export: cannot write %s: %s\n", options.writeTasks.c_str(),
+                         why.toLocal8Bit().constData());
+            return 1;
+        }
+    }
 
     if (options.maxEvents > 0.0)
         SetScheduleEventBudget(options.maxEvents);

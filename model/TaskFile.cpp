@@ -464,6 +464,10 @@ std::string ReadTasks(CharSource& in, std::list<TaskInfo>& tasks, TaskFileStop* 
                 stop->line = failedLine;
                 stop->field = field;
                 stop->reason = ConversionReason(result);
+                // What the field met instead; the reading ends here anyway.
+                if (result == Conversion::NoMatch && ReadString(in, stop->text) == Conversion::Ok)
+                    stop->text.resize(Utf8SafeCut(stop->text.data(), std::min<size_t>(stop->text.size(), 40),
+                                                  stop->text.size() > 40 ? stop->text[40] : ' '));
             }
             break;
         }

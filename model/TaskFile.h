@@ -67,6 +67,7 @@ struct TaskFileStop {
     LineNumber line = 0;       // 1-based line of the field that failed
     int field = 0;             // 1 to 7: the field of the record that failed
     std::string reason;        // e.g. "end of file", "not a number"
+    std::string text;          // the start of the text that did not convert (at most 40 bytes)
     bool tooManyTasks = false; // MAX_TASK_COUNT records were read and more follow
     bool tooLarge = false;     // the file holds more than its byte limit: nothing is kept
     bool cancelled = false;    // the user stopped the reading: nothing is kept

@@ -227,3 +227,23 @@ TEST(TaskEdits, AppliesToEveryRecordOfTheNameOrToNone)
     EXPECT_NE(why.find("8,0"), std::string::npos) << why;
     EXPECT_EQ(tasks.front().period, before.front().period);
 }
+
+TEST(TaskFileWriter, AStopSaysWhatTextStoppedTheReading)
+{
+    std::list<TaskInfo> tasks;
+    TaskFileStop stop;
+    ReadTaskText("CPU0\n1 a 10 0 1 0 1\n2 b 8,0 0 1 0 1\n", tasks, &stop);
+    EXPECT_EQ(tasks.size(), 1u);
+    EXPECT_TRUE(stop.stoppedEarly);
+    EXPECT_EQ(stop.line, 3);
+    EXPECT_EQ(stop.field, 4);
+    EXPECT_EQ(stop.text, ",0");
+    // At most 40 bytes of a long token; none at the end of the file.
+    TaskFileStop longStop;
+    ReadTaskText("CPU0\n1 a 10 0 1 0 " + std::string(100, 'x'), tasks, &longStop);
+    EXPECT_EQ(longStop.text, std::string(40, 'x'));
+    TaskFileStop endStop;
+    ReadTaskText("CPU0\n1 a 10 0", tasks, &endStop);
+    EXPECT_TRUE(endStop.stoppedEarly);
+    EXPECT_EQ(endStop.text, "");
+}

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class EventArena;
@@ -288,6 +289,13 @@ public:
     void SetAt(int pindex, int i, CTaskChannel* channel);
     bool Sort(int pindex, int scheduling_policy);
     int GetProcessorCount() const { return m_nCount; }
+    // Exchanges every processor's channels with other's.
+    void Swap(CTaskScreenArray& other) noexcept
+    {
+        std::swap(m_pProcessors, other.m_pProcessors);
+        std::swap(m_nCount, other.m_nCount);
+        std::swap(m_nCapacity, other.m_nCapacity);
+    }
 
 private:
     CTaskChannelArray** m_pProcessors = nullptr;

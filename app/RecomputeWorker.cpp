@@ -101,6 +101,12 @@ int CRecomputeWorker::Start(const std::list<TaskInfo>& tasks, const HorizonChoic
         if (!work->cancel.StopRequested())
             result.scheduled =
                 ScheduleRecords(*result.chart, work->tasks, work->horizon, work->policy, work->cancel);
+        if (!work->cancel.StopRequested()) {
+            std::vector<const CTaskChannel*> channels;
+            for (int i = 0; i < result.chart->GetTaskCount(0); ++i)
+                channels.push_back(result.chart->m_TaskScreens.GetAt(0, i));
+            result.report = BuildScheduleReport(channels, result.chart->m_DataScale[0].xmax, result.scheduled);
+        }
         InstallThreadPlatformUi(nullptr);
         // The worker outlives every thread it started (its destructor joins
         // them), so the call reaches it or is dropped with it.

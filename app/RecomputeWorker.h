@@ -8,6 +8,7 @@
 #include "chart/RealTimePlot.h"
 #include "model/CancelToken.h"
 #include "model/Horizon.h"
+#include "model/ScheduleReport.h"
 #include "model/TaskFile.h"
 
 #include <QObject>
@@ -30,7 +31,8 @@ struct RecomputeResult {
     int generation = 0;
     std::unique_ptr<CScheduleChart> chart; // processor 0 scheduled when scheduled is true
     bool scheduled = false;
-    QStringList messages; // the passes' message boxes, "caption: text", in order
+    QStringList messages;  // the passes' message boxes, "caption: text", in order
+    ScheduleReport report; // of the chart and by response-time analysis, made on the worker too
 };
 
 class CRecomputeWorker : public QObject {

@@ -57,8 +57,14 @@ QString StopText(const TaskFileStop& stop, size_t kept)
 CTaskTableWindow::CTaskTableWindow(QWidget* parent)
     : QWidget(parent, Qt::Window), m_pModel(new CTaskTableModel(this)), m_pSorted(new QSortFilterProxyModel(this)),
       m_pTable(new QTableView(this)), m_pHistory(new QUndoView(this)), m_pLabel(new QLineEdit(this)),
-      m_pStatus(new QLabel(this)), m_pNotice(new QLabel(this)), m_pWorker(new CRecomputeWorker(this))
+      m_pStatus(new QLabel(this)), m_pNotice(new QLabel(this)), m_pWorker(new CRecomputeWorker(this)),
+      m_pChanges(new QLabel(this)), m_pSavedWorker(new CRecomputeWorker(this)),
+      m_pMarks(new CReportChangeMarks(this))
 {
+    m_pChanges->setObjectName(QStringLiteral("changes"));
+    m_pChanges->setTextFormat(Qt::PlainText);
+    m_pChanges->setWordWrap(true);
+    m_pChanges->hide();
     setObjectName(QStringLiteral("taskTable"));
     m_pSorted->setSourceModel(m_pModel);
     m_pSorted->setSortRole(CTaskTableModel::SORT_ROLE);
@@ -143,12 +149,18 @@ CTaskTableWindow::CTaskTableWindow(QWidget* parent)
     layout->addLayout(labelRow);
     layout->addLayout(buttons);
     layout->addWidget(split, 1);
+    layout->addWidget(m_pChanges);
     layout->addWidget(m_pStatus);
 
     connect(m_pModel, &CTaskTableModel::RecordsChanged, this, &CTaskTableWindow::OnRecordsChanged);
     connect(m_pModel, &CTaskTableModel::Refused, this, &CTaskTableWindow::OnRefused);
     connect(m_pModel->UndoStack(), &QUndoStack::cleanChanged, this, &CTaskTableWindow::UpdateTitle);
     connect(m_pWorker, &CRecomputeWorker::Finished, this, &CTaskTableWindow::OnFinished);
+    connect(m_pSavedWorker, &CRecomputeWorker::Finished, this, [this](std::shared_ptr<RecomputeResult> result) {
+        m_savedReport = result->report;
+        m_bHasSavedReport = true;
+        UpdateChanges();
+    });
     resize(760, 420);
 }
 
@@ -167,7 +179,33 @@ void CTaskTableWindow::Open(const std::string& path, const std::string& label, c
     m_pNotice->setVisible(!stopText.isEmpty());
     m_pStatus->clear();
     m_messages.clear();
+    m_bHasShownReport = false;
+    StartSavedAnalysis();
     UpdateTitle();
+}
+
+void CTaskTableWindow::StartSavedAnalysis()
+{
+    m_bHasSavedReport = false;
+    m_changes.clear();
+    m_pChanges->hide();
+    const HorizonChoice horizon = m_horizon ? m_horizon() : HorizonChoice();
+    m_pSavedWorker->Start(m_pModel->Records(), horizon, SCHEDULE_BY_PERIOD);
+}
+
+void CTaskTableWindow::UpdateChanges()
+{
+    m_changes.clear();
+    if (m_bHasSavedReport && m_bHasShownReport)
+        m_changes = CompareReports(m_savedReport, m_shownReport);
+    QStringList lines;
+    for (const TaskChange& change : m_changes)
+        lines << QString::fromStdString(TaskChangeText(change));
+    m_pChanges->setText(QStringLiteral("Against the saved file:\n") + lines.join(QLatin1Char('\n')));
+    m_pChanges->setVisible(!m_changes.empty());
+    ChronalisWnd* wnd = PlotWindow();
+    auto* key = wnd ? wnd->findChild<CReportKey*>() : nullptr;
+    m_pMarks->Show(key ? key->Window() : nullptr, m_changes);
 }
 
 bool CTaskTableWindow::IsModified() const
@@ -247,6 +285,9 @@ void CTaskTableWindow::OnFinished(std::shared_ptr<RecomputeResult> result)
     if (!m_messages.isEmpty())
         status += QStringLiteral(" \u2014 <a href=\"messages\">%1 message(s)</a>").arg(m_messages.size());
     m_pStatus->setText(status);
+    m_shownReport = result->report;
+    m_bHasShownReport = true;
+    UpdateChanges();
     emit ScheduleShown();
 }
 
@@ -301,6 +342,8 @@ bool CTaskTableWindow::SaveTo(const QString& path)
     m_path = QFile::encodeName(path).toStdString();
     m_pModel->UndoStack()->setClean();
     UpdateTitle();
+    // What is saved now is what the edits are measured against.
+    StartSavedAnalysis();
     emit Saved(path);
     return true;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/RecomputeWorker.h"
+#include "app/ReportChangeMarks.h"
 #include "app/TaskTableModel.h"
 #include "model/Horizon.h"
 #include "model/TaskFile.h"
@@ -63,6 +64,12 @@ public:
     bool IsComputing() const { return m_bRecomputePending || m_pWorker->IsRunning(); }
     // The message boxes of the last computation shown.
     const QStringList& Messages() const { return m_messages; }
+    // What the edits changed in the analysis against the file as saved, one
+    // task a line; hidden while nothing changed.
+    QLabel* Changes() const { return m_pChanges; }
+    const std::vector<TaskChange>& TaskChanges() const { return m_changes; }
+    // Computes the analysis of the records as saved, which Changes() compares with.
+    CRecomputeWorker* SavedWorker() const { return m_pSavedWorker; }
 
     // The horizon the schedule is computed up to (the dialog's choice).
     std::function<HorizonChoice()> m_horizon;
@@ -91,6 +98,8 @@ private:
     void UpdateTitle();
     bool SaveTo(const QString& path);
     void MoveSelected(int step);
+    void StartSavedAnalysis();
+    void UpdateChanges();
 
     std::string m_path;
     CTaskTableModel* m_pModel;
@@ -103,5 +112,13 @@ private:
     QWidget* m_pMessageList = nullptr;
     CRecomputeWorker* m_pWorker;
     QStringList m_messages;
+    QLabel* m_pChanges;
+    CRecomputeWorker* m_pSavedWorker;
+    CReportChangeMarks* m_pMarks;
+    ScheduleReport m_savedReport;
+    ScheduleReport m_shownReport;
+    bool m_bHasSavedReport = false;
+    bool m_bHasShownReport = false;
+    std::vector<TaskChange> m_changes;
     bool m_bRecomputePending = false;
 };

@@ -497,3 +497,43 @@ TEST_F(TaskEditor, ADroppedTaskFileOpens)
     QCoreApplication::sendEvent(&dlg, &refused);
     EXPECT_FALSE(refused.isAccepted());
 }
+
+TEST_F(TaskEditor, TheChangesAgainstTheSavedFileAreShownAndMarkedInTheReport)
+{
+    CTaskTableWindow* table = OpenEditor();
+    CReportWindow* report = PlotWindow()->findChild<CReportKey*>()->Open();
+    report->SetInlineWait(5000);
+    auto waitBoth = [table] {
+        QElapsedTimer timer;
+        timer.start();
+        while ((table->IsComputing() || table->SavedWorker()->IsRunning()) && timer.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    waitBoth();
+    ASSERT_TRUE(SetCell(table, TELEMETRY, CTaskTableModel::COMPUTATION, QStringLiteral("1")));
+    waitBoth();
+    ASSERT_EQ(table->TaskChanges().size(), 1u);
+    EXPECT_TRUE(table->Changes()->isVisibleTo(table));
+    EXPECT_TRUE(
+        table->Changes()->text().contains(QStringLiteral("Telemetry: wcrt 28 -> 8 (-20), schedulable no -> yes")))
+        << table->Changes()->text().toStdString();
+    bool marked = false;
+    for (int row = 0; row < report->Table()->rowCount(); ++row) {
+        QTableWidgetItem* name = report->Table()->item(row, 1);
+        if (!name)
+            continue;
+        if (name->text() == QStringLiteral("Telemetry")) {
+            marked = name->toolTip().contains(QStringLiteral("wcrt 28 -> 8"));
+        } else {
+            EXPECT_TRUE(name->toolTip().isEmpty()) << name->text().toStdString();
+        }
+    }
+    EXPECT_TRUE(marked);
+    // Saved, the edit is what later edits are measured against.
+    ASSERT_TRUE(table->Save());
+    waitBoth();
+    EXPECT_TRUE(table->TaskChanges().empty());
+    EXPECT_FALSE(table->Changes()->isVisibleTo(table));
+}

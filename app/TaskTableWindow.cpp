@@ -9,6 +9,7 @@
 #include "view/ReportWindow.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
@@ -59,7 +60,8 @@ CTaskTableWindow::CTaskTableWindow(QWidget* parent)
       m_pTable(new QTableView(this)), m_pHistory(new QUndoView(this)), m_pLabel(new QLineEdit(this)),
       m_pStatus(new QLabel(this)), m_pNotice(new QLabel(this)), m_pWorker(new CRecomputeWorker(this)),
       m_pChanges(new QLabel(this)), m_pSavedWorker(new CRecomputeWorker(this)),
-      m_pMarks(new CReportChangeMarks(this))
+      m_pMarks(new CReportChangeMarks(this)),
+      m_pOutlineToggle(new QCheckBox(QStringLiteral("Saved schedule's outline"), this))
 {
     m_pChanges->setObjectName(QStringLiteral("changes"));
     m_pChanges->setTextFormat(Qt::PlainText);
@@ -131,6 +133,8 @@ CTaskTableWindow::CTaskTableWindow(QWidget* parent)
         m_pTable->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
         m_pSorted->sort(-1);
     });
+    buttons->addWidget(m_pOutlineToggle);
+    connect(m_pOutlineToggle, &QCheckBox::toggled, this, &CTaskTableWindow::UpdateOutline);
     buttons->addStretch(1);
     addButton(QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { m_pModel->UndoStack()->undo(); });
     addButton(QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
@@ -159,7 +163,14 @@ CTaskTableWindow::CTaskTableWindow(QWidget* parent)
     connect(m_pSavedWorker, &CRecomputeWorker::Finished, this, [this](std::shared_ptr<RecomputeResult> result) {
         m_savedReport = result->report;
         m_bHasSavedReport = true;
+        m_savedRuns.clear();
+        for (int i = 0; result->scheduled && i < result->chart->GetTaskCount(0); ++i) {
+            const CTaskChannel* channel = result->chart->m_TaskScreens.GetAt(0, i);
+            m_savedRuns.emplace_back(channel->m_name.GetString() ? channel->m_name.GetString() : "",
+                                     ExecutionIntervals(*channel));
+        }
         UpdateChanges();
+        UpdateOutline();
     });
     resize(760, 420);
 }
@@ -191,6 +202,23 @@ void CTaskTableWindow::StartSavedAnalysis()
     m_pChanges->hide();
     const HorizonChoice horizon = m_horizon ? m_horizon() : HorizonChoice();
     m_pSavedWorker->Start(m_pModel->Records(), horizon, SCHEDULE_BY_PERIOD);
+}
+
+void CTaskTableWindow::UpdateOutline()
+{
+    ChronalisWnd* wnd = PlotWindow();
+    if (!m_pOutlineToggle->isChecked() || !wnd) {
+        delete m_pOutline;
+        return;
+    }
+    // A reload makes a new plot window; the layer goes with the old one.
+    if (!m_pOutline || m_pOutline->parent() != wnd) {
+        delete m_pOutline;
+        m_pOutline = new CSavedScheduleOutline(wnd);
+    }
+    m_pOutline->SetRuns(m_savedRuns);
+    m_pOutline->show();
+    m_pOutline->raise();
 }
 
 void CTaskTableWindow::UpdateChanges()
@@ -288,6 +316,7 @@ void CTaskTableWindow::OnFinished(std::shared_ptr<RecomputeResult> result)
     m_shownReport = result->report;
     m_bHasShownReport = true;
     UpdateChanges();
+    UpdateOutline();
     emit ScheduleShown();
 }
 

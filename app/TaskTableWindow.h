@@ -8,10 +8,12 @@
 
 #include "app/RecomputeWorker.h"
 #include "app/ReportChangeMarks.h"
+#include "app/SavedScheduleOutline.h"
 #include "app/TaskTableModel.h"
 #include "model/Horizon.h"
 #include "model/TaskFile.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -20,6 +22,7 @@
 #include <memory>
 #include <string>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -70,6 +73,10 @@ public:
     const std::vector<TaskChange>& TaskChanges() const { return m_changes; }
     // Computes the analysis of the records as saved, which Changes() compares with.
     CRecomputeWorker* SavedWorker() const { return m_pSavedWorker; }
+    // The toggle of the saved schedule's outlines over the chart, and the
+    // layer that draws them (null while off).
+    QCheckBox* OutlineToggle() const { return m_pOutlineToggle; }
+    CSavedScheduleOutline* Outline() const { return m_pOutline; }
 
     // The horizon the schedule is computed up to (the dialog's choice).
     std::function<HorizonChoice()> m_horizon;
@@ -100,6 +107,7 @@ private:
     void MoveSelected(int step);
     void StartSavedAnalysis();
     void UpdateChanges();
+    void UpdateOutline();
 
     std::string m_path;
     CTaskTableModel* m_pModel;
@@ -120,5 +128,8 @@ private:
     bool m_bHasSavedReport = false;
     bool m_bHasShownReport = false;
     std::vector<TaskChange> m_changes;
+    QCheckBox* m_pOutlineToggle;
+    QPointer<CSavedScheduleOutline> m_pOutline;
+    SavedRuns m_savedRuns;
     bool m_bRecomputePending = false;
 };

@@ -14,6 +14,7 @@
 #include "view/ReportWindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -536,4 +537,39 @@ TEST_F(TaskEditor, TheChangesAgainstTheSavedFileAreShownAndMarkedInTheReport)
     waitBoth();
     EXPECT_TRUE(table->TaskChanges().empty());
     EXPECT_FALSE(table->Changes()->isVisibleTo(table));
+}
+
+TEST_F(TaskEditor, TheOutlineOfTheSavedScheduleIsAToggle)
+{
+    CTaskTableWindow* table = OpenEditor();
+    m_dlg->show();
+    auto waitBoth = [table] {
+        QElapsedTimer timer;
+        timer.start();
+        while ((table->IsComputing() || table->SavedWorker()->IsRunning()) && timer.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents();
+    };
+    waitBoth();
+    EXPECT_EQ(table->Outline(), nullptr) << "off until asked for";
+    table->OutlineToggle()->setChecked(true);
+    ASSERT_NE(table->Outline(), nullptr);
+    // One rectangle for each stretch of execution of the saved schedule.
+    const std::vector<QRectF> saved = table->Outline()->Rectangles();
+    size_t stretches = 0;
+    for (int i = 0; i < PlotWindow()->m_Chart.GetTaskCount(0); ++i)
+        stretches += ExecutionIntervals(*PlotWindow()->m_Chart.m_TaskScreens.GetAt(0, i)).size();
+    EXPECT_EQ(saved.size(), stretches);
+    EXPECT_GT(stretches, 4u);
+    // An edit leaves the outlines on the saved schedule.
+    ASSERT_TRUE(SetCell(table, TELEMETRY, CTaskTableModel::COMPUTATION, QStringLiteral("1")));
+    waitBoth();
+    ASSERT_NE(table->Outline(), nullptr);
+    EXPECT_EQ(table->Outline()->Rectangles().size(), stretches);
+    size_t now = 0;
+    for (int i = 0; i < PlotWindow()->m_Chart.GetTaskCount(0); ++i)
+        now += ExecutionIntervals(*PlotWindow()->m_Chart.m_TaskScreens.GetAt(0, i)).size();
+    EXPECT_NE(now, stretches) << "the edited chart runs otherwise";
+    table->OutlineToggle()->setChecked(false);
+    EXPECT_EQ(table->Outline(), nullptr);
 }

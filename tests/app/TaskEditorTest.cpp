@@ -573,3 +573,30 @@ TEST_F(TaskEditor, TheOutlineOfTheSavedScheduleIsAToggle)
     table->OutlineToggle()->setChecked(false);
     EXPECT_EQ(table->Outline(), nullptr);
 }
+
+TEST_F(TaskEditor, AChangeOnDiskWithEditsAsksWhichToKeep)
+{
+    CTaskTableWindow* table = OpenEditor();
+    ASSERT_TRUE(SetCell(table, 0, CTaskTableModel::PERIOD, QStringLiteral("6")));
+    WriteFile(QStringLiteral("tasks.txt"), "CPU7\n1 Only 10 0 2 0 1\n");
+    // Keep the edits: they are saved over the file that changed.
+    m_answer = CChronalisDlg::UnsavedAnswer::Save;
+    m_dlg->ReloadTaskFile(true);
+    ASSERT_EQ(m_questions.size(), 1);
+    EXPECT_TRUE(m_questions.front().contains(QStringLiteral("changed on disk")));
+    std::list<TaskInfo> read;
+    EXPECT_EQ(LoadTaskFile(m_path, read), "CPU0");
+    ASSERT_EQ(read.size(), 4u);
+    EXPECT_EQ(read.front().period, 6.0);
+    EXPECT_EQ(m_dlg->TaskTable()->Model()->rowCount(), 4);
+    // Load the file: the edits go.
+    ASSERT_TRUE(SetCell(table, 0, CTaskTableModel::PERIOD, QStringLiteral("7")));
+    WriteFile(QStringLiteral("tasks.txt"), "CPU7\n1 Only 10 0 2 0 1\n");
+    m_answer = CChronalisDlg::UnsavedAnswer::Discard;
+    m_dlg->ReloadTaskFile(true);
+    EXPECT_EQ(m_questions.size(), 2);
+    ASSERT_EQ(table->Model()->rowCount(), 1);
+    EXPECT_EQ(table->Model()->Record(0).name, "Only");
+    EXPECT_FALSE(table->IsModified());
+    EXPECT_EQ(PlotWindow()->m_Chart.GetTaskCount(0), 1);
+}

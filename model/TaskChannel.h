@@ -12,6 +12,7 @@
 #include "platform/GdiTypes.h"
 #include "util/Str.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -175,8 +176,9 @@ private:
     void RecomputeOrderState();
     // The whole list has just been put in exchange-sort order.
     void NoteWholeListSorted();
-    void NewListStamp() { m_listStamp = ++s_lastListStamp; }
-    static uint64_t s_lastListStamp; // the model runs on one thread
+    void NewListStamp() { m_listStamp = s_lastListStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+    // Shared by every chart: the task editor schedules on worker threads.
+    static std::atomic<uint64_t> s_lastListStamp;
     EventListView View() const;
 
     // Preemption pass (PreemptionOrder.cpp).

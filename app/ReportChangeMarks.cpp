@@ -3,6 +3,7 @@
 #include "platform/TextCodec.h"
 #include "view/ReportWindow.h"
 
+#include <QChildEvent>
 #include <QColor>
 #include <QTableWidget>
 #include <QTimer>
@@ -49,6 +50,26 @@ void CReportChangeMarks::Show(CReportWindow* report, const std::vector<TaskChang
         }
     }
     Apply();
+}
+
+void CReportChangeMarks::Follow(QWidget* wnd)
+{
+    if (wnd == m_pFollowed)
+        return;
+    if (m_pFollowed)
+        m_pFollowed->removeEventFilter(this);
+    m_pFollowed = wnd;
+    if (wnd)
+        wnd->installEventFilter(this);
+}
+
+bool CReportChangeMarks::eventFilter(QObject* watched, QEvent* event)
+{
+    // A child is a report window only once constructed: when it is polished.
+    if (watched == m_pFollowed && event->type() == QEvent::ChildPolished)
+        if (auto* report = qobject_cast<CReportWindow*>(static_cast<QChildEvent*>(event)->child()))
+            Show(report, m_changes);
+    return false;
 }
 
 void CReportChangeMarks::Apply()

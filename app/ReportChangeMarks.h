@@ -21,11 +21,17 @@ public:
     // Marks report's table with changes, now and after each new fill; a null
     // report (none open) is left for the next call.
     void Show(CReportWindow* report, const std::vector<TaskChange>& changes);
+    // Marks the report window of wnd also when it is opened later (F2).
+    void Follow(QWidget* wnd);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Apply();
 
     QPointer<QTableWidget> m_pTable;
+    QPointer<QWidget> m_pFollowed;
     std::vector<TaskChange> m_changes;
     bool m_bApplying = false;
     bool m_bQueued = false;

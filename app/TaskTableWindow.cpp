@@ -175,7 +175,13 @@ CTaskTableWindow::CTaskTableWindow(QWidget* parent)
     resize(760, 420);
 }
 
-CTaskTableWindow::~CTaskTableWindow() = default;
+CTaskTableWindow::~CTaskTableWindow()
+{
+    // The children go after this window's members: the undo stack's last
+    // signals must not reach a window half taken down.
+    disconnect(m_pModel->UndoStack(), nullptr, this, nullptr);
+    disconnect(m_pModel, nullptr, this, nullptr);
+}
 
 void CTaskTableWindow::Open(const std::string& path, const std::string& label, const std::list<TaskInfo>& tasks,
                             const TaskFileStop& stop)
@@ -233,6 +239,7 @@ void CTaskTableWindow::UpdateChanges()
     m_pChanges->setVisible(!m_changes.empty());
     ChronalisWnd* wnd = PlotWindow();
     auto* key = wnd ? wnd->findChild<CReportKey*>() : nullptr;
+    m_pMarks->Follow(wnd);
     m_pMarks->Show(key ? key->Window() : nullptr, m_changes);
 }
 

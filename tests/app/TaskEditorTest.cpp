@@ -600,3 +600,26 @@ TEST_F(TaskEditor, AChangeOnDiskWithEditsAsksWhichToKeep)
     EXPECT_FALSE(table->IsModified());
     EXPECT_EQ(PlotWindow()->m_Chart.GetTaskCount(0), 1);
 }
+
+TEST_F(TaskEditor, AReportOpenedAfterTheEditIsMarkedToo)
+{
+    CTaskTableWindow* table = OpenEditor();
+    ASSERT_TRUE(SetCell(table, TELEMETRY, CTaskTableModel::COMPUTATION, QStringLiteral("1")));
+    QElapsedTimer timer;
+    timer.start();
+    while ((table->IsComputing() || table->SavedWorker()->IsRunning()) && timer.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(table->TaskChanges().size(), 1u);
+    CReportWindow* report = PlotWindow()->findChild<CReportKey*>()->Open();
+    timer.restart();
+    while (report->IsAnalysing() && timer.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QTableWidgetItem* telemetry = nullptr;
+    for (int row = 0; row < report->Table()->rowCount(); ++row)
+        if (report->Table()->item(row, 1) && report->Table()->item(row, 1)->text() == QStringLiteral("Telemetry"))
+            telemetry = report->Table()->item(row, 1);
+    ASSERT_NE(telemetry, nullptr);
+    EXPECT_TRUE(telemetry->toolTip().contains(QStringLiteral("wcrt 28 -> 8"))) << telemetry->toolTip().toStdString();
+}

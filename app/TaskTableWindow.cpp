@@ -191,9 +191,9 @@ void CTaskTableWindow::Open(const std::string& path, const std::string& label, c
     // The chart shows these records already.
     m_bRecomputePending = false;
     m_pLabel->setText(DecodeText(label));
-    const QString stopText = StopText(stop, tasks.size());
-    m_pNotice->setText(stopText);
-    m_pNotice->setVisible(!stopText.isEmpty());
+    m_stopText = StopText(stop, tasks.size());
+    m_pNotice->setText(m_stopText);
+    m_pNotice->setVisible(!m_stopText.isEmpty());
     m_pStatus->clear();
     m_messages.clear();
     m_bHasShownReport = false;
@@ -291,6 +291,9 @@ void CTaskTableWindow::OnRefused(int row, int column, const QString& why)
 
 void CTaskTableWindow::OnRecordsChanged()
 {
+    // A refusal is answered by the next change; where the reading stopped stays.
+    m_pNotice->setText(m_stopText);
+    m_pNotice->setVisible(!m_stopText.isEmpty());
     m_pLabel->setText(DecodeText(m_pModel->Label()));
     UpdateTitle();
     // The steps of one command (a move takes out and puts in) make one computation.

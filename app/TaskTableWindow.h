@@ -120,6 +120,7 @@ private:
     QWidget* m_pMessageList = nullptr;
     CRecomputeWorker* m_pWorker;
     QStringList m_messages;
+    QString m_stopText; // where the reading of the file stopped early; empty when it did not
     QLabel* m_pChanges;
     CRecomputeWorker* m_pSavedWorker;
     CReportChangeMarks* m_pMarks;

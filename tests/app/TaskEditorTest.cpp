@@ -228,6 +228,9 @@ TEST_P(TaskEditorRefuses, WhatTheReaderWouldNotConvert)
     EXPECT_TRUE(table->Notice()->text().contains(QStringLiteral("is refused: ")))
         << table->Notice()->text().toStdString();
     EXPECT_TRUE(table->Notice()->text().contains(QString::fromUtf8(c.text)));
+    // The next change that is taken clears the refusal.
+    ASSERT_TRUE(SetCell(table, 0, CTaskTableModel::PERIOD, QStringLiteral("6")));
+    EXPECT_FALSE(table->Notice()->isVisibleTo(table));
 }
 
 INSTANTIATE_TEST_SUITE_P(TaskEditor, TaskEditorRefuses,

@@ -194,6 +194,11 @@ CChronalisDlg::CChronalisDlg(QWidget* parent, const std::string& taskFile) : QDi
     m_chooseExportFile = [this](const QString& title) { return ChooseExportFileWithDialog(title); };
     addShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), &CChronalisDlg::OnChooseHorizon);
     m_askHorizon = [this](HorizonChoice& choice) { return AskHorizonWithDialog(this, choice); };
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), &CChronalisDlg::OnEditTasks);
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), &CChronalisDlg::OnOpenFile);
+    m_chooseTaskFile = [this] { return ChooseTaskFileWithDialog(); };
+    m_askUnsaved = [this](const QString& question) { return AskUnsavedWithBox(question); };
+    setAcceptDrops(true);
 
     m_icon = LoadAppIcon();
 }
@@ -235,7 +240,8 @@ bool CChronalisDlg::OnInitDialog()
     UpdateData(false);
     setWindowIcon(m_icon);
 
-    const std::string label = LoadTaskFile(m_strTaskFile, m_taskList, nullptr, &m_bTaskFileRead);
+    const std::string label = LoadTaskFile(m_strTaskFile, m_taskList, &m_taskFileStop, &m_bTaskFileRead);
+    m_rawLabel = label;
     // UTF-8 where the bytes are UTF-8, Latin-1 otherwise.
     m_processorLabel = DecodeText(label);
     UpdateData(false);
@@ -405,6 +411,8 @@ void CChronalisDlg::OnChooseHorizon()
     if (!m_askHorizon || !m_askHorizon(choice) || choice == m_horizonChoice)
         return;
     m_horizonChoice = choice;
+    if (RecomputeEditedTasks())
+        return;
     ReloadTaskFile(false);
 }
 
@@ -436,6 +444,16 @@ void CChronalisDlg::ReloadTaskFile(bool automatic)
         return;
     }
     m_bReloading = true;
+    if (!SettleUnsavedEdits(automatic ? QStringLiteral("The task file changed on disk while the task table has "
+                                                       "edits not saved. Keep the edits (save them over the file) "
+                                                       "or load the file?")
+                                      : QStringLiteral("Reading the task file again drops the edits not saved."))) {
+        if (m_pWatcher)
+            m_pWatcher->Acknowledge(); // asked once for this change
+        m_bReloading = false;
+        m_bReloadPending = false;
+        return;
+    }
 
     // What the user made of the view, to be found again on the new chart.
     ChronalisWnd* old = PlotWindow();
@@ -447,7 +465,9 @@ void CChronalisDlg::ReloadTaskFile(bool automatic)
     const bool hadFocus = old && old->hasFocus();
 
     m_taskList.clear();
-    const std::string label = LoadTaskFile(m_strTaskFile, m_taskList, nullptr, &m_bTaskFileRead);
+    m_taskFileStop = TaskFileStop();
+    const std::string label = LoadTaskFile(m_strTaskFile, m_taskList, &m_taskFileStop, &m_bTaskFileRead);
+    m_rawLabel = label;
     m_processorLabel = DecodeText(label);
     UpdateData(false);
     if (m_pWatcher)
@@ -481,6 +501,7 @@ void CChronalisDlg::ReloadTaskFile(bool automatic)
     }
     m_reloadedAt = QTime::currentTime();
     UpdateTitle();
+    ShowReadRecordsInEditor();
     m_bReloading = false;
     if (m_bReloadPending) {
         m_bReloadPending = false;

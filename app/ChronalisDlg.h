@@ -25,6 +25,7 @@
 
 class CDC;
 class CTaskFileWatcher;
+class CTaskTableWindow;
 class QLineEdit;
 class QPushButton;
 
@@ -126,7 +127,29 @@ public:
     std::list<TaskInfo> m_taskList;
     QIcon m_icon;
 
+    // The task editor (ChronalisDlgEditing.cpp). Ctrl+E opens the task table
+    // beside the chart; Ctrl+O opens another task file, and so does a task
+    // file dropped on the dialog. Edits not saved are asked about before
+    // they would be lost (closing, opening, reloading).
+    void OnEditTasks();
+    CTaskTableWindow* TaskTable() const { return m_pTaskTable; }
+    void OnOpenFile();
+    // Makes path the task file of the title, F5 and the watch, and shows it.
+    // False when the user kept unsaved edits instead.
+    bool OpenTaskFile(const std::string& path);
+    const std::string& TaskFile() const { return m_strTaskFile; }
+    // The file to open (Ctrl+O), a file dialog that lists the recent files
+    // unless a test answers; empty when the user cancels.
+    std::function<QString()> m_chooseTaskFile;
+    enum class UnsavedAnswer { Save, Discard, Cancel };
+    // Asks what to do with edits not saved; a question box unless a test answers.
+    std::function<UnsavedAnswer(const QString& question)> m_askUnsaved;
+
 protected:
+    // Closing with edits not saved asks first.
+    void done(int result) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // Zoom and moving keys go to the chart whichever control has the focus.
@@ -149,6 +172,16 @@ private:
     // Schedules the task list on a new plot window and selects processor 0.
     void ShowTasks();
     QString ChooseExportFileWithDialog(const QString& title);
+    QString ChooseTaskFileWithDialog();
+    UnsavedAnswer AskUnsavedWithBox(const QString& question);
+    // Asks about unsaved edits (m_askUnsaved) and saves when told to; false
+    // when the edits are to stay.
+    bool SettleUnsavedEdits(const QString& question);
+    // Gives the editor the records just read from the file.
+    void ShowReadRecordsInEditor();
+    // With edits not saved, a new horizon computes the edited records;
+    // false when there are none to compute.
+    bool RecomputeEditedTasks();
     void Export(bool bWholePage);
 
     std::string m_strTaskFile;
@@ -165,6 +198,9 @@ private:
     bool m_bReloadPending = false; // a change came in during a reload
     bool m_bForwardingKey = false; // keyPressEvent hands a key to the plot window
     CTaskFileWatcher* m_pWatcher = nullptr;
+    CTaskTableWindow* m_pTaskTable = nullptr;
+    std::string m_rawLabel;      // the label's bytes as read
+    TaskFileStop m_taskFileStop; // where the last reading ended
     QPushButton* m_pClose = nullptr;
     QPushButton* m_pZoomFit = nullptr;
     QPushButton* m_pZoomIn = nullptr;

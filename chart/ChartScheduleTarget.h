@@ -8,7 +8,10 @@
 
 class ChartScheduleTarget : public ScheduleTarget {
 public:
-    explicit ChartScheduleTarget(CScheduleChart& chart) : m_chart(chart) {}
+    // With cancel, the computation stops when it is asked to (a newer edit).
+    explicit ChartScheduleTarget(CScheduleChart& chart, CancelToken* cancel = nullptr)
+        : m_chart(chart), m_cancel(cancel)
+    {}
 
     void AddTask(int pindex, const TaskInfo& task) override
     {
@@ -17,9 +20,12 @@ public:
     }
     bool SortAndSchedule(int pindex, int policy) override
     {
-        return m_chart.m_TaskScreens.Sort(pindex, policy) && m_chart.Schedule(pindex, 0.0);
+        if (!m_chart.m_TaskScreens.Sort(pindex, policy))
+            return false;
+        return m_cancel ? m_chart.Schedule(pindex, 0.0, *m_cancel) : m_chart.Schedule(pindex, 0.0);
     }
 
 protected:
     CScheduleChart& m_chart;
+    CancelToken* m_cancel;
 };

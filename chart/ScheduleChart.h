@@ -84,6 +84,11 @@ public:
     // when cancel is asked to stop (by the user through a repeated message
     // box of the passes, or by whoever else holds it).
     bool Schedule(int pindex, double horizonHint, CancelToken& cancel);
+    // Takes the channels and the scale of plot pindex that Schedule computed
+    // in computed (another chart, for instance one a worker thread filled),
+    // leaving this chart's channels there; the drawing state stays this
+    // chart's own.
+    void TakeSchedule(CScheduleChart& computed, int pindex);
     // The horizon Schedule computes up to: the longest period (the default),
     // or the one the user chose instead.
     HorizonChoice m_horizonChoice;

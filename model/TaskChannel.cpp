@@ -70,7 +70,7 @@ void CTaskChannel::MoveBlock(TaskEvent* block, unsigned entries, std::shared_ptr
     m_allocated = entries;
 }
 
-uint64_t CTaskChannel::s_lastListStamp = 0;
+std::atomic<uint64_t> CTaskChannel::s_lastListStamp{0};
 
 bool CTaskChannel::SetEventCapacity(unsigned size)
 {

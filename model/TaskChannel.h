@@ -12,8 +12,10 @@
 #include "platform/GdiTypes.h"
 #include "util/Str.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class EventArena;
@@ -174,8 +176,9 @@ private:
     void RecomputeOrderState();
     // The whole list has just been put in exchange-sort order.
     void NoteWholeListSorted();
-    void NewListStamp() { m_listStamp = ++s_lastListStamp; }
-    static uint64_t s_lastListStamp; // the model runs on one thread
+    void NewListStamp() { m_listStamp = s_lastListStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+    // Shared by every chart: the task editor schedules on worker threads.
+    static std::atomic<uint64_t> s_lastListStamp;
     EventListView View() const;
 
     // Preemption pass (PreemptionOrder.cpp).
@@ -288,6 +291,13 @@ public:
     void SetAt(int pindex, int i, CTaskChannel* channel);
     bool Sort(int pindex, int scheduling_policy);
     int GetProcessorCount() const { return m_nCount; }
+    // Exchanges every processor's channels with other's.
+    void Swap(CTaskScreenArray& other) noexcept
+    {
+        std::swap(m_pProcessors, other.m_pProcessors);
+        std::swap(m_nCount, other.m_nCount);
+        std::swap(m_nCapacity, other.m_nCapacity);
+    }
 
 private:
     CTaskChannelArray** m_pProcessors = nullptr;

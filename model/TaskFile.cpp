@@ -464,6 +464,10 @@ std::string ReadTasks(CharSource& in, std::list<TaskInfo>& tasks, TaskFileStop* 
                 stop->line = failedLine;
                 stop->field = field;
                 stop->reason = ConversionReason(result);
+                // What the field met instead; the reading ends here anyway.
+                if (result == Conversion::NoMatch && ReadString(in, stop->text) == Conversion::Ok)
+                    stop->text.resize(Utf8SafeCut(stop->text.data(), std::min<size_t>(stop->text.size(), 40),
+                                                  stop->text.size() > 40 ? stop->text[40] : ' '));
             }
             break;
         }
@@ -605,4 +609,52 @@ std::string LoadTaskFile(const std::string& path, std::list<TaskInfo>& tasks, Ta
                           + " tasks. Only the first " + std::to_string(MAX_TASK_COUNT) + " are used.",
                       AppTitle());
     return label;
+}
+
+bool ConvertTaskField(TaskField field, const std::string& text, TaskInfo& record, std::string* why)
+{
+    auto refuse = [why](const std::string& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    const bool hasWhite = std::any_of(text.begin(), text.end(), [](char c) { return IsWhite(c); });
+    if (text.empty() || hasWhite)
+        return refuse(field == TaskField::Name ? "a name needs one word: no spaces, not empty"
+                                               : "a value needs one word: no spaces, not empty");
+    CharSource in(text, 1);
+    Conversion result = Conversion::NoMatch;
+    switch (field) {
+    case TaskField::Name:
+        if (text.size() > static_cast<size_t>(MAX_TOKEN_LENGTH))
+            return refuse("a name holds at most " + std::to_string(MAX_TOKEN_LENGTH) + " bytes");
+        record.name = text;
+        return true;
+    case TaskField::Id:
+    case TaskField::Priority: {
+        int value = 0;
+        result = ReadInt(in, value);
+        if (result != Conversion::Ok)
+            return refuse("not a whole number from -2147483648 to 2147483647");
+        if (in.Get() != EOF)
+            return refuse("text after the whole number");
+        (field == TaskField::Id ? record.id : record.priority) = value;
+        return true;
+    }
+    case TaskField::Period:
+    case TaskField::Deadline:
+    case TaskField::Computation:
+    case TaskField::Extra: {
+        double value = 0.0;
+        result = ReadDouble(in, value);
+        if (result != Conversion::Ok)
+            return refuse("not a decimal number (a point, not a comma; finite)");
+        if (in.Get() != EOF)
+            return refuse("text after the number");
+        double* const target[] = {&record.period, &record.deadline, &record.computation, &record.extra};
+        *target[static_cast<int>(field) - static_cast<int>(TaskField::Period)] = value;
+        return true;
+    }
+    }
+    return refuse("no such field");
 }

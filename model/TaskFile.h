@@ -67,6 +67,7 @@ struct TaskFileStop {
     LineNumber line = 0;       // 1-based line of the field that failed
     int field = 0;             // 1 to 7: the field of the record that failed
     std::string reason;        // e.g. "end of file", "not a number"
+    std::string text;          // the start of the text that did not convert (at most 40 bytes)
     bool tooManyTasks = false; // MAX_TASK_COUNT records were read and more follow
     bool tooLarge = false;     // the file holds more than its byte limit: nothing is kept
     bool cancelled = false;    // the user stopped the reading: nothing is kept
@@ -101,3 +102,12 @@ std::string ReadTaskText(const std::string& text, std::list<TaskInfo>& tasks, Ta
 // stops in a file of billions of lines without writing one.
 std::string ReadTaskTextFromLine(const std::string& text, LineNumber firstLine, std::list<TaskInfo>& tasks,
                                  TaskFileStop* stop = nullptr);
+
+// The fields of a record, numbered as the reader reads them.
+enum class TaskField { Id = 1, Name, Period, Deadline, Computation, Extra, Priority };
+
+// Converts text as the reader converts that field of a record into record;
+// true when the whole of text is one value the reader would take. A value it
+// would not take, or would take only in part (text after the number, a name
+// it would cut), is refused with why: nothing an editor is given is dropped.
+bool ConvertTaskField(TaskField field, const std::string& text, TaskInfo& record, std::string* why = nullptr);

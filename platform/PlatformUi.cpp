@@ -20,12 +20,20 @@ public:
 
 StderrUi g_stderrUi;
 IPlatformUi* g_ui = &g_stderrUi;
+thread_local IPlatformUi* t_threadUi = nullptr;
 
 } // namespace
 
 IPlatformUi& PlatformUi()
 {
-    return *g_ui;
+    return t_threadUi ? *t_threadUi : *g_ui;
+}
+
+IPlatformUi* InstallThreadPlatformUi(IPlatformUi* ui)
+{
+    IPlatformUi* previous = t_threadUi;
+    t_threadUi = ui;
+    return previous;
 }
 
 IPlatformUi* InstallPlatformUi(IPlatformUi* ui)

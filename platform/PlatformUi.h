@@ -61,6 +61,12 @@ IPlatformUi& PlatformUi();
 // Installs ui (null restores the stderr default) and returns the previous one.
 IPlatformUi* InstallPlatformUi(IPlatformUi* ui);
 
+// Installs ui for the calling thread only, over the one of the process (null
+// returns the thread to it), and returns the thread's previous one. A
+// computation on a worker thread routes its message boxes and progress to
+// whoever started it, never to the process's modal boxes.
+IPlatformUi* InstallThreadPlatformUi(IPlatformUi* ui);
+
 // The application's title, used as the caption of some message boxes.
 const char* AppTitle();
 

@@ -1,6 +1,7 @@
 // chronalis-export: loads a task file exactly as the program does, schedules
 // processor 0, prints the schedule and draws the chart into PNG, PDF and SVG
 // files.
+#include "app/TaskFileSave.h"
 #include "chart/ChartScheduleTarget.h"
 #include "export/ChartExport.h"
 #include "export/SaveThrough.h"
@@ -8,6 +9,7 @@
 #include "model/Horizon.h"
 #include "model/ScheduleTrace.h"
 #include "model/SchedulingPolicy.h"
+#include "model/TaskEdits.h"
 #include "model/TaskFile.h"
 #include "model/TraceCheck.h"
 #include "model/TraceChrome.h"
@@ -31,6 +33,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -165,6 +168,14 @@ void PrintUsage(FILE* out)
                  "                runs longer than its computation, responds later than\n"
                  "                its wcrt or is released sooner than its period allows\n"
                  "  --chrome-trace FILE  write the schedule as Chrome trace JSON\n"
+                 "  --set NAME.FIELD=VALUE  before ordering the tasks, give every task\n"
+                 "                named NAME the VALUE in FIELD (id, name, period, deadline,\n"
+                 "                computation, extra, priority, or start, the start offset),\n"
+                 "                converted as the task file is read; repeatable, applied\n"
+                 "                in the order given\n"
+                 "  --write-tasks FILE  write the task records, as edited, to FILE in the\n"
+                 "                task file's format (the start offset is not part of it);\n"
+                 "                the file is replaced whole or not at all\n"
                  "  --help        show this text\n"
                  "  --version     print the version and exit\n"
                  "\n"
@@ -186,6 +197,8 @@ struct Options {
     bool jobs = false;      // with --report
     double maxEvents = 0.0; // 0: the machine's event budget
     SnapshotOptions snapshot;
+    std::vector<TaskEdit> edits; // --set, in the order given
+    std::string writeTasks;
     std::string taskFile = TaskFilePath();
     std::string trace;       // --trace
     TraceNameMap traceMap;   // --map
@@ -244,6 +257,8 @@ const ValueOption VALUE_OPTIONS[] = {
     {"trace-unit", "U", "needs s, ms, us or ns"},
     {"trace-offset", "T", "needs a time"},
     {"chrome-trace", "FILE", "needs a file name"},
+    {"set", "NAME.FIELD=VALUE", "needs NAME.FIELD=VALUE"},
+    {"write-tasks", "FILE", "needs a file name"},
 };
 
 int Refuse(const char* name)
@@ -372,6 +387,18 @@ int ParseOptions(int argc, char** argv, Options& options)
         return Refuse("format");
     if (isSet("policy") && !ParseInt(value("policy").c_str(), options.policy))
         return Refuse("policy");
+    for (const QString& text : parser.values(QStringLiteral("set"))) {
+        TaskEdit edit;
+        std::string why;
+        if (!ParseTaskEdit(text.toLatin1().toStdString(), edit, &why)) {
+            std::fprintf(stderr, "chronalis-export: --set %s\n", why.c_str());
+            return 2;
+        }
+        options.edits.push_back(edit);
+    }
+    if (isSet("write-tasks") && value("write-tasks").empty())
+        return Refuse("write-tasks");
+    options.writeTasks = value("write-tasks");
     options.png = value("png");
     options.pdf = value("pdf");
     options.svg = value("svg");
@@ -440,10 +467,10 @@ int ParseOptions(int argc, char** argv, Options& options)
         return 2;
     }
     if (!options.events && !options.report && !options.check && options.chromeTrace.empty() && options.png.empty()
-        && options.pdf.empty() && options.svg.empty()) {
+        && options.pdf.empty() && options.svg.empty() && options.writeTasks.empty()) {
         std::fprintf(stderr,
                      "chronalis-export: nothing to do: give --events, --report, --check, --chrome-trace, "
-                     "--png, --pdf or --svg (see --help)\n");
+                     "--png, --pdf, --svg or --write-tasks (see --help)\n");
         return 2;
     }
     return 0;
@@ -566,15 +593,17 @@ bool SameFile(const std::string& a, const std::string& b)
 // Returns 0 or the exit status 2, with a message.
 int CheckOutputPaths(const Options& options)
 {
+    // --write-tasks may name the task file: a script edits it in place.
     const std::pair<const char*, const std::string*> outputs[] = {{"--png", &options.png},
                                                                   {"--pdf", &options.pdf},
                                                                   {"--svg", &options.svg},
-                                                                  {"--chrome-trace", &options.chromeTrace}};
+                                                                  {"--chrome-trace", &options.chromeTrace},
+                                                                  {"--write-tasks", &options.writeTasks}};
     for (size_t i = 0; i < std::size(outputs); ++i) {
         const std::string& path = *outputs[i].second;
         if (path.empty())
             continue;
-        if (SameFile(path, options.taskFile)) {
+        if (outputs[i].second != &options.writeTasks && SameFile(path, options.taskFile)) {
             std::fprintf(stderr, "chronalis-export: %s names the task file %s, which it would overwrite\n",
                          outputs[i].first, path.c_str());
             return 2;
@@ -662,6 +691,22 @@ int Run(int argc, char** argv)
     if (stop.stoppedEarly)
         std::fprintf(stderr, "chronalis-export: reading stopped at line %lld, field %d of a record: %s\n",
                      static_cast<long long>(stop.line), stop.field, stop.reason.c_str());
+
+    for (const TaskEdit& edit : options.edits) {
+        std::string why;
+        if (!ApplyTaskEdit(tasks, edit, &why)) {
+            std::fprintf(stderr, "chronalis-export: --set %s\n", why.c_str());
+            return 2;
+        }
+    }
+    if (!options.writeTasks.empty()) {
+        QString why;
+        if (!SaveTaskFile(QString::fromLocal8Bit(options.writeTasks.c_str()), label, tasks, &why)) {
+            std::fprintf(stderr, "chronalis-export: cannot write %s: %s\n", options.writeTasks.c_str(),
+                         why.toLocal8Bit().constData());
+            return 1;
+        }
+    }
 
     if (options.maxEvents > 0.0)
         SetScheduleEventBudget(options.maxEvents);

@@ -135,6 +135,8 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QDialog(parent)
             "Alt+Left or Backspace / Alt+Right: back / forward through the views seen<br>"
             "F5: read the task file again (also done when the file changes)<br>"
             "Ctrl+H: the horizon: longest period, longest busy period, hyperperiod or a time<br>"
+            "Ctrl+E: the task table: edit, add, delete and move tasks, undo, save<br>"
+            "Ctrl+O: open another task file (or drop one on the window)<br>"
             "Ctrl+S: save the whole chart; Ctrl+Shift+S: save the view (PNG, SVG or PDF)<br>"
             "F3 / N: next missed deadline; Shift+F3 / Shift+N: previous (a job too narrow or too wide "
             "to see is zoomed to half the width)<br>"

@@ -79,7 +79,7 @@ TEST_F(Completion, OffersEveryOptionOfTheHelp)
 TEST_F(Completion, NarrowsOptionsToThePrefix)
 {
     EXPECT_EQ(Complete({"--p"}), (Words{"--pdf", "--png", "--policy"}));
-    EXPECT_EQ(Complete({"--events", "--s"}), (Words{"--size", "--svg"}));
+    EXPECT_EQ(Complete({"--events", "--s"}), (Words{"--set", "--size", "--svg"}));
     EXPECT_EQ(Complete({"--events", "--sv"}), (Words{"--svg"}));
     // An option without a value: what follows it is a file or an option again.
     EXPECT_EQ(Complete({"--zoom", "900", "--j"}), (Words{"--jobs", "--jobs-only"}));
@@ -105,6 +105,7 @@ TEST_F(Completion, FileArgumentsOfferFileNames)
     // The task file: any word that is neither an option nor its argument.
     EXPECT_EQ(Complete({"--events", m_dir + "/o"}), (Words{m_dir + "/other.txt"}));
     EXPECT_EQ(Complete({"--policy", "1", m_dir + "/ch"}), both);
+    EXPECT_EQ(Complete({"--write-tasks", m_dir + "/ch"}), both);
 }
 
 TEST_F(Completion, TraceOptionsFollowTheHelp)

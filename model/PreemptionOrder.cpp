@@ -17,32 +17,6 @@ constexpr uint32_t kDeferrableKinds = kJobKinds | (1u << PREEMPTED) | (1u << RES
 
 } // namespace
 
-inline void CTaskChannel::AppendPreemption(double preempted, double resumed)
-{
-    // The preemption pass appends millions of these pairs after the ordered
-    // part of the list: the bookkeeping of such a pair is done once for both.
-    if (!m_events || m_count + 2 > m_capacity || m_count + 2 < m_count || m_sortedCount == m_count) {
-        AppendEvent(preempted, PREEMPTED);
-        AppendEvent(resumed, RESUME);
-        return;
-    }
-    // m_count + 2 does not wrap here (checked above).
-    CHR_ASSERT_OR_RETURN(m_count + 2 <= m_allocated);
-    m_events[m_count].kind = PREEMPTED;
-    m_events[m_count].time = preempted;
-    m_events[m_count + 1].kind = RESUME;
-    m_events[m_count + 1].time = resumed;
-    NewListStamp();
-    const uint32_t bits = KindBit(PREEMPTED) | KindBit(RESUME);
-    m_listKinds |= bits;
-    m_tailKinds |= bits;
-    if ((preempted == 0.0 && std::signbit(preempted)) || (resumed == 0.0 && std::signbit(resumed)))
-        m_hasNegativeZero = true;
-    if (!std::isfinite(preempted) || !std::isfinite(resumed))
-        m_tailFinite = false;
-    m_count += 2;
-}
-
 const std::vector<double>& CTaskChannel::RegionStarts()
 {
     // The instants s of the region walk: s = 0, s + P, ... while s <= H, by
@@ -88,15 +62,15 @@ inline void CTaskChannel::MarkBusyInterval(const TimeInterval& X, const std::vec
         if (r == -1)
             touched = true;
         if (r >= 1) {
-            AppendPreemption(A.start, A.end);
+            m_events.AppendPreemption(A.start, A.end);
             touched = true;
         }
         if (r == 2) {
-            AppendPreemption(B.start, B.end);
+            m_events.AppendPreemption(B.start, B.end);
         }
     }
     if (!touched) {
-        AppendPreemption(X.start, X.end);
+        m_events.AppendPreemption(X.start, X.end);
     }
 }
 
@@ -106,15 +80,16 @@ inline bool CTaskChannel::CanDeferPreemptions(unsigned firstEvent) const
     // finite times, no negative zero (a zero of each sign would make two
     // events of one kind and "one" time differ), and only the kinds the
     // passes generate; and every deferred event finite.
-    if (m_hasNegativeZero || (m_listKinds & ~kDeferrableKinds))
+    if (m_events.HasNegativeZero() || (m_events.Kinds() & ~kDeferrableKinds))
         return false;
-    if (m_pending.Empty() && m_sortedCount < firstEvent)
+    if (m_pending.Empty() && m_events.SortedCount() < firstEvent)
         return false;
     // Every event after the ordered part is finite: so are the job's.
-    if (m_tailFinite && m_sortedCount <= firstEvent)
+    if (m_events.TailIsFinite() && m_events.SortedCount() <= firstEvent)
         return true;
-    for (unsigned i = firstEvent; i < m_count; ++i)
-        if (!std::isfinite(m_events[i].time))
+    const TaskEvent* events = m_events.Events();
+    for (unsigned i = firstEvent; i < m_events.Count(); ++i)
+        if (!std::isfinite(events[i].time))
             return false;
     return true;
 }
@@ -139,20 +114,21 @@ void CTaskChannel::SetPreemptionEvents(const CTaskChannel& higher)
         // The higher task's intervals are the same for every lower task.
         int n = 0;
         higher.SettleIfPending(); // so that the stamp is the settled list's
-        const TimeInterval* intervals = kept.Find(job, ready, higher.m_computation, higher.m_listStamp, n);
+        const TimeInterval* intervals = kept.Find(job, ready, higher.m_computation, higher.m_events.Stamp(), n);
         if (!intervals) {
             PassMessages watch;
             n = higher.GetFreeTimeBound(ready, higher.m_computation, buffer);
-            kept.Store(job, ready, higher.m_computation, higher.m_listStamp, buffer.data(), watch.Seen() ? -1 : n);
+            kept.Store(job, ready, higher.m_computation, higher.m_events.Stamp(), buffer.data(),
+                       watch.Seen() ? -1 : n);
             intervals = buffer.data();
         }
         previousCompletion = n > 0 ? intervals[n - 1].end : NAN;
-        const unsigned firstEvent = m_count;
+        const unsigned firstEvent = m_events.Count();
         for (int k = 0; k < n; ++k)
             MarkBusyInterval(intervals[k], starts);
         // The usual case, a job deferred like the others, without a call.
-        if (m_count != firstEvent && CanDeferPreemptions(firstEvent))
-            m_pending.AddJob(m_events, firstEvent, m_count);
+        if (m_events.Count() != firstEvent && CanDeferPreemptions(firstEvent))
+            m_pending.AddJob(m_events.Events(), firstEvent, m_events.Count());
         else
             EndPreemptionJob(firstEvent);
     }
@@ -171,7 +147,7 @@ void CTaskChannel::PrepareIntervalsAsHigher(double horizon) const
     for (double t = m_start; IsLessEqual(t, horizon); t = t + m_period, ++job) {
         const double ready = JobReadyTime(t, previousCompletion);
         int n = 0;
-        const TimeInterval* found = kept.Find(job, ready, m_computation, m_listStamp, n);
+        const TimeInterval* found = kept.Find(job, ready, m_computation, m_events.Stamp(), n);
         if (!found) {
             n = GetFreeTimeBound(ready, m_computation, buffer);
             if (probe.Seen()) {
@@ -179,7 +155,7 @@ void CTaskChannel::PrepareIntervalsAsHigher(double horizon) const
                 kept.Clear();
                 return;
             }
-            kept.Store(job, ready, m_computation, m_listStamp, buffer.data(), n);
+            kept.Store(job, ready, m_computation, m_events.Stamp(), buffer.data(), n);
             found = buffer.data();
         }
         previousCompletion = n > 0 ? found[n - 1].end : NAN;
@@ -199,30 +175,30 @@ void CTaskChannel::EndPreemptionJob(unsigned firstEvent)
 {
     // A job that appended nothing: the list is sorted as it stands (which
     // changes nothing once it is in order, or while events are pending).
-    if (m_count == firstEvent) {
+    if (m_events.Count() == firstEvent) {
         if (m_pending.Empty())
-            SortSettledEvents();
+            m_events.Sort();
         return;
     }
     if (CanDeferPreemptions(firstEvent)) {
-        m_pending.AddJob(m_events, firstEvent, m_count);
+        m_pending.AddJob(m_events.Events(), firstEvent, m_events.Count());
         return;
     }
     // Settle what was put off, then sort as the procedure does.
     SettlePreemptions();
-    SortSettledEvents();
+    m_events.Sort();
 }
 
 void CTaskChannel::SettlePreemptions()
 {
     if (m_pending.Empty())
         return;
-    const bool wholeList = m_pending.End() == m_count;
-    m_pending.Settle(m_events);
+    const bool wholeList = m_pending.End() == m_events.Count();
+    m_pending.Settle(m_events.Events());
     if (wholeList)
-        NoteWholeListSorted();
+        m_events.NoteWholeListSorted();
     else
-        RecomputeOrderState();
+        m_events.RecomputeOrderState();
 }
 
 namespace {

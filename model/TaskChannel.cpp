@@ -80,21 +80,21 @@ void CTaskChannel::SortEvents()
 void CTaskChannel::SetPeriodicEvents()
 {
     SettleIfPending();
-    const double P = m_period;
-    const double S = m_start;
-    const double H = m_horizon;
-    if (P < MIN_PERIOD)
+    const double period = m_period;
+    const double start = m_start;
+    const double horizon = m_horizon;
+    if (period < MIN_PERIOD)
         return;
     // Times are sums of repeated additions, as in every other pass.
-    for (double t = 0; IsLessEqual(t, H); t = t + P)
+    for (double t = 0; IsLessEqual(t, horizon); t = t + period)
         m_events.Append(t, RELEASE);
-    for (double t = S; IsLessEqual(t, H); t = t + P)
+    for (double t = start; IsLessEqual(t, horizon); t = t + period)
         m_events.Append(t, START);
     if (m_deadline < 1e-5)
-        m_deadline = P;
-    const double D = m_deadline;
-    for (double t = 0; IsLessEqual(t, H); t = t + P)
-        m_events.Append(t + D, DEADLINE);
+        m_deadline = period;
+    const double deadline = m_deadline;
+    for (double t = 0; IsLessEqual(t, horizon); t = t + period)
+        m_events.Append(t + deadline, DEADLINE);
 }
 
 // ---------------------------------------------------------------------------
@@ -138,16 +138,16 @@ double CTaskChannel::NextRunnableTime(double time) const
     double t = time;
     bool fellBack = false;
     while (IsPreemptedAt(t)) {
-        const double r = FindEvent(t, RESUME, +1);
-        if (r < t) {
+        const double resumed = FindEvent(t, RESUME, +1);
+        if (resumed < t) {
             ShowPassMessage("wrong", "Error");
             if (fellBack)
-                return r;
+                return resumed;
             fellBack = true;
-        } else if (r == t) {
+        } else if (resumed == t) {
             return t;
         }
-        t = r;
+        t = resumed;
     }
     return t;
 }
@@ -170,12 +170,12 @@ int CTaskChannel::FreeTimeWalk(double time, double demand, TimeInterval* out, in
 {
     if (demand < 1e-6)
         demand = 1e-6;
-    double t = time;
-    int i = 0;
+    double runFrom = time;
+    int pieces = 0;
     for (;;) {
-        t = NextRunnableTime(t);
-        const double p = FindEvent(t, PREEMPTED, +1);
-        if (i == capacity && grow && static_cast<size_t>(capacity) < limit) {
+        runFrom = NextRunnableTime(runFrom);
+        const double preempted = FindEvent(runFrom, PREEMPTED, +1);
+        if (pieces == capacity && grow && static_cast<size_t>(capacity) < limit) {
             // Twice the room, kept by the caller for the jobs after this one.
             const size_t room = std::min(limit, 2 * static_cast<size_t>(capacity));
             if (grow->size() < room)
@@ -183,27 +183,27 @@ int CTaskChannel::FreeTimeWalk(double time, double demand, TimeInterval* out, in
             out = grow->data();
             capacity = static_cast<int>(room);
         }
-        if (i == capacity) {
+        if (pieces == capacity) {
             // Text and caption are the system's own as they have always read.
             ShowPassMessage("Error", "GetFreeTimeBound() needs more memory");
             return 0;
         }
-        if (p <= 0) {
-            out[i].start = t;
-            out[i].end = t + demand;
-            return i + 1;
+        if (preempted <= 0) {
+            out[pieces].start = runFrom;
+            out[pieces].end = runFrom + demand;
+            return pieces + 1;
         }
-        const double len = p - t;
-        if (len >= demand) {
-            out[i].start = t;
-            out[i].end = t + demand;
-            return i + 1;
+        const double runLength = preempted - runFrom;
+        if (runLength >= demand) {
+            out[pieces].start = runFrom;
+            out[pieces].end = runFrom + demand;
+            return pieces + 1;
         }
-        out[i].start = t;
-        out[i].end = p;
-        demand = demand - len;
-        t = FindEvent(p, RESUME, +1);
-        i = i + 1;
+        out[pieces].start = runFrom;
+        out[pieces].end = preempted;
+        demand = demand - runLength;
+        runFrom = FindEvent(preempted, RESUME, +1);
+        pieces = pieces + 1;
     }
 }
 
@@ -215,28 +215,26 @@ int CTaskChannel::PreemptRegion(TimeInterval& first, const TimeInterval& busy, c
     // that piece, so the lower task ran beside the higher one, and every task
     // below both saw two stretches overlap and ran through the second.
     const auto AtLeast = [](double a, double b) { return a >= b; };
-    const TimeInterval& X = busy;
-    const TimeInterval& R = region;
-    first = X;
-    if (X.start > R.end || R.start > X.end)
+    first = busy;
+    if (busy.start > region.end || region.start > busy.end)
         return 0;
-    if (AtLeast(X.start, R.start) && AtLeast(R.end, X.end))
+    if (AtLeast(busy.start, region.start) && AtLeast(region.end, busy.end))
         return -1;
-    if (AtLeast(X.start, R.start) && AtLeast(R.end, X.start)) {
-        first.start = R.end;
-        first.end = X.end;
+    if (AtLeast(busy.start, region.start) && AtLeast(region.end, busy.start)) {
+        first.start = region.end;
+        first.end = busy.end;
         return 1;
     }
-    if (AtLeast(X.end, R.start) && AtLeast(R.end, X.end)) {
-        first.start = X.start;
-        first.end = R.start;
+    if (AtLeast(busy.end, region.start) && AtLeast(region.end, busy.end)) {
+        first.start = busy.start;
+        first.end = region.start;
         return 1;
     }
-    if (AtLeast(R.start, X.start) && AtLeast(X.end, R.end)) {
-        first.start = X.start;
-        first.end = R.start;
-        second.start = R.end;
-        second.end = X.end;
+    if (AtLeast(region.start, busy.start) && AtLeast(busy.end, region.end)) {
+        first.start = busy.start;
+        first.end = region.start;
+        second.start = region.end;
+        second.end = busy.end;
         return 2;
     }
     ShowPassMessage("Something Wrong", "PreemptRegion()");

@@ -207,11 +207,12 @@ private:
     bool m_heldBefore;
 };
 
-// The preemption pass of one processor's channels c[0..n-1] (highest priority
-// first): SetPreemptionEvents of every lower task against every higher one,
-// with the lists, message boxes and progress that taking the pairs in order
-// of the higher task gives. False as soon as a stop was asked for.
-bool RunPreemptionPass(CTaskChannel* const* c, int n, const CancelToken* cancel);
+// The preemption pass of one processor's channels[0..count-1] (highest
+// priority first): SetPreemptionEvents of every lower task against every
+// higher one, with the lists, message boxes and progress that taking the
+// pairs in order of the higher task gives. False as soon as a stop was asked
+// for.
+bool RunPreemptionPass(CTaskChannel* const* channels, int count, const CancelToken* cancel);
 
 // The channels of one processor, in the order added until sorted.
 class CTaskChannelArray {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -264,6 +265,11 @@ struct OrderCase {
     bool tailFinite;
     bool negativeZero;
 };
+
+std::ostream& operator<<(std::ostream& os, const OrderCase& c)
+{
+    return os << c.name;
+}
 
 class EventListOrder : public ::testing::TestWithParam<OrderCase> {};
 

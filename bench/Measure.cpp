@@ -176,7 +176,7 @@ LiteralSchedule::LiteralSchedule(const Workload& w) : m_channels(new Channels)
     AddWorkload(model, w);
     for (int i = 0; i < model.GetTaskCount(DEFAULT_PROCESSOR); ++i) {
         const CTaskChannel& c = model.Channel(DEFAULT_PROCESSOR, i);
-        m_channels->channels.emplace_back(c.m_period, c.m_deadline, c.m_computation, c.m_start, c.m_growBy);
+        m_channels->channels.emplace_back(c.m_period, c.m_deadline, c.m_computation, c.m_start, c.GetEventGrowBy());
         m_channels->horizon = std::max(m_channels->horizon, c.m_period);
     }
 }

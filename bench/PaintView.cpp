@@ -44,10 +44,12 @@ ChartViewport ViewAt(CScheduleChart& chart, int zoom)
     CountingDC layout;
     RenderChartPage(chart, layout, 1000, PixelSize());
     const double middle = chart.m_DataScale[DEFAULT_PROCESSOR].xmax / 2;
-    const int x = MulDiv(static_cast<int>(chart.TimeToX(0, middle)), zoom, 1000);
-    // Row 0 lies between ChannelY(0, 1) (its baseline) and ChannelY(0, 0); its
-    // bars rise a quarter of that from the baseline.
-    const int barMiddle = chart.ChannelY(0, 1) + (chart.ChannelY(0, 0) - chart.ChannelY(0, 1)) / 4;
+    const int x = MulDiv(static_cast<int>(chart.TimeToX(DEFAULT_PROCESSOR, middle)), zoom, 1000);
+    // The first row lies between ChannelY(p, 1) (its baseline) and
+    // ChannelY(p, 0); its bars rise a quarter of that from the baseline.
+    const int firstBaseline = chart.ChannelY(DEFAULT_PROCESSOR, 1);
+    const int firstTop = chart.ChannelY(DEFAULT_PROCESSOR, 0);
+    const int barMiddle = firstBaseline + (firstTop - firstBaseline) / 4;
     const int y = MulDiv(barMiddle, zoom, 1000) - height;
     const int w = MulDiv(kWindowWidth, kUnitsPerInch, kDpi);
     const int h = MulDiv(kWindowHeight, kUnitsPerInch, kDpi);

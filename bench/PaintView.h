@@ -18,11 +18,11 @@ constexpr int kWindowHeight = 1024;
 constexpr int kDpi = 96;
 constexpr int kUnitsPerInch = 254; // MM_LOMETRIC
 
-// The workload's tasks on processor 0 of a new chart, sorted by period and
-// scheduled, processor 0 selected for painting.
+// The workload's tasks on the default processor of a new chart, sorted by
+// period and scheduled, that processor selected for painting.
 std::unique_ptr<CScheduleChart> ScheduleWorkloadChart(const Workload& w);
 
-// Events of all channels of processor 0.
+// Events of all channels of the default processor.
 long ChartEventCount(const CScheduleChart& chart);
 
 // Logical units per screen pixel.

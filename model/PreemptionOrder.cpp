@@ -17,32 +17,6 @@ constexpr uint32_t kDeferrableKinds = kJobKinds | (1u << PREEMPTED) | (1u << RES
 
 } // namespace
 
-inline void CTaskChannel::AppendPreemption(double preempted, double resumed)
-{
-    // The preemption pass appends millions of these pairs after the ordered
-    // part of the list: the bookkeeping of such a pair is done once for both.
-    if (!m_events || m_count + 2 > m_capacity || m_count + 2 < m_count || m_sortedCount == m_count) {
-        AppendEvent(preempted, PREEMPTED);
-        AppendEvent(resumed, RESUME);
-        return;
-    }
-    // m_count + 2 does not wrap here (checked above).
-    CHR_ASSERT_OR_RETURN(m_count + 2 <= m_allocated);
-    m_events[m_count].kind = PREEMPTED;
-    m_events[m_count].time = preempted;
-    m_events[m_count + 1].kind = RESUME;
-    m_events[m_count + 1].time = resumed;
-    NewListStamp();
-    const uint32_t bits = KindBit(PREEMPTED) | KindBit(RESUME);
-    m_listKinds |= bits;
-    m_tailKinds |= bits;
-    if ((preempted == 0.0 && std::signbit(preempted)) || (resumed == 0.0 && std::signbit(resumed)))
-        m_hasNegativeZero = true;
-    if (!std::isfinite(preempted) || !std::isfinite(resumed))
-        m_tailFinite = false;
-    m_count += 2;
-}
-
 const std::vector<double>& CTaskChannel::RegionStarts()
 {
     // The instants s of the region walk: s = 0, s + P, ... while s <= H, by
@@ -58,45 +32,47 @@ const std::vector<double>& CTaskChannel::RegionStarts()
     return m_regionStarts;
 }
 
-inline void CTaskChannel::MarkBusyInterval(const TimeInterval& X, const std::vector<double>& starts)
+inline void CTaskChannel::MarkBusyInterval(const TimeInterval& busy, const std::vector<double>& starts)
 {
-    // Regions [s, s + S] that cannot meet X are skipped by PreemptRegion's
-    // first test without any effect; s and s + S only grow along the walk, so
-    // the regions that can meet X form one stretch: it starts at the first
-    // region that does not end before X, and ends at the first that starts
-    // after X (no later than its start, when X ends before it starts). With
+    // Regions [s, s + S] (S the start offset) that cannot meet the busy
+    // interval are skipped by PreemptRegion's first test without any effect;
+    // s and s + S only grow along the walk, so the regions that can meet it
+    // form one stretch: it starts at the first region that does not end
+    // before the interval, and ends at the first that starts after it (no
+    // later than its start, when the interval ends before it starts). With
     // a time that is not a number every region passes that first test, and
     // the whole walk is made.
     size_t lo = 0;
     size_t hi = starts.size();
-    if (!std::isnan(X.start) && !std::isnan(X.end) && !std::isnan(m_start)) {
-        const double S = m_start;
+    if (!std::isnan(busy.start) && !std::isnan(busy.end) && !std::isnan(m_start)) {
+        const double startOffset = m_start;
         // The busy intervals of one higher task come in order of time: the
         // search starts where the last interval's regions began.
-        lo = FirstFromHint(starts.size(), m_regionCursor, [&](size_t i) { return !(X.start > starts[i] + S); });
+        lo = FirstFromHint(starts.size(), m_regionCursor,
+                           [&](size_t i) { return !(busy.start > starts[i] + startOffset); });
         m_regionCursor = lo;
         hi = lo;
-        while (hi < starts.size() && !(starts[hi] > X.end))
+        while (hi < starts.size() && !(starts[hi] > busy.end))
             ++hi;
     }
     bool touched = false;
     for (size_t i = lo; i < hi; ++i) {
-        const TimeInterval R = {starts[i], starts[i] + m_start};
-        TimeInterval A = {0, 0};
-        TimeInterval B = {0, 0};
-        const int r = PreemptRegion(A, X, R, B);
-        if (r == -1)
+        const TimeInterval region = {starts[i], starts[i] + m_start};
+        TimeInterval first = {0, 0};
+        TimeInterval second = {0, 0};
+        const int outcome = PreemptRegion(first, busy, region, second);
+        if (outcome == -1)
             touched = true;
-        if (r >= 1) {
-            AppendPreemption(A.start, A.end);
+        if (outcome >= 1) {
+            m_events.AppendPreemption(first.start, first.end);
             touched = true;
         }
-        if (r == 2) {
-            AppendPreemption(B.start, B.end);
+        if (outcome == 2) {
+            m_events.AppendPreemption(second.start, second.end);
         }
     }
     if (!touched) {
-        AppendPreemption(X.start, X.end);
+        m_events.AppendPreemption(busy.start, busy.end);
     }
 }
 
@@ -106,15 +82,16 @@ inline bool CTaskChannel::CanDeferPreemptions(unsigned firstEvent) const
     // finite times, no negative zero (a zero of each sign would make two
     // events of one kind and "one" time differ), and only the kinds the
     // passes generate; and every deferred event finite.
-    if (m_hasNegativeZero || (m_listKinds & ~kDeferrableKinds))
+    if (m_events.HasNegativeZero() || (m_events.Kinds() & ~kDeferrableKinds))
         return false;
-    if (m_pending.Empty() && m_sortedCount < firstEvent)
+    if (m_pending.Empty() && m_events.SortedCount() < firstEvent)
         return false;
     // Every event after the ordered part is finite: so are the job's.
-    if (m_tailFinite && m_sortedCount <= firstEvent)
+    if (m_events.TailIsFinite() && m_events.SortedCount() <= firstEvent)
         return true;
-    for (unsigned i = firstEvent; i < m_count; ++i)
-        if (!std::isfinite(m_events[i].time))
+    const TaskEvent* events = m_events.Events();
+    for (unsigned i = firstEvent; i < m_events.Count(); ++i)
+        if (!std::isfinite(events[i].time))
             return false;
     return true;
 }
@@ -125,34 +102,36 @@ void CTaskChannel::SetPreemptionEvents(const CTaskChannel& higher)
     // takes no part in it.
     if (!HasUsablePeriod() || !higher.HasUsablePeriod())
         return;
-    const double H = m_horizon;
+    const double horizon = m_horizon;
     m_pending.BeginHigherTask();
     static thread_local std::vector<TimeInterval> buffer(FREE_TIME_BUFFER); // the pass's work buffer
     FreeTimeCache& kept = higher.m_intervalsAsHigher;
     const std::vector<double>& starts = RegionStarts();
     size_t job = 0;
     double previousCompletion = NAN;
-    for (double t = higher.m_start; IsLessEqual(t, H); t = t + higher.m_period, ++job) {
+    for (double t = higher.m_start; IsLessEqual(t, horizon); t = t + higher.m_period, ++job) {
         if (BetweenJobs())
             return;
         const double ready = JobReadyTime(t, previousCompletion);
         // The higher task's intervals are the same for every lower task.
-        int n = 0;
+        int intervalCount = 0;
         higher.SettleIfPending(); // so that the stamp is the settled list's
-        const TimeInterval* intervals = kept.Find(job, ready, higher.m_computation, higher.m_listStamp, n);
+        const TimeInterval* intervals =
+            kept.Find(job, ready, higher.m_computation, higher.m_events.Stamp(), intervalCount);
         if (!intervals) {
             PassMessages watch;
-            n = higher.GetFreeTimeBound(ready, higher.m_computation, buffer);
-            kept.Store(job, ready, higher.m_computation, higher.m_listStamp, buffer.data(), watch.Seen() ? -1 : n);
+            intervalCount = higher.GetFreeTimeBound(ready, higher.m_computation, buffer);
+            kept.Store(job, ready, higher.m_computation, higher.m_events.Stamp(), buffer.data(),
+                       watch.Seen() ? -1 : intervalCount);
             intervals = buffer.data();
         }
-        previousCompletion = n > 0 ? intervals[n - 1].end : NAN;
-        const unsigned firstEvent = m_count;
-        for (int k = 0; k < n; ++k)
+        previousCompletion = intervalCount > 0 ? intervals[intervalCount - 1].end : NAN;
+        const unsigned firstEvent = m_events.Count();
+        for (int k = 0; k < intervalCount; ++k)
             MarkBusyInterval(intervals[k], starts);
         // The usual case, a job deferred like the others, without a call.
-        if (m_count != firstEvent && CanDeferPreemptions(firstEvent))
-            m_pending.AddJob(m_events, firstEvent, m_count);
+        if (m_events.Count() != firstEvent && CanDeferPreemptions(firstEvent))
+            m_pending.AddJob(m_events.Events(), firstEvent, m_events.Count());
         else
             EndPreemptionJob(firstEvent);
     }
@@ -170,19 +149,19 @@ void CTaskChannel::PrepareIntervalsAsHigher(double horizon) const
     double previousCompletion = NAN;
     for (double t = m_start; IsLessEqual(t, horizon); t = t + m_period, ++job) {
         const double ready = JobReadyTime(t, previousCompletion);
-        int n = 0;
-        const TimeInterval* found = kept.Find(job, ready, m_computation, m_listStamp, n);
+        int intervalCount = 0;
+        const TimeInterval* found = kept.Find(job, ready, m_computation, m_events.Stamp(), intervalCount);
         if (!found) {
-            n = GetFreeTimeBound(ready, m_computation, buffer);
+            intervalCount = GetFreeTimeBound(ready, m_computation, buffer);
             if (probe.Seen()) {
                 // The pass computes this job again and shows the box there.
                 kept.Clear();
                 return;
             }
-            kept.Store(job, ready, m_computation, m_listStamp, buffer.data(), n);
+            kept.Store(job, ready, m_computation, m_events.Stamp(), buffer.data(), intervalCount);
             found = buffer.data();
         }
-        previousCompletion = n > 0 ? found[n - 1].end : NAN;
+        previousCompletion = intervalCount > 0 ? found[intervalCount - 1].end : NAN;
     }
 }
 
@@ -199,30 +178,30 @@ void CTaskChannel::EndPreemptionJob(unsigned firstEvent)
 {
     // A job that appended nothing: the list is sorted as it stands (which
     // changes nothing once it is in order, or while events are pending).
-    if (m_count == firstEvent) {
+    if (m_events.Count() == firstEvent) {
         if (m_pending.Empty())
-            SortSettledEvents();
+            m_events.Sort();
         return;
     }
     if (CanDeferPreemptions(firstEvent)) {
-        m_pending.AddJob(m_events, firstEvent, m_count);
+        m_pending.AddJob(m_events.Events(), firstEvent, m_events.Count());
         return;
     }
     // Settle what was put off, then sort as the procedure does.
     SettlePreemptions();
-    SortSettledEvents();
+    m_events.Sort();
 }
 
 void CTaskChannel::SettlePreemptions()
 {
     if (m_pending.Empty())
         return;
-    const bool wholeList = m_pending.End() == m_count;
-    m_pending.Settle(m_events);
+    const bool wholeList = m_pending.End() == m_events.Count();
+    m_pending.Settle(m_events.Events());
     if (wholeList)
-        NoteWholeListSorted();
+        m_events.NoteWholeListSorted();
     else
-        RecomputeOrderState();
+        m_events.RecomputeOrderState();
 }
 
 namespace {
@@ -230,10 +209,10 @@ namespace {
 // Whether every figure the pass computes with is finite: then a busy interval
 // with finite ends meets every region without a message box, and only the
 // higher tasks' intervals can show one.
-bool PassInputsAreFinite(CTaskChannel* const* c, int n)
+bool PassInputsAreFinite(CTaskChannel* const* channels, int count)
 {
-    for (int i = 0; i < n; ++i) {
-        const CTaskChannel& channel = *c[i];
+    for (int i = 0; i < count; ++i) {
+        const CTaskChannel& channel = *channels[i];
         if (!std::isfinite(channel.m_start) || !std::isfinite(channel.m_period)
             || !std::isfinite(channel.m_computation) || !std::isfinite(channel.m_horizon))
             return false;
@@ -243,7 +222,7 @@ bool PassInputsAreFinite(CTaskChannel* const* c, int n)
 
 } // namespace
 
-bool RunPreemptionPass(CTaskChannel* const* c, int n, const CancelToken* cancel)
+bool RunPreemptionPass(CTaskChannel* const* channels, int count, const CancelToken* cancel)
 {
     auto stopped = [cancel] { return cancel && cancel->StopRequested(); };
     // The pairs are taken one lower task at a time: its list then grows and
@@ -256,37 +235,37 @@ bool RunPreemptionPass(CTaskChannel* const* c, int n, const CancelToken* cancel)
     // either, and the pairs left are taken in that order from there on.
     int doneLower = 0;  // pairs (i, j) with j < doneLower are done,
     int doneHigher = 0; // and those with j == doneLower and i < doneHigher
-    if (PassInputsAreFinite(c, n)) {
+    if (PassInputsAreFinite(channels, count)) {
         bool clean = true;
-        for (int j = 1; j < n && clean; ++j) {
-            c[j]->TakeReservedPages();
+        for (int j = 1; j < count && clean; ++j) {
+            channels[j]->TakeReservedPages();
             for (int i = 0; i < j && clean; ++i) {
                 PassMessages watch;
-                c[j]->SetPreemptionEvents(*c[i]);
+                channels[j]->SetPreemptionEvents(*channels[i]);
                 if (stopped())
                     return false;
-                clean = !watch.Seen() && c[i]->HigherIntervalsAreClean();
+                clean = !watch.Seen() && channels[i]->HigherIntervalsAreClean();
                 doneLower = j;
                 doneHigher = i + 1;
             }
             // The lower task's list is complete: put it in order while its
             // events are still in the cache (the sort after its last job).
             if (clean) {
-                c[j]->SortEvents();
-                if (j + 1 < n)
-                    c[j]->PrepareIntervalsAsHigher(c[j + 1]->m_horizon);
+                channels[j]->SortEvents();
+                if (j + 1 < count)
+                    channels[j]->PrepareIntervalsAsHigher(channels[j + 1]->m_horizon);
             }
         }
         if (clean)
             return true;
     }
-    for (int j = doneLower; j < n; ++j)
-        c[j]->TakeReservedPages();
-    for (int i = 0; i < n - 1; ++i)
-        for (int j = i + 1; j < n; ++j) {
+    for (int j = doneLower; j < count; ++j)
+        channels[j]->TakeReservedPages();
+    for (int i = 0; i < count - 1; ++i)
+        for (int j = i + 1; j < count; ++j) {
             if (j < doneLower || (j == doneLower && i < doneHigher))
                 continue;
-            c[j]->SetPreemptionEvents(*c[i]);
+            channels[j]->SetPreemptionEvents(*channels[i]);
             if (stopped())
                 return false;
         }

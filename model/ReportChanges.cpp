@@ -22,7 +22,7 @@ bool Same(double a, double b)
     return (std::isnan(a) && std::isnan(b)) || std::fabs(a - b) <= RTA_TOLERANCE;
 }
 
-std::string Number(double v)
+std::string ChangeNumber(double v)
 {
     if (std::isnan(v))
         return "none";
@@ -37,7 +37,7 @@ std::string Difference(double before, double after)
     if (std::isnan(before) || std::isnan(after))
         return std::string();
     const double d = after - before;
-    return " (" + std::string(d > 0 ? "+" : "") + Number(d) + ")";
+    return " (" + std::string(d > 0 ? "+" : "") + ChangeNumber(d) + ")";
 }
 
 } // namespace
@@ -78,12 +78,12 @@ std::vector<TaskChange> CompareReports(const ScheduleReport& saved, const Schedu
 std::string TaskChangeText(const TaskChange& c)
 {
     if (c.added)
-        return c.name + ": not in the saved file (wcrt " + Number(c.wcrtAfter) + ", schedulable "
+        return c.name + ": not in the saved file (wcrt " + ChangeNumber(c.wcrtAfter) + ", schedulable "
             + c.schedulableAfter + ")";
     std::string text = c.name + ":";
     const char* separator = " ";
     if (c.wcrtChanged) {
-        text += separator + ("wcrt " + Number(c.wcrtBefore) + " -> " + Number(c.wcrtAfter))
+        text += separator + ("wcrt " + ChangeNumber(c.wcrtBefore) + " -> " + ChangeNumber(c.wcrtAfter))
             + Difference(c.wcrtBefore, c.wcrtAfter);
         separator = ", ";
     }
@@ -92,7 +92,7 @@ std::string TaskChangeText(const TaskChange& c)
         separator = ", ";
     }
     if (c.slackChanged)
-        text += separator + ("slack " + Number(c.slackBefore) + " -> " + Number(c.slackAfter))
+        text += separator + ("slack " + ChangeNumber(c.slackBefore) + " -> " + ChangeNumber(c.slackAfter))
             + Difference(c.slackBefore, c.slackAfter);
     return text;
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "model/CancelToken.h"
-#include "model/EventSearch.h"
+#include "model/EventList.h"
 #include "model/FreeTimeCache.h"
 #include "model/PendingPreemptions.h"
 #include "model/ScheduleProgress.h"
@@ -12,7 +12,6 @@
 #include "platform/GdiTypes.h"
 #include "util/Str.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -52,17 +51,20 @@ public:
     // just before they fill the list.
     void TakeReservedPages();
     void AddEvent(double time, int kind);
-    int GetEventCount() const { return static_cast<int>(m_count); }
+    int GetEventCount() const { return static_cast<int>(m_events.Count()); }
     const TaskEvent& GetEvent(int i) const
     {
         SettleIfPending();
-        return m_events[i];
+        return m_events.Events()[i];
     }
     const TaskEvent* GetEvents() const
     {
         SettleIfPending();
-        return m_events;
+        return m_events.Events();
     }
+    // The entries the list reports room for, and the step it grows by.
+    unsigned GetEventCapacity() const { return m_events.Capacity(); }
+    unsigned GetEventGrowBy() const { return m_events.GrowBy(); }
     void SortEvents();
 
     // Passes.
@@ -121,13 +123,7 @@ public:
     double m_deadline = 0.0;
     double m_start = 0.0;
     int m_priority = 0;
-    // Read the list through GetEvent or GetEvents: preemption events may be
-    // waiting to be put in order until then.
-    TaskEvent* m_events = nullptr;
     double m_horizon = 0.0;
-    unsigned m_capacity = 0;
-    unsigned m_count = 0;
-    unsigned m_growBy = 0;
 
 private:
     // A message box of the passes; the user may answer it by stopping the
@@ -150,36 +146,9 @@ private:
         return StopRequested();
     }
 
-    unsigned m_allocated = 0;       // entries the block under m_events holds, at least m_capacity
-    unsigned m_unfilledReserve = 0; // expected events whose pages are not taken yet
-    // The shared block m_events lies in, when it was carved from one; null
-    // when the list's block is its own, from the heap.
-    std::shared_ptr<EventArena> m_arena;
-    // Gives the block under m_events back (or lets go of the shared one).
-    void ReleaseBlock();
-    // Moves the list to a block of its own of `entries` entries, keeping
-    // what the old block held up to that size, as realloc would.
-    bool ResizeBlock(unsigned entries);
-    // Moves the list into `block` of `entries` entries (carved from `arena`,
-    // or from the heap when it is null), as ResizeBlock keeps it, and gives
-    // the old block back.
-    void MoveBlock(TaskEvent* block, unsigned entries, std::shared_ptr<EventArena> arena);
-    // Appends without settling pending preemption events first.
-    void AppendEvent(double time, int kind);
-    // AppendEvent(preempted, PREEMPTED), then AppendEvent(resumed, RESUME).
-    void AppendPreemption(double preempted, double resumed);
-    // Enlarges the block under m_events to at least `needed` entries.
-    bool GrowBlock(unsigned needed);
-    // The exchange sort of the list, with no pending preemption events.
-    void SortSettledEvents();
-    // Scans the list to learn how much of it is in exchange-sort order.
-    void RecomputeOrderState();
-    // The whole list has just been put in exchange-sort order.
-    void NoteWholeListSorted();
-    void NewListStamp() { m_listStamp = s_lastListStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
-    // Shared by every chart: the task editor schedules on worker threads.
-    static std::atomic<uint64_t> s_lastListStamp;
-    EventListView View() const;
+    // The event list; read it through GetEvent or GetEvents: preemption
+    // events may be waiting to be put in order until then.
+    EventList m_events;
 
     // Preemption pass (PreemptionOrder.cpp).
     void MarkBusyInterval(const TimeInterval& busy, const std::vector<double>& regionStarts);
@@ -197,21 +166,8 @@ private:
     // Frees what the preemption pass kept for later jobs.
     void ReleasePreemptionPassData();
 
-    // [0, m_sortedCount): in exchange-sort order, with finite times.
-    unsigned m_sortedCount = 0;
-    uint32_t m_lastTimeKinds = 0; // kinds at the last time of that part
-    uint32_t m_tailKinds = 0;     // kinds after it
-    bool m_tailFinite = true;     // every time after it is finite
-    uint32_t m_listKinds = 0;     // kinds of the whole list
-    bool m_hasNegativeZero = false;
-    mutable KindIndex m_kindIndex; // of the ordered part, extended when searched
-    mutable int m_searchHint = 0;  // where the last search of the ordered part ended
-
     // Preemption events appended but not yet put in order.
     PendingPreemptions m_pending;
-
-    // Changed by every change of the list, to a value no list had before.
-    uint64_t m_listStamp = 0;
 
     // Release instants of this (lower) task for the preemption pass's regions.
     std::vector<double> m_regionStarts;
@@ -252,11 +208,12 @@ private:
     bool m_heldBefore;
 };
 
-// The preemption pass of one processor's channels c[0..n-1] (highest priority
-// first): SetPreemptionEvents of every lower task against every higher one,
-// with the lists, message boxes and progress that taking the pairs in order
-// of the higher task gives. False as soon as a stop was asked for.
-bool RunPreemptionPass(CTaskChannel* const* c, int n, const CancelToken* cancel);
+// The preemption pass of one processor's channels[0..count-1] (highest
+// priority first): SetPreemptionEvents of every lower task against every
+// higher one, with the lists, message boxes and progress that taking the
+// pairs in order of the higher task gives. False as soon as a stop was asked
+// for.
+bool RunPreemptionPass(CTaskChannel* const* channels, int count, const CancelToken* cancel);
 
 // The channels of one processor, in the order added until sorted.
 class CTaskChannelArray {

@@ -14,9 +14,9 @@
 
 namespace {
 
-EventList ListOf(const std::vector<TaskEvent>& events)
+KindTimes ListOf(const std::vector<TaskEvent>& events)
 {
-    EventList list;
+    KindTimes list;
     for (const TaskEvent& e : events)
         list.emplace_back(e.kind, e.time);
     return list;
@@ -35,7 +35,7 @@ TEST(ExactOrder, AnEarlierAppendedEventReordersAnUnorderedPairBehindIt)
     c.AddEvent(5, PREEMPTED);
     c.AddEvent(1, RELEASE);
     c.SortEvents();
-    EXPECT_EQ(EventsOf(c), (EventList{{RELEASE, 1}, {PREEMPTED, 5}, {START, 5}}));
+    EXPECT_EQ(EventsOf(c), (KindTimes{{RELEASE, 1}, {PREEMPTED, 5}, {START, 5}}));
 }
 
 TEST(ExactOrder, TheSameAppendedEventTwiceRestoresThePair)
@@ -49,7 +49,7 @@ TEST(ExactOrder, TheSameAppendedEventTwiceRestoresThePair)
     c.SortEvents();
     c.AddEvent(2, RELEASE);
     c.SortEvents();
-    EXPECT_EQ(EventsOf(c), (EventList{{RELEASE, 1}, {RELEASE, 2}, {START, 5}, {PREEMPTED, 5}}));
+    EXPECT_EQ(EventsOf(c), (KindTimes{{RELEASE, 1}, {RELEASE, 2}, {START, 5}, {PREEMPTED, 5}}));
 }
 
 TEST(ExactOrder, LongRunsOfEarlierAppendedEventsMatchTheExchangeSort)
@@ -107,7 +107,7 @@ TEST(ExactOrder, PendingPreemptionEventsAreSettledForEveryReader)
     la.SortEvents();
     lb.SortEvents();
     lb.SetPreemptionEvents(la);
-    const EventList expected = ListOf(std::vector<TaskEvent>(lb.m_events.begin(), lb.m_events.begin() + lb.m_count));
+    const KindTimes expected = ListOf(std::vector<TaskEvent>(lb.m_events.begin(), lb.m_events.begin() + lb.m_count));
     ASSERT_EQ(expected[2], (std::pair<int, double>{PREEMPTED, 0})); // the pair the sorts settle
 
     CTaskChannel a1, b1;
@@ -127,7 +127,7 @@ TEST(ExactOrder, PendingPreemptionEventsAreSettledForEveryReader)
     CTaskChannel a4, b4;
     build(a4, b4);
     b4.AddEvent(1, COMPLETE);
-    EventList appended = expected;
+    KindTimes appended = expected;
     appended.emplace_back(COMPLETE, 1);
     EXPECT_EQ(EventsOf(b4), appended);
 }

@@ -60,7 +60,7 @@ ScheduleRun RunProgram(const GeneratedTaskSet& set, bool throughDriver,
     double longest = 0.0;
     for (int i = 0; i < model.GetTaskCount(0); ++i) {
         const CTaskChannel& c = *model.Screens().GetAt(0, i);
-        literalChannels.emplace_back(c.m_period, c.m_deadline, c.m_computation, c.m_start, c.m_growBy);
+        literalChannels.emplace_back(c.m_period, c.m_deadline, c.m_computation, c.m_start, c.GetEventGrowBy());
         longest = std::max(longest, c.m_period);
     }
     RecordingUi ui;
@@ -73,7 +73,7 @@ ScheduleRun RunProgram(const GeneratedTaskSet& set, bool throughDriver,
         const CTaskChannel& c = *model.Screens().GetAt(0, i);
         run.lists.emplace_back(c.GetEvents(), c.GetEvents() + c.GetEventCount());
         run.deadlines.push_back(c.m_deadline);
-        run.capacities.push_back(c.m_capacity);
+        run.capacities.push_back(c.GetEventCapacity());
         horizon = c.m_horizon;
     }
     run.messages = ui.messages;

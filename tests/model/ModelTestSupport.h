@@ -16,7 +16,8 @@ struct TaskSpec {
     int priority;
 };
 
-using EventList = std::vector<std::pair<int, double>>;
+// Each event's kind and time, in list order.
+using KindTimes = std::vector<std::pair<int, double>>;
 
 inline void AddTasks(ScheduleModel& model, const std::vector<TaskSpec>& tasks)
 {
@@ -24,9 +25,9 @@ inline void AddTasks(ScheduleModel& model, const std::vector<TaskSpec>& tasks)
         model.AddTask(0, t.name, t.priority, t.period, t.deadline, t.computation, 0.0);
 }
 
-inline EventList EventsOf(const CTaskChannel& c)
+inline KindTimes EventsOf(const CTaskChannel& c)
 {
-    EventList list;
+    KindTimes list;
     for (int i = 0; i < c.GetEventCount(); ++i)
         list.emplace_back(c.GetEvent(i).kind, c.GetEvent(i).time);
     return list;

@@ -15,7 +15,7 @@ namespace {
 
 struct PendingCase {
     const char* name;
-    EventList events;
+    KindTimes events;
     double horizon;
     std::vector<TimeInterval> spans;
 };

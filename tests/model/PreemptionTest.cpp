@@ -15,7 +15,7 @@ namespace {
 // A channel holding exactly the given events, in the given order.
 struct ListFixture {
     CTaskChannel c;
-    explicit ListFixture(const EventList& events)
+    explicit ListFixture(const KindTimes& events)
     {
         c.SetEventCapacity(16);
         for (const auto& e : events)
@@ -248,7 +248,7 @@ TEST(PreemptRegion, NotANumberShowsSomethingWrong)
 namespace {
 
 // A channel of the preemption pass with a list made by hand.
-void SetUpPassChannel(CTaskChannel& c, double period, double computation, double start, const EventList& events)
+void SetUpPassChannel(CTaskChannel& c, double period, double computation, double start, const KindTimes& events)
 {
     c.m_period = period;
     c.m_computation = computation;
@@ -266,7 +266,7 @@ namespace {
 // A list whose last PREEMPTED has no RESUME after it: a job with more demand
 // than the free time before it walks back to the start and round again, until
 // its work buffer is full.
-EventList WalkThatComesRound()
+KindTimes WalkThatComesRound()
 {
     return {{PREEMPTED, 1}, {RESUME, 2}, {PREEMPTED, 3}};
 }

@@ -128,8 +128,8 @@ TEST(AddTask, StoresEveryParameterAndTheCapacity)
     EXPECT_EQ(c->m_deadline, 7);
     EXPECT_EQ(c->m_computation, 2);
     EXPECT_EQ(c->m_start, 0.5);
-    EXPECT_EQ(c->m_capacity, 400u);
-    EXPECT_EQ(c->m_growBy, 400u);
+    EXPECT_EQ(c->GetEventCapacity(), 400u);
+    EXPECT_EQ(c->GetEventGrowBy(), 400u);
 }
 
 // ---------------------------------------------------------------------------
@@ -153,13 +153,13 @@ TEST(Schedule, TwoTaskExample)
     EXPECT_EQ(TimesOfKind(b, RESUME), (std::vector<double>{2, 7, 12}));
     EXPECT_EQ(TimesOfKind(b, COMPLETE), (std::vector<double>{5, 15}));
 
-    EventList expectedA = {{RELEASE, 0},  {START, 0},  {COMPLETE, 2},  {DEADLINE, 5},
+    KindTimes expectedA = {{RELEASE, 0},  {START, 0},  {COMPLETE, 2},  {DEADLINE, 5},
                            {RELEASE, 5},  {START, 5},  {COMPLETE, 7},  {DEADLINE, 10},
                            {RELEASE, 10}, {START, 10}, {COMPLETE, 12}, {DEADLINE, 15}};
     EXPECT_EQ(EventsOf(a), expectedA);
     // COMPLETE and PREEMPTED at 5, and START and PREEMPTED at 10, are pairs the
     // event order leaves open: the exchange sorts of the passes settle them.
-    EventList expectedB = {{RELEASE, 0},  {START, 0},   {PREEMPTED, 0}, {RESUME, 2},   {PREEMPTED, 5},
+    KindTimes expectedB = {{RELEASE, 0},  {START, 0},   {PREEMPTED, 0}, {RESUME, 2},   {PREEMPTED, 5},
                            {COMPLETE, 5}, {RESUME, 7},  {DEADLINE, 10}, {RELEASE, 10}, {PREEMPTED, 10},
                            {START, 10},   {RESUME, 12}, {COMPLETE, 15}, {DEADLINE, 20}};
     EXPECT_EQ(EventsOf(b), expectedB);

@@ -5,12 +5,14 @@
 // paint) and through chronalis-export --events --png.
 #include "RobustnessSupport.h"
 #include "model/EventBudget.h"
+#include "model/Schedule.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <list>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -510,12 +512,15 @@ TEST(LongTokens, NameIsCutAndTheRecordReadOn)
     const std::string path = dir.File("t.txt");
     WriteFile(path, "CPU\n1 " + std::string(1000, 'n') + " 5 0 1 0 7\n");
     RecordingUi ui;
-    const DialogRun r = RunLikeTheDialog(path);
-    ASSERT_EQ(r.tasks.size(), 1u);
-    EXPECT_EQ(r.tasks.front().name, std::string(MAX_TOKEN_LENGTH, 'n'));
-    EXPECT_EQ(r.tasks.front().period, 5);
-    EXPECT_EQ(r.tasks.front().priority, 7);
-    EXPECT_STREQ(r.chart->m_TaskScreens.GetAt(0, 0)->m_name.GetString(), std::string(MAX_TOKEN_LENGTH, 'n').c_str());
+    std::list<TaskInfo> tasks;
+    LoadTaskFile(path, tasks);
+    ASSERT_EQ(tasks.size(), 1u);
+    EXPECT_EQ(tasks.front().name, std::string(MAX_TOKEN_LENGTH, 'n'));
+    EXPECT_EQ(tasks.front().period, 5);
+    EXPECT_EQ(tasks.front().priority, 7);
+    ScheduleModel model;
+    EXPECT_TRUE(ScheduleTaskList(model, tasks));
+    EXPECT_STREQ(model.Channel(DEFAULT_PROCESSOR, 0).m_name.GetString(), std::string(MAX_TOKEN_LENGTH, 'n').c_str());
 }
 
 // Reading stops at the record limit with its line; the records before it are

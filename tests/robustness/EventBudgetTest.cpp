@@ -1,12 +1,13 @@
 // The event budget: the estimate of the passes' work, the refusal of task
 // sets that do not fit, and the benchmark workloads that must fit.
 #include "RecordingUi.h"
+#include "RefusedTaskSets.h"
 #include "RobustnessSupport.h"
 // The benchmark's workload generator, compiled into this test so that it
 // checks exactly the task sets the benchmarks measure.
 #include "bench/Workloads.cpp"
-#include "chart/ScheduleChart.h"
 #include "model/EventBudget.h"
+#include "model/Schedule.h"
 
 #include <gtest/gtest.h>
 
@@ -29,34 +30,30 @@ public:
     ~FixedEventBudget() { SetScheduleEventBudget(0.0); }
 };
 
-struct Task {
-    double period;
-    double computation;
-    int priority;
-};
+using Task = BudgetTask;
 
-// A chart with the tasks on processor 0, sorted by the policy.
-std::unique_ptr<CScheduleChart> MakeChart(const std::vector<Task>& tasks, int policy = SCHEDULE_BY_PERIOD)
+// A model with the tasks on the default processor, sorted by the policy.
+std::unique_ptr<ScheduleModel> MakeModel(const std::vector<Task>& tasks, int policy = SCHEDULE_BY_PERIOD)
 {
-    auto chart = std::make_unique<CScheduleChart>();
+    auto model = std::make_unique<ScheduleModel>();
     for (size_t i = 0; i < tasks.size(); ++i)
-        chart->AddTask(0, ("t" + std::to_string(i)).c_str(), tasks[i].priority, tasks[i].period, 0.0,
+        model->AddTask(DEFAULT_PROCESSOR, ("t" + std::to_string(i)).c_str(), tasks[i].priority, tasks[i].period, 0.0,
                        tasks[i].computation, 0.0);
-    chart->m_TaskScreens.Sort(0, policy);
-    return chart;
+    model->Sort(DEFAULT_PROCESSOR, policy);
+    return model;
 }
 
-std::vector<const CTaskChannel*> Channels(const CScheduleChart& chart)
+std::vector<const CTaskChannel*> Channels(const ScheduleModel& model)
 {
     std::vector<const CTaskChannel*> channels;
-    for (int i = 0; i < chart.GetTaskCount(0); ++i)
-        channels.push_back(chart.m_TaskScreens.GetAt(0, i));
+    for (int i = 0; i < model.GetTaskCount(DEFAULT_PROCESSOR); ++i)
+        channels.push_back(&model.Channel(DEFAULT_PROCESSOR, i));
     return channels;
 }
 
-ScheduleWorkEstimate Estimate(const CScheduleChart& chart, double horizon)
+ScheduleWorkEstimate Estimate(const ScheduleModel& model, double horizon)
 {
-    const std::vector<const CTaskChannel*> channels = Channels(chart);
+    const std::vector<const CTaskChannel*> channels = Channels(model);
     return EstimateScheduleWork(channels.data(), static_cast<int>(channels.size()), horizon);
 }
 
@@ -135,8 +132,8 @@ TEST(EventBudget, AddressSpaceLimitCapsTheUsableMemory)
 // for each of A's 3 jobs.
 TEST(EventBudget, EstimateOfTheTwoTaskExample)
 {
-    auto chart = MakeChart({{10, 3, 1}, {5, 2, 2}});
-    const ScheduleWorkEstimate work = Estimate(*chart, 10);
+    auto model = MakeModel({{10, 3, 1}, {5, 2, 2}});
+    const ScheduleWorkEstimate work = Estimate(*model, 10);
     EXPECT_DOUBLE_EQ(work.jobs, 5);
     EXPECT_DOUBLE_EQ(work.events, 20 + 8.4);
     EXPECT_DOUBLE_EQ(work.largestChannelEvents, 8 + 8.4) << "B: its own 8 and A's preemptions";
@@ -150,8 +147,8 @@ TEST(EventBudget, EstimateOfTheTwoTaskExample)
 // its own 8 and A's 8.4; a channel that takes no part gets none.
 TEST(EventBudget, ChannelEventsOfTheTwoTaskExample)
 {
-    auto chart = MakeChart({{10, 3, 1}, {0, 1, 3}, {5, 2, 2}});
-    const std::vector<const CTaskChannel*> channels = Channels(*chart);
+    auto model = MakeModel({{10, 3, 1}, {0, 1, 3}, {5, 2, 2}});
+    const std::vector<const CTaskChannel*> channels = Channels(*model);
     ASSERT_EQ(channels.size(), 3u);
     const std::vector<double> events = EstimateChannelEvents(channels.data(), 3, 10);
     ASSERT_EQ(events.size(), 3u);
@@ -159,22 +156,22 @@ TEST(EventBudget, ChannelEventsOfTheTwoTaskExample)
         const double expected = channels[i]->m_period == 5 ? 12 : channels[i]->m_period == 10 ? 8 + 8.4 : 0;
         EXPECT_DOUBLE_EQ(events[i], expected) << "period " << channels[i]->m_period;
     }
-    EXPECT_DOUBLE_EQ(events[0] + events[1] + events[2], Estimate(*chart, 10).events);
+    EXPECT_DOUBLE_EQ(events[0] + events[1] + events[2], Estimate(*model, 10).events);
 }
 
 // Channels whose period is below the smallest usable one take no part in
 // any pass and cost nothing, wherever they stand in the order.
 TEST(EventBudget, UnusablePeriodsCostNothing)
 {
-    auto plain = MakeChart({{10, 3, 1}, {5, 2, 2}});
-    auto mixed = MakeChart({{10, 3, 1}, {0, 1, 3}, {5, 2, 2}, {-4, 1, 4}, {1e-6, 1, 5}, {1e-308, 1, 6}});
+    auto plain = MakeModel({{10, 3, 1}, {5, 2, 2}});
+    auto mixed = MakeModel({{10, 3, 1}, {0, 1, 3}, {5, 2, 2}, {-4, 1, 4}, {1e-6, 1, 5}, {1e-308, 1, 6}});
     const ScheduleWorkEstimate a = Estimate(*plain, 10);
     const ScheduleWorkEstimate b = Estimate(*mixed, 10);
     EXPECT_DOUBLE_EQ(b.events, a.events);
     EXPECT_DOUBLE_EQ(b.walkSteps, a.walkSteps);
     EXPECT_DOUBLE_EQ(b.shortestPeriod, 5);
 
-    auto none = MakeChart({{0, 1, 1}, {1e-6, 1, 2}});
+    auto none = MakeModel({{0, 1, 1}, {1e-6, 1, 2}});
     const ScheduleWorkEstimate c = Estimate(*none, 0);
     EXPECT_EQ(c.events, 0);
     EXPECT_EQ(c.walkSteps, 0);
@@ -186,8 +183,8 @@ TEST(EventBudget, UnusablePeriodsCostNothing)
 // releases the horizon holds.
 TEST(EventBudget, LongComputationsCountTheReleasesTheySpan)
 {
-    auto shortJobs = MakeChart({{1, 0.5, 2}, {1, 0.5, 1}, {5000, 1, 0}});
-    auto longJobs = MakeChart({{1, 1e6, 2}, {1, 0.5, 1}, {5000, 1, 0}});
+    auto shortJobs = MakeModel({{1, 0.5, 2}, {1, 0.5, 1}, {5000, 1, 0}});
+    auto longJobs = MakeModel({{1, 1e6, 2}, {1, 0.5, 1}, {5000, 1, 0}});
     const ScheduleWorkEstimate a = Estimate(*shortJobs, 5000);
     const ScheduleWorkEstimate b = Estimate(*longJobs, 5000);
     EXPECT_DOUBLE_EQ(a.walkSteps, b.walkSteps);
@@ -205,8 +202,8 @@ TEST(EventBudget, LongComputationsCountTheReleasesTheySpan)
 // 24 events and A's 6 * 2 * (1 + 2 * 2.5) = 72. 6 * 2 * 96 = 1152.
 TEST(EventBudget, SpanningJobsCountAnOrderingPassPerWholeRelease)
 {
-    auto chart = MakeChart({{2, 5, 2}, {2, 1, 1}, {10, 0.5, 0}});
-    const ScheduleWorkEstimate work = Estimate(*chart, 10);
+    auto model = MakeModel({{2, 5, 2}, {2, 1, 1}, {10, 0.5, 0}});
+    const ScheduleWorkEstimate work = Estimate(*model, 10);
     // A against the third task (period 10): 5 / 10 spans no whole release.
     EXPECT_DOUBLE_EQ(work.reorderSteps, 6.0 * 2 * (24 + 72));
     EXPECT_TRUE(work.FitsBudget());
@@ -215,8 +212,8 @@ TEST(EventBudget, SpanningJobsCountAnOrderingPassPerWholeRelease)
 // Negative computation times count as none.
 TEST(EventBudget, NegativeComputationCountsAsNone)
 {
-    auto negative = MakeChart({{1, -1e300, 2}, {2, 1, 1}});
-    auto zero = MakeChart({{1, 0, 2}, {2, 1, 1}});
+    auto negative = MakeModel({{1, -1e300, 2}, {2, 1, 1}});
+    auto zero = MakeModel({{1, 0, 2}, {2, 1, 1}});
     EXPECT_DOUBLE_EQ(Estimate(*negative, 2).events, Estimate(*zero, 2).events);
 }
 
@@ -239,10 +236,10 @@ TEST(EventBudget, EstimateIsCloseToTheEventsProduced)
     };
     for (const std::vector<Task>& tasks : sets) {
         RecordingUi ui;
-        auto chart = MakeChart(tasks);
-        const ScheduleWorkEstimate work = Estimate(*chart, LongestPeriod(tasks));
-        ASSERT_TRUE(chart->Schedule(0, 0.0));
-        const double produced = TotalEvents(*chart);
+        auto model = MakeModel(tasks);
+        const ScheduleWorkEstimate work = Estimate(*model, LongestPeriod(tasks));
+        ASSERT_TRUE(model->Schedule(DEFAULT_PROCESSOR));
+        const double produced = TotalEvents(*model);
         EXPECT_LE(work.events, 3 * produced) << tasks.size() << " tasks";
         EXPECT_GE(3 * work.events, produced) << tasks.size() << " tasks";
     }
@@ -251,8 +248,8 @@ TEST(EventBudget, EstimateIsCloseToTheEventsProduced)
 // Figures that no pass could ever reach are numbers like any other.
 TEST(EventBudget, ExtremePeriodsGiveFiguresWithoutOverflow)
 {
-    auto chart = MakeChart({{1e-5, 0, 1}, {1e308, 1e308, 2}});
-    const ScheduleWorkEstimate work = Estimate(*chart, 1e308);
+    auto model = MakeModel({{1e-5, 0, 1}, {1e308, 1e308, 2}});
+    const ScheduleWorkEstimate work = Estimate(*model, 1e308);
     EXPECT_FALSE(work.FitsBudget());
     EXPECT_FALSE(std::isnan(work.events));
     EXPECT_GT(work.events, ScheduleEventBudget());
@@ -271,25 +268,6 @@ TEST(EventBudget, ExtremePeriodsGiveFiguresWithoutOverflow)
     EXPECT_FALSE(nanOrder.FitsBudget());
 }
 
-// Task sets whose schedule would take unbounded work: the driver refuses
-// them before any pass, with one message box that says why, and the
-// processor stays empty.
-struct Refused {
-    const char* name;
-    std::vector<Task> tasks;
-    int policy;
-    // Which figures are over their budgets.
-    bool overEvents;
-    bool overChannelEvents;
-    bool overWalk;
-    bool overReorder;
-};
-
-std::ostream& operator<<(std::ostream& os, const Refused& r)
-{
-    return os << r.name;
-}
-
 class RefusedTaskSet : public ::testing::TestWithParam<Refused> {};
 
 TEST_P(RefusedTaskSet, NothingIsComputedAndTheUserIsTold)
@@ -297,57 +275,26 @@ TEST_P(RefusedTaskSet, NothingIsComputedAndTheUserIsTold)
     const Refused& c = GetParam();
     FixedEventBudget fixed(SCHEDULE_MIN_EVENT_BUDGET);
     RecordingUi ui;
-    auto chart = MakeChart(c.tasks, c.policy);
-    const ScheduleWorkEstimate work = Estimate(*chart, LongestPeriod(c.tasks));
+    auto model = MakeModel(c.tasks, c.policy);
+    const ScheduleWorkEstimate work = Estimate(*model, LongestPeriod(c.tasks));
     EXPECT_EQ(work.events > SCHEDULE_MIN_EVENT_BUDGET, c.overEvents);
     EXPECT_EQ(work.largestChannelEvents > SCHEDULE_CHANNEL_EVENT_BUDGET, c.overChannelEvents);
     EXPECT_EQ(work.walkSteps > SCHEDULE_WALK_BUDGET, c.overWalk);
     EXPECT_EQ(work.reorderSteps > SCHEDULE_REORDER_BUDGET, c.overReorder);
 
-    EXPECT_FALSE(chart->Schedule(0, 0.0));
+    EXPECT_FALSE(model->Schedule(DEFAULT_PROCESSOR));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].caption, AppTitle());
     EXPECT_EQ(ui.messages[0].text, ScheduleBudgetText(work, LongestPeriod(c.tasks)));
-    EXPECT_EQ(TotalEvents(*chart), 0);
+    EXPECT_EQ(TotalEvents(*model), 0);
     EXPECT_TRUE(ui.debugLines.empty()) << "no pass ran";
     EXPECT_TRUE(ui.assertions.empty());
-    EXPECT_EQ(chart->m_nYGrid, static_cast<int>(c.tasks.size())) << "only the row count changed";
-    EXPECT_EQ(chart->m_DataScale[0].xmax, 0.0);
+    EXPECT_TRUE(std::isnan(model->Horizon(DEFAULT_PROCESSOR))) << "refused before any list was touched";
+    // What the chart shows of the refusal: tests/chart/ScheduleRefusalTest.cpp.
 }
 
-// Three tasks by priority: the highest sets the horizon (1000), the second
-// has 100,001 jobs, the lowest a period of 2.5e-3 (400,001 releases). Few
-// events come out, but each job of the second walks all releases of the
-// lowest: 4e10 steps.
-const std::vector<Task> kEndlessWalk = {{1000, 1e-6, 3}, {0.01, 1e-6, 2}, {2.5e-3, 1e-6, 1}};
-
-std::vector<Task> ManyTasks(int n, double period)
-{
-    return std::vector<Task>(static_cast<size_t>(n), Task{period, 0.1, 1});
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, RefusedTaskSet,
-    ::testing::Values(
-        Refused{"Period1em5Beside1e5", {{1e-5, 0, 1}, {1e5, 1, 2}}, 1, true, true, true, false},
-        Refused{"Period1e300BesideOne", {{1, 0.5, 1}, {1e300, 1, 2}}, 1, true, true, true, false},
-        Refused{"Period1e308BesideOne", {{1, 0.5, 1}, {1e308, 1, 2}}, 1, true, true, true, false},
-        Refused{
-            "ComputationSpanningTheHorizon", {{1, 1e6, 3}, {1, 0.5, 2}, {5000, 1, 1}}, 1, true, true, false, true},
-        Refused{"ThreeThousandTasks", ManyTasks(3000, 10), 1, true, false, false, false},
-        // 600,001 jobs of the short task: 2.4 million events in its own list.
-        Refused{"OneLongList", {{1, 0.5, 1}, {6e5, 1, 2}}, 1, false, true, false, false},
-        Refused{"EndlessWalkFewEvents", kEndlessWalk, 0, false, false, true, false},
-        // Found by the generated hostile files: jobs of 1e300 each span every
-        // release of the lower tasks; two million events, minutes of ordering.
-        Refused{"SpanningJobs",
-                {{2, 1e300, 4}, {3, 1e300, 3}, {3, 1e6, 2}, {1000, 1e6, 1}},
-                1,
-                false,
-                false,
-                false,
-                true}),
-    [](const ::testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, RefusedTaskSet, ::testing::ValuesIn(RefusedTaskSets()),
+                         [](const ::testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
 
 // The refusal names the figures: horizon, events and steps, the budgets and
 // the shortest period.
@@ -377,8 +324,8 @@ TEST(EventBudget, EveryBenchmarkWorkloadFits)
         std::vector<Task> tasks;
         for (const WorkloadTask& t : w.tasks)
             tasks.push_back({t.period, t.computation, 0});
-        auto chart = MakeChart(tasks);
-        const ScheduleWorkEstimate work = Estimate(*chart, LongestPeriod(tasks));
+        auto model = MakeModel(tasks);
+        const ScheduleWorkEstimate work = Estimate(*model, LongestPeriod(tasks));
         EXPECT_TRUE(work.FitsBudget()) << w.name;
         EXPECT_LT(work.events, 0.75 * SCHEDULE_MIN_EVENT_BUDGET) << w.name << ": fits even the floor";
         EXPECT_LT(work.largestChannelEvents, 0.1 * SCHEDULE_CHANNEL_EVENT_BUDGET) << w.name;
@@ -397,11 +344,11 @@ TEST(EventBudget, LargestBenchmarkWorkloadIsScheduledAsEstimated)
     for (const WorkloadTask& t : w.tasks)
         tasks.push_back({t.period, t.computation, 0});
     RecordingUi ui;
-    auto chart = MakeChart(tasks);
-    const ScheduleWorkEstimate work = Estimate(*chart, LongestPeriod(tasks));
-    ASSERT_TRUE(chart->Schedule(0, 0.0));
+    auto model = MakeModel(tasks);
+    const ScheduleWorkEstimate work = Estimate(*model, LongestPeriod(tasks));
+    ASSERT_TRUE(model->Schedule(DEFAULT_PROCESSOR));
     EXPECT_GE(work.events, 5e6);
-    EXPECT_NEAR(TotalEvents(*chart), work.events, 0.05 * work.events);
+    EXPECT_NEAR(TotalEvents(*model), work.events, 0.05 * work.events);
 }
 
 // The large workloads, 300 tasks with periods 1 to 500 and 500 tasks with
@@ -414,8 +361,8 @@ TEST(EventBudget, LargeWorkloadsFitTheBudgetOfA24GBMachine)
         std::vector<Task> tasks;
         for (const WorkloadTask& t : w.tasks)
             tasks.push_back({t.period, t.computation, 0});
-        auto chart = MakeChart(tasks);
-        const ScheduleWorkEstimate work = Estimate(*chart, LongestPeriod(tasks));
+        auto model = MakeModel(tasks);
+        const ScheduleWorkEstimate work = Estimate(*model, LongestPeriod(tasks));
         EXPECT_GT(work.events, SCHEDULE_MIN_EVENT_BUDGET) << w.name;
         EXPECT_TRUE(work.FitsBudget()) << w.name;
     }

@@ -5,6 +5,7 @@
 #include "RecordingUi.h"
 #include "chart/ChartPainter.h"
 #include "chart/ScheduleChart.h"
+#include "model/Schedule.h"
 #include "model/TaskFile.h"
 #include "platform/RecordingDC.h"
 
@@ -128,6 +129,21 @@ inline int TotalEvents(const CScheduleChart& chart)
     for (int i = 0; i < chart.GetTaskCount(0); ++i)
         total += chart.m_TaskScreens.GetAt(0, i)->GetEventCount();
     return total;
+}
+
+inline int TotalEvents(const ScheduleModel& model)
+{
+    int total = 0;
+    for (int i = 0; i < model.GetTaskCount(DEFAULT_PROCESSOR); ++i)
+        total += model.Channel(DEFAULT_PROCESSOR, i).GetEventCount();
+    return total;
+}
+
+// The channels of the default processor in priority order, as the passes
+// take them.
+inline std::vector<CTaskChannel*> ChannelsOf(ScheduleModel& model)
+{
+    return ProcessorChannels(model.Screens(), DEFAULT_PROCESSOR);
 }
 
 // The channels of processor 0 in priority order, as the passes take them.

@@ -5,6 +5,7 @@
 
 #include "model/EventBudget.h"
 #include "model/FixedPriorityScheduler.h"
+#include "model/Schedule.h"
 #include "model/ScheduleProgress.h"
 
 #include <gtest/gtest.h>
@@ -17,18 +18,18 @@
 namespace {
 
 // Thirty tasks of periods 3 to 61 with short computations, in priority order.
-std::unique_ptr<CScheduleChart> ThirtyTasks()
+std::unique_ptr<ScheduleModel> ThirtyTasks()
 {
-    auto chart = std::make_unique<CScheduleChart>();
+    auto model = std::make_unique<ScheduleModel>();
     std::string text = "CPU\n";
     for (int i = 0; i < 30; ++i)
         text += std::to_string(i + 1) + " T" + std::to_string(i) + " " + std::to_string(3 + 2 * i) + " 0 0.05 0 0\n";
     std::list<TaskInfo> tasks;
     ReadTaskText(text, tasks);
     for (const TaskInfo& t : tasks)
-        chart->AddTask(0, t.name.c_str(), t.priority, t.period, t.deadline, t.computation, t.start);
-    chart->m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
-    return chart;
+        model->AddTask(DEFAULT_PROCESSOR, t);
+    model->Sort(DEFAULT_PROCESSOR, SCHEDULE_BY_PERIOD);
+    return model;
 }
 
 int StageIndex(const std::string& stage)
@@ -78,8 +79,8 @@ TEST(ScheduleProgress, ReportsOnlyEveryJobsPerReportJobs)
 TEST(ScheduleProgress, StagesComeInOrderAndTheEventsRiseToTheEstimate)
 {
     RecordingUi ui;
-    auto chart = ThirtyTasks();
-    std::vector<CTaskChannel*> c = ChannelsOf(*chart);
+    auto model = ThirtyTasks();
+    std::vector<CTaskChannel*> c = ChannelsOf(*model);
     const int n = static_cast<int>(c.size());
     const double H = 120;
     const double estimate = EstimateScheduleWork(c.data(), n, H).events;
@@ -121,14 +122,15 @@ TEST(ScheduleProgress, StagesComeInOrderAndTheEventsRiseToTheEstimate)
 }
 
 // The user asks to stop from a report: the passes end, every list is empty
-// and nothing more is reported; through the chart, the message says so.
+// and nothing more is reported; through the model service, the message
+// says so.
 TEST(ScheduleProgress, AStopFromAReportEndsThePasses)
 {
     for (size_t stopAt : {1u, 2u, 3u}) {
         RecordingUi ui;
         ui.stopAtProgress = stopAt;
-        auto chart = ThirtyTasks();
-        std::vector<CTaskChannel*> c = ChannelsOf(*chart);
+        auto model = ThirtyTasks();
+        std::vector<CTaskChannel*> c = ChannelsOf(*model);
         CancelToken cancel;
         EXPECT_FALSE(RunSchedulePasses(c.data(), static_cast<int>(c.size()), 120, &cancel)) << stopAt;
         EXPECT_TRUE(cancel.StopRequested());
@@ -138,8 +140,8 @@ TEST(ScheduleProgress, AStopFromAReportEndsThePasses)
     }
     RecordingUi ui;
     ui.stopAtProgress = 2;
-    auto chart = ThirtyTasks();
-    EXPECT_FALSE(chart->Schedule(0, 0));
+    auto model = ThirtyTasks();
+    EXPECT_FALSE(model->Schedule(DEFAULT_PROCESSOR));
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back(), (RecordingUi::Message{ScheduleStoppedText(), "Chronalis"}));
 }

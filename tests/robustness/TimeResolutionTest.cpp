@@ -3,53 +3,46 @@
 // refused before any pass runs, as the event budget refuses; sets that the
 // passes compute correctly are not touched.
 #include "RecordingUi.h"
+#include "RefusedTaskSets.h"
 #include "RobustnessSupport.h"
-#include "chart/ScheduleChart.h"
 #include "model/EventBudget.h"
+#include "model/Schedule.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct ResolutionTask {
-    const char* name;
-    double period;
-    double computation;
-};
-
-// A chart with the tasks on processor 0, by period.
-std::unique_ptr<CScheduleChart> ResolutionChart(const std::vector<ResolutionTask>& tasks)
+// A model with the tasks on the default processor, by period.
+std::unique_ptr<ScheduleModel> ResolutionModel(const std::vector<ResolutionTask>& tasks)
 {
-    auto chart = std::make_unique<CScheduleChart>();
+    auto model = std::make_unique<ScheduleModel>();
     for (size_t i = 0; i < tasks.size(); ++i)
-        chart->AddTask(0, tasks[i].name, static_cast<int>(i), tasks[i].period, 0.0, tasks[i].computation, 0.0);
-    chart->m_TaskScreens.Sort(0, SCHEDULE_BY_PERIOD);
-    return chart;
+        model->AddTask(DEFAULT_PROCESSOR, tasks[i].name, static_cast<int>(i), tasks[i].period, 0.0,
+                       tasks[i].computation, 0.0);
+    model->Sort(DEFAULT_PROCESSOR, SCHEDULE_BY_PERIOD);
+    return model;
 }
 
-TimeResolution ResolutionOf(const CScheduleChart& chart, double horizon)
+TimeResolution ResolutionOf(const ScheduleModel& model, double horizon)
 {
     std::vector<const CTaskChannel*> channels;
-    for (int i = 0; i < chart.GetTaskCount(0); ++i)
-        channels.push_back(chart.m_TaskScreens.GetAt(0, i));
+    for (int i = 0; i < model.GetTaskCount(DEFAULT_PROCESSOR); ++i)
+        channels.push_back(&model.Channel(DEFAULT_PROCESSOR, i));
     return EstimateTimeResolution(channels.data(), static_cast<int>(channels.size()), horizon);
 }
-
-// Computation times of 1e-6 and 1e-7 beside periods of 3e19 to 1e20: the
-// passes gave one job of b two completions and its next none.
-const std::vector<ResolutionTask> kHugeTimes = {{"a", 3e19, 1e-6}, {"b", 5e19, 2e19}, {"c", 1e20, 1e-7}};
 
 } // namespace
 
 TEST(TimeResolution, TinyDurationsAtHugeTimesAreRefusedWithTheFigures)
 {
     RecordingUi ui;
-    auto chart = ResolutionChart(kHugeTimes);
-    EXPECT_FALSE(chart->Schedule(0, 0.0));
+    auto model = ResolutionModel(kHugeTimes);
+    EXPECT_FALSE(model->Schedule(DEFAULT_PROCESSOR));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].caption, "Chronalis");
     // a's last job before the horizon 1e20 is released at 9e19, where
@@ -60,9 +53,10 @@ TEST(TimeResolution, TinyDurationsAtHugeTimesAreRefusedWithTheFigures)
               "9e+19, before the horizon of 1e+20; neighbouring times there lie 1.64e+04 apart, more than 1/8 of "
               "the computation time 1e-06 of task a, so the schedule cannot be computed exactly. The chart stays "
               "empty.");
-    EXPECT_EQ(TotalEvents(*chart), 0);
+    EXPECT_EQ(TotalEvents(*model), 0);
     EXPECT_TRUE(ui.debugLines.empty()) << "no pass ran";
-    EXPECT_EQ(chart->m_DataScale[0].xmax, 0.0);
+    EXPECT_TRUE(std::isnan(model->Horizon(DEFAULT_PROCESSOR))) << "refused before any list was touched";
+    // What the chart shows of the refusal: tests/chart/ScheduleRefusalTest.cpp.
 }
 
 struct ResolutionCase {
@@ -86,14 +80,14 @@ class TimeResolutionTable : public ::testing::TestWithParam<ResolutionCase> {};
 TEST_P(TimeResolutionTable, FindsTheFiguresAndDecides)
 {
     const ResolutionCase& c = GetParam();
-    auto chart = ResolutionChart(c.tasks);
-    const TimeResolution r = ResolutionOf(*chart, c.horizon);
+    auto model = ResolutionModel(c.tasks);
+    const TimeResolution r = ResolutionOf(*model, c.horizon);
     EXPECT_EQ(r.latestRelease, c.latestRelease);
     EXPECT_EQ(r.spacing, c.spacing);
     EXPECT_EQ(r.shortestDuration, c.shortestDuration);
     if (c.shortestTask) {
         ASSERT_GE(r.shortestChannel, 0);
-        EXPECT_STREQ(chart->m_TaskScreens.GetAt(0, r.shortestChannel)->m_name.GetString(), c.shortestTask);
+        EXPECT_STREQ(model->Channel(DEFAULT_PROCESSOR, r.shortestChannel).m_name.GetString(), c.shortestTask);
     } else {
         EXPECT_EQ(r.shortestChannel, -1);
     }

@@ -1,6 +1,7 @@
 #include "view/RowFilter.h"
 
 #include "chart/RealTimePlot.h"
+#include "chart/ScheduleChart.h"
 #include "model/DeadlineMarks.h"
 #include "util/Str.h"
 

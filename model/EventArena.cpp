@@ -1,9 +1,9 @@
 #include "model/EventArena.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <cstdint>
 #include <sys/mman.h>
 #include <unistd.h>
 

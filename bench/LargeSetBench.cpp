@@ -434,10 +434,13 @@ void RegisterLargeSetBenchmarks()
         std::vector<Workload> chosen = {all[2], all[4]}; // (c), (e)
         for (const Workload& w : LargeWorkloads())
             chosen.push_back(w);
+        // (e'), (f') and (g'): the decimal sets of the same sizes.
+        const std::vector<Workload> decimal = DecimalWorkloads();
+        chosen.insert(chosen.end(), decimal.begin() + 1, decimal.begin() + 4);
         return chosen;
     }();
     for (const Workload& w : workloads) {
-        const std::string tag = " " + w.name.substr(0, 3);
+        const std::string tag = " " + w.name.substr(0, w.name.find(')') + 1);
         benchmark::RegisterBenchmark(("Large passes" + tag).c_str(), Passes, w)
             ->UseManualTime()
             ->Iterations(1)

@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -31,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -353,6 +355,52 @@ void PaintImageFullWalk(benchmark::State& state, const Workload& w)
     state.counters["events"] = EventCount(chart);
 }
 
+// Zoom steps as the window takes them (the buttons, the keys and the wheel
+// alike: a quarter more or less), nine in from the fit zoom and nine back,
+// each timed from the change of zoom to the new picture: the first paint at
+// that zoom, which makes whatever the zoom needs. The schedule's own glyph
+// index is made before, by a paint at the fit zoom.
+void ZoomSteps(benchmark::State& state, const Workload& w)
+{
+    CScheduleChart& chart = ScheduledChart(w);
+    QImage image(kWindowWidth, kWindowHeight, QImage::Format_RGB32);
+    chart.InvalidateGlyphs();
+    const ChartViewport fit = FitView(chart);
+    ViewAt(chart, fit.zoom); // lays the page out, as the views below need
+    PaintOnce(chart, fit, image);
+    std::vector<int> zooms;
+    for (int zoom = fit.zoom, k = 0; k < 9; ++k)
+        zooms.push_back(zoom = static_cast<int>(zoom * 1.25));
+    for (int k = 7; k >= 0; --k)
+        zooms.push_back(zooms[k]);
+    std::vector<double> steps;
+    long opsKept = 0, eventsWalked = 0;
+    for (auto _ : state) {
+        steps.clear();
+        for (int zoom : zooms) {
+            steps.push_back(PaintOnce(chart, ViewAtLaidOut(chart, zoom), image));
+            opsKept = std::max(opsKept, chart.LastGlyphPaint().opsKept);
+            eventsWalked = std::max(eventsWalked, chart.LastGlyphPaint().eventsWalked);
+        }
+        const double fitStep = PaintOnce(chart, fit, image);
+        steps.push_back(fitStep);
+        double total = 0.0;
+        for (double s : steps)
+            total += s;
+        state.SetIterationTime(total / static_cast<double>(steps.size()));
+    }
+    std::vector<double> sorted = steps;
+    std::sort(sorted.begin(), sorted.end());
+    state.counters["events"] = EventCount(chart);
+    state.counters["steps"] = static_cast<double>(steps.size());
+    state.counters["median_ms"] = sorted[sorted.size() / 2] * 1e3;
+    state.counters["max_ms"] = sorted.back() * 1e3;
+    state.counters["fit_ms"] = steps.back() * 1e3;
+    state.counters["largest_zoom_permille"] = zooms[8];
+    state.counters["most_ops_kept"] = static_cast<double>(opsKept);
+    state.counters["most_events_walked"] = static_cast<double>(eventsWalked);
+}
+
 // The export's paint of the whole page at actual size into an image at 96
 // dpi, as chronalis-export --png makes it before writing the file. With
 // everyDrawing, each event's drawings are made one by one, as the export
@@ -386,10 +434,13 @@ void RegisterLargeSetBenchmarks()
         std::vector<Workload> chosen = {all[2], all[4]}; // (c), (e)
         for (const Workload& w : LargeWorkloads())
             chosen.push_back(w);
+        // (e'), (f') and (g'): the decimal sets of the same sizes.
+        const std::vector<Workload> decimal = DecimalWorkloads();
+        chosen.insert(chosen.end(), decimal.begin() + 1, decimal.begin() + 4);
         return chosen;
     }();
     for (const Workload& w : workloads) {
-        const std::string tag = " " + w.name.substr(0, 3);
+        const std::string tag = " " + w.name.substr(0, w.name.find(')') + 1);
         benchmark::RegisterBenchmark(("Large passes" + tag).c_str(), Passes, w)
             ->UseManualTime()
             ->Iterations(1)
@@ -456,6 +507,14 @@ void RegisterLargeSetBenchmarks()
         ->UseManualTime()
         ->Iterations(3)
         ->Unit(benchmark::kMillisecond);
+    // Zoom steps on the largest sets, decimal and whole-number.
+    static const Workload gDecimal = DecimalWorkloads()[3];
+    for (const Workload* set : {&gDecimal, &h})
+        benchmark::RegisterBenchmark(("Large zoom step " + set->name.substr(0, set->name.find(')') + 1)).c_str(),
+                                     ZoomSteps, *set)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     // (e) at the zooms between: the glyph layer grows with the zoom until
     // it passes its budget, from where on the shortened walks alone serve.
     const Workload& e = workloads[1];

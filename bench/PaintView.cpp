@@ -29,6 +29,18 @@ int PixelSize()
 
 ChartViewport ViewAt(CScheduleChart& chart, int zoom)
 {
+    if (zoom != 1000) {
+        // Lay the page out once to learn where the row and the time fall;
+        // the calls are only counted, so that a large chart's walk takes no
+        // memory.
+        CountingDC layout;
+        RenderChartPage(chart, layout, 1000, PixelSize());
+    }
+    return ViewAtLaidOut(chart, zoom);
+}
+
+ChartViewport ViewAtLaidOut(const CScheduleChart& chart, int zoom)
+{
     const int width = MulDiv(chart.m_sizePage.cx, zoom, 1000);
     const int height = MulDiv(chart.m_sizePage.cy, zoom, 1000);
     ChartViewport view;
@@ -39,10 +51,6 @@ ChartViewport ViewAt(CScheduleChart& chart, int zoom)
         view.visible = CRect(0, 0, width, -height);
         return view;
     }
-    // Lay the page out once to learn where the row and the time fall; the
-    // calls are only counted, so that a large chart's walk takes no memory.
-    CountingDC layout;
-    RenderChartPage(chart, layout, 1000, PixelSize());
     const double middle = chart.m_DataScale[DEFAULT_PROCESSOR].xmax / 2;
     const int x = MulDiv(static_cast<int>(chart.TimeToX(DEFAULT_PROCESSOR, middle)), zoom, 1000);
     // The first row lies between ChannelY(p, 1) (its baseline) and

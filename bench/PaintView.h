@@ -33,6 +33,9 @@ int PixelSize();
 // window-sized area centred on the bars of the busiest row (the task of
 // period 1) in the middle of the horizon.
 ChartViewport ViewAt(CScheduleChart& chart, int zoom);
+// The same view of a chart already laid out (painted once at any zoom),
+// without laying it out again.
+ChartViewport ViewAtLaidOut(const CScheduleChart& chart, int zoom);
 
 // The zoom at which the page's width fills the window's (the window's "fit"),
 // and the view of the page's top-left corner there.

@@ -1,6 +1,7 @@
-// Start-up with workload (c): the dialog reads the task file, schedules it
-// while it initialises, and paints itself with the chart for the first time.
-// The time until that first paint is how long the window stays blank.
+// Start-up with workloads (c) and (g): the dialog reads the task file,
+// schedules it while it initialises, and paints itself with the chart for
+// the first time. The time until that first paint is how long the window
+// stays blank (with progress shown, on a large set).
 #include "Workloads.h"
 
 #include "app/ChronalisDlg.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-void StartUp(benchmark::State& state)
+void StartUp(benchmark::State& state, const Workload& w)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("taskinfo.txt");
@@ -22,7 +23,7 @@ void StartUp(benchmark::State& state)
         state.SkipWithError("cannot write the task file");
         return;
     }
-    file.write(TaskFileText(AllWorkloads()[2]).c_str());
+    file.write(TaskFileText(w).c_str());
     file.close();
     for (auto _ : state) {
         CChronalisDlg dialog(nullptr, path.toStdString());
@@ -39,7 +40,14 @@ void StartUp(benchmark::State& state)
 
 void RegisterStartUpBenchmarks()
 {
-    benchmark::RegisterBenchmark("Start-up (c): dialog initialisation and first paint", StartUp)
+    static const Workload c = AllWorkloads()[2];
+    static const Workload g = LargeWorkloads()[1];
+    benchmark::RegisterBenchmark("Start-up (c): dialog initialisation and first paint", StartUp, c)
         ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    // Some 72 million events: once, as the machine is shared.
+    benchmark::RegisterBenchmark("Start-up (g): dialog initialisation and first paint", StartUp, g)
+        ->UseManualTime()
+        ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
 }

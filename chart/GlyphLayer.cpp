@@ -237,9 +237,20 @@ CScheduleChart::GlyphLayerKey CScheduleChart::CurrentLayerKey(const GlyphPaint& 
 bool CScheduleChart::BuildGlyphLayer(const GlyphPaint& g, const GlyphLayerKey& key)
 {
     m_glyphLayer.Clear();
-    m_glyphOps.clear();
-    m_glyphRowMisses.clear();
     m_glyphLayerKey = GlyphLayerKey();
+    // The rows' drawings of an earlier zoom serve when made from the same
+    // lists for the same view; else the rows are walked again.
+    GlyphOpsSource opsSource;
+    opsSource.valid = true;
+    opsSource.indexBuild = m_nIndexBuilds;
+    opsSource.jobsOnly = g.pending != nullptr;
+    const bool reuse = opsSource == m_glyphOpsSource && m_glyphOps.size() == static_cast<size_t>(g.n)
+        && m_glyphRowMisses.size() == static_cast<size_t>(g.n);
+    if (!reuse) {
+        m_glyphOps.clear();
+        m_glyphRowMisses.clear();
+        m_glyphOpsSource = GlyphOpsSource();
+    }
     CDC& dc = *m_paint.m_pDC;
     // Every glyph lies within the events' x and the rows' y, marker reach
     // included; the layer covers that with a margin.
@@ -288,11 +299,20 @@ bool CScheduleChart::BuildGlyphLayer(const GlyphPaint& g, const GlyphLayerKey& k
             // Nothing of a glyph is cut: the region holds the whole layer.
             m_paint.m_pDC = &layerDC;
             m_paint.m_ClipRegion = CClipRegion(CRect(-32000, 32000, 32000, -32000));
-            // Each row's walk keeps its drawings, which then make the row's
-            // pixels; they are kept for the rows a window edge cuts later.
-            GlyphOpList row;
             GlyphPaint whole{
                 g.p, g.n, g.pitch, g.L, g.S, g.D, g.xmax, g.time, g.reach, AxisCut(mapX, 0, 0), AxisCut(mapY, 0, 0)};
+            if (reuse) {
+                for (int i = 0; i < g.n; ++i) {
+                    const int Y = ChannelY(g.p, i + 1);
+                    for (const GlyphOp& op : m_glyphOps[i].Ops())
+                        DrawGlyphOp(whole, op, Y);
+                }
+                return;
+            }
+            // Each row's walk keeps its drawings, which then make the row's
+            // pixels; they are kept for the rows a window edge cuts later,
+            // and for the layers of other zooms.
+            GlyphOpList row;
             whole.record = &row;
             whole.pending = g.pending;
             std::vector<GlyphOpList> kept(g.n);
@@ -315,8 +335,10 @@ bool CScheduleChart::BuildGlyphLayer(const GlyphPaint& g, const GlyphLayerKey& k
                     kept[i].ShrinkToFit();
                 }
             }
-            if (keep)
+            if (keep) {
                 m_glyphOps = std::move(kept);
+                m_glyphOpsSource = opsSource;
+            }
             m_glyphRowMisses = std::move(misses);
         },
         m_glyphLayer);
@@ -330,9 +352,11 @@ bool CScheduleChart::BuildGlyphLayer(const GlyphPaint& g, const GlyphLayerKey& k
         m_glyphLayer.Clear();
         m_glyphOps.clear();
         m_glyphRowMisses.clear();
+        m_glyphOpsSource = GlyphOpsSource();
         return false;
     }
     m_glyphReport.builtLayer = true;
+    m_glyphReport.layerFromKeptOps = reuse;
     for (const GlyphOpList& row : m_glyphOps)
         m_glyphReport.opsKept += static_cast<long>(row.Size());
     return true;

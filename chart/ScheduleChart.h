@@ -154,6 +154,9 @@ public:
         long eventsWalked = 0;
         long opsReplayed = 0; // kept drawings gone over instead of events
         long opsKept = 0;     // drawings kept with the layer (when built)
+        // The layer was drawn from the rows' drawings kept at another zoom,
+        // without walking the events.
+        bool layerFromKeptOps = false;
         // The walk over every event gathered each row's drawings and made
         // only the last of identical ones (a device that overwrites pixels).
         bool gatheredRows = false;
@@ -237,11 +240,24 @@ private:
     CGlyphIndex m_glyphIndex;
     CPixelLayer m_glyphLayer;
     GlyphLayerKey m_glyphLayerKey;
-    // Each row's drawings at the layer's zoom; empty when over budget.
+    // Each row's drawings of the walk over every event, uncut; empty when
+    // over budget. They are chart units and leave nothing out, so no zoom
+    // changes them: a layer at another zoom is drawn from them without
+    // walking the events again, as long as the index and the view (the
+    // jobs-only one or the full one) they were made for stay.
     std::vector<GlyphOpList> m_glyphOps;
-    // Whether each row of the layer has a missed deadline, whose diamond
-    // an edge may cut.
+    // Whether each row has a missed deadline, whose diamond an edge may cut.
     std::vector<bool> m_glyphRowMisses;
+    struct GlyphOpsSource {
+        bool valid = false;
+        uint64_t indexBuild = 0;
+        bool jobsOnly = false;
+        bool operator==(const GlyphOpsSource& o) const
+        {
+            return valid && o.valid && indexBuild == o.indexBuild && jobsOnly == o.jobsOnly;
+        }
+    };
+    GlyphOpsSource m_glyphOpsSource;
     GlyphPaintReport m_glyphReport;
     // The rows' pending spans and the lists they were made from.
     CGlyphIndex::Source m_pendingSource;

@@ -1,8 +1,11 @@
 #include "model/EventArena.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,4 +51,16 @@ TaskEvent* EventArena::Take(size_t entries)
     if (m_used > m_size)
         m_used = m_size;
     return room;
+}
+
+void EventArena::GiveBack(TaskEvent* first, size_t entries)
+{
+    if (!Contains(first) || entries == 0)
+        return;
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t limit = reinterpret_cast<uintptr_t>(m_block + m_size);
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(first) + page - 1) & ~(page - 1);
+    const uintptr_t end = std::min(reinterpret_cast<uintptr_t>(first + entries), limit) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED); // a hint: failure is harmless
 }

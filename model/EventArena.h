@@ -27,6 +27,10 @@ public:
     // a cache line of its own; null when the block has no such room left.
     TaskEvent* Take(size_t entries);
     size_t RoomLeft() const { return m_size - m_used; }
+    // Gives the system back the whole pages of room [first, first + entries)
+    // that a list has left: the block never hands out the same room twice,
+    // and a list that outgrows its room would otherwise leave it resident.
+    void GiveBack(TaskEvent* first, size_t entries);
     bool Contains(const void* p) const
     {
         return static_cast<const char*>(p) >= m_block && static_cast<const char*>(p) < m_block + m_size;

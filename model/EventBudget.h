@@ -14,10 +14,10 @@ class CTaskChannel;
 // the lists may take half of the memory the process can use, at
 // SCHEDULE_BYTES_PER_EVENT each, but never fewer than
 // SCHEDULE_MIN_EVENT_BUDGET events. An event is 16 bytes; the passes'
-// indices, the lists' reserve and the chart's own copies bring the measured
-// peak to about 19-21 bytes per event on the large benchmark sets (more on
-// small ones, where fixed costs count), and 64 leaves room for the rest of the
-// program. On a machine with 24 GB that allows about 190 million events.
+// indices and the lists' reserve bring the passes' measured peak to about
+// 16.5-19 bytes per event on the large benchmark sets (about 20 on small
+// ones, where fixed costs count), and 64 leaves room for the chart's own
+// copies and the rest of the program. On a machine with 24 GB that allows about 190 million events.
 constexpr double SCHEDULE_BYTES_PER_EVENT = 64.0;
 // The floor, and the fixed budget of runs that must not follow the machine
 // (the fuzz targets run under a 2 GB memory cap): 10 million events, about

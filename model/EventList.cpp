@@ -44,11 +44,16 @@ bool EventList::ResizeBlock(unsigned entries)
         m_allocated = entries;
         return true;
     }
-    // A shared block cannot grow in place: the list leaves it.
+    // A shared block cannot grow in place: the list leaves it, and the room
+    // it leaves goes back to the system.
     auto* own = static_cast<TaskEvent*>(std::malloc(sizeof(TaskEvent) * size_t(entries)));
     if (!own)
         return false;
+    const std::shared_ptr<EventArena> left = m_arena;
+    TaskEvent* const room = m_events;
+    const unsigned roomEntries = m_allocated;
     MoveBlock(own, entries, nullptr);
+    left->GiveBack(room, roomEntries);
     return true;
 }
 

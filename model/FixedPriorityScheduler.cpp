@@ -248,10 +248,14 @@ constexpr size_t kSharedBlockFrom = 2 * EventArena::kLargePage;
 // Takes the room each list will need at once: a list that grows as the
 // passes append to it would be moved and copied again and again. The
 // estimate counts one busy interval per job of a higher task, and a job that
-// is itself preempted has more, so the room goes an eighth beyond it; only
-// the estimate's own pages are taken ahead. A figure beyond what one list
-// may hold is left to the list's growth. When the lists together need a few
-// large pages' worth, they are carved from one block on large pages.
+// is itself preempted has more: where periods rarely meet (decimal ones),
+// most lists end a fifth beyond it. The room is the estimate itself, for
+// room reserved in the shared block and never filled stays resident on its
+// large pages, about two bytes an event where the estimate holds; a list
+// that outgrows it moves to a block of its own, which grows a quarter at a
+// time, and gives its room back. A figure beyond what one list may hold is
+// left to the list's growth. When the lists together need a few large
+// pages' worth, they are carved from one block on large pages.
 void ReserveEstimatedEvents(CTaskChannel* const* c, int n, double H)
 {
     const std::vector<double> events = EstimateChannelEvents(c, n, H);
@@ -261,7 +265,7 @@ void ReserveEstimatedEvents(CTaskChannel* const* c, int n, double H)
     for (int i = 0; i < n; ++i) {
         const double estimate = std::ceil(events[i]);
         if (estimate > 0.0 && estimate <= SCHEDULE_CHANNEL_EVENT_BUDGET) {
-            more[i] = static_cast<unsigned>(estimate + estimate / 8 + 64);
+            more[i] = static_cast<unsigned>(estimate + 64);
             expected[i] = static_cast<unsigned>(estimate);
             // The list's own events, and up to a cache line of padding.
             entries += size_t(c[i]->GetEventCount()) + more[i] + 4;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -386,4 +387,54 @@ TEST(GlyphLayerKept, ListsMadeByHandAreWalkedWhole)
     Paint(f.chart, s, true);
     EXPECT_FALSE(f.chart.LastGlyphPaint().usedIndex);
     EXPECT_EQ(f.chart.LastGlyphPaint().eventsWalked, 150);
+}
+
+TEST(GlyphLayerKept, AnotherZoomDrawsTheLayerFromTheRowsKeptDrawings)
+{
+    // Zoom steps in and back, as the buttons take them: from the second
+    // on, the layer is drawn from the drawings the first walk kept, and each
+    // gives the pixels of the walk over every event. The other view, a new
+    // schedule or drawings over budget walk the events again.
+    RecordingUi ui;
+    CScheduleChart chart;
+    ASSERT_TRUE(ScheduleOverloadedSet(chart, 0.05, 0.012));
+    std::vector<int> zooms = {1000};
+    for (int k = 0; k < 5; ++k)
+        zooms.push_back(static_cast<int>(zooms.back() * 1.25));
+    for (int k = 4; k >= 1; --k)
+        zooms.push_back(zooms[static_cast<size_t>(k)]);
+    struct Step {
+        const char* what;
+        std::function<void()> before;
+        bool jobsOnly;
+        bool kept; // whether the walk keeps the drawings
+    };
+    const Step steps[] = {
+        {"first walk", [] {}, false, true},
+        {"jobs-only view", [] {}, true, true},
+        {"full view again", [] {}, false, true},
+        {"new schedule", [&] { chart.Schedule(0, 0.0); }, false, true},
+        {"over budget",
+         [&] {
+             chart.m_nGlyphOpBudget = 10;
+             chart.Schedule(0, 0.0);
+         },
+         false, false},
+    };
+    int fromKept = 0;
+    for (const Step& step : steps) {
+        step.before();
+        for (size_t k = 0; k < zooms.size(); ++k) {
+            const Shot s{zooms[k], 300, 2100, CPoint(0, 0), {1280, 1024}, QRect()};
+            const QImage fast = Paint(chart, s, true, step.jobsOnly);
+            const CScheduleChart::GlyphPaintReport report = chart.LastGlyphPaint();
+            const QImage every = Paint(chart, s, false, step.jobsOnly);
+            ASSERT_TRUE(report.builtLayer) << step.what << ", " << Describe(s);
+            EXPECT_TRUE(report.usedLayer) << step.what << ", " << Describe(s);
+            EXPECT_EQ(report.layerFromKeptOps, k > 0 && step.kept) << step.what << ", " << Describe(s);
+            fromKept += report.layerFromKeptOps;
+            ASSERT_TRUE(fast == every) << step.what << ", " << Describe(s) << ": " << FirstPixelApart(fast, every);
+        }
+    }
+    EXPECT_EQ(fromKept, 4 * static_cast<int>(zooms.size() - 1));
 }

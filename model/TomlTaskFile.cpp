@@ -47,9 +47,10 @@ std::string Described(const toml::node& node)
         // The shortest text that reads back as the value, as the file wrote it.
         const double v = *node.value<double>();
         char text[32];
+        const bool plain = std::fabs(v) < 1e15 && (v == 0 || std::fabs(v) >= 1e-4); // 20, not 2e+01
         for (int digits = 1; digits <= 17; ++digits) {
             std::snprintf(text, sizeof text, "%.*g", digits, v);
-            if (!std::isfinite(v) || std::strtod(text, nullptr) == v)
+            if (!std::isfinite(v) || (std::strtod(text, nullptr) == v && (!plain || !std::strchr(text, 'e'))))
                 break;
         }
         return text;

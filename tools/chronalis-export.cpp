@@ -7,12 +7,14 @@
 #include "model/Horizon.h"
 #include "model/SchedulingPolicy.h"
 #include "model/TaskFile.h"
+#include "model/TomlTaskFile.h"
 #include "platform/PlatformUi.h"
 #include "res/VersionText.h"
 #include "util/LineWriter.h"
 #include "util/Utf8.h"
 
 #include "GitRevision.h"
+#include "tools/ModelOutput.h"
 #include "tools/ReportOutput.h"
 #include "tools/Snapshot.h"
 
@@ -140,6 +142,11 @@ void PrintUsage(FILE* out)
                  "  --jobs-only   with --zoom: draw a task's yellow bars only while one of its\n"
                  "                jobs is pending, as the plot window's key J does\n"
                  "  --policy N    0: by priority, 1: by period (default), 2: by deadline\n"
+                 "  --processor P with a TOML task file (TASKFILE ending in .toml): the\n"
+                 "                processor named P, or all of them one after the other\n"
+                 "                (default: the first), for --events and --report; the\n"
+                 "                report then has the columns offset, jitter, blocking and\n"
+                 "                processor, and the file's policy orders the tasks\n"
                  "  --horizon H   compute up to H: longest (the longest period, the\n"
                  "                default), busy (the longest busy period: every task's\n"
                  "                worst job in the chart), hyperperiod, or a time\n"
@@ -162,6 +169,8 @@ struct Options {
     std::string svg;
     int dpi = 96;
     int policy = SCHEDULE_BY_PERIOD;
+    bool policyGiven = false;
+    std::string processor; // with a TOML task file
     HorizonChoice horizon;
     bool margins = false;   // with --report
     bool jobs = false;      // with --report
@@ -215,6 +224,7 @@ const ValueOption VALUE_OPTIONS[] = {
     {"policy", "N", "needs a whole number"},
     {"max-events", "N", "needs a whole number from 1 to 1e15"},
     {"horizon", "H", "needs longest, busy, hyperperiod or a time of at least 1e-05"},
+    {"processor", "P", "needs a processor name or all"},
 };
 
 int Refuse(const char* name)
@@ -305,6 +315,9 @@ int ParseOptions(int argc, char** argv, Options& options)
         return Refuse("format");
     if (isSet("policy") && !ParseInt(value("policy").c_str(), options.policy))
         return Refuse("policy");
+    options.policyGiven = isSet("policy");
+    if (isSet("processor") && (options.processor = value("processor")).empty())
+        return Refuse("processor");
     options.png = value("png");
     options.pdf = value("pdf");
     options.svg = value("svg");
@@ -503,6 +516,35 @@ int CheckOutputPaths(const Options& options)
     return 0;
 }
 
+// A TOML task file has its own path through the model; what it does not
+// offer yet is refused rather than left out silently.
+int RunTomlRequest(const Options& options)
+{
+    if (!IsTomlTaskFileName(options.taskFile)) {
+        std::fprintf(stderr, "chronalis-export: --processor needs a TOML task file (a name ending in .toml)\n");
+        return 2;
+    }
+    const std::pair<bool, const char*> unsupported[] = {
+        {!options.png.empty() || !options.pdf.empty() || !options.svg.empty(), "--png, --pdf and --svg"},
+        {options.margins || options.jobs, "--margins and --jobs"},
+        {options.policyGiven, "--policy (the file's policy key orders the tasks)"},
+        {options.maxEvents > 0, "--max-events"},
+    };
+    for (const auto& [given, what] : unsupported) {
+        if (given) {
+            std::fprintf(stderr, "chronalis-export: %s: not available for a TOML task file\n", what);
+            return 2;
+        }
+    }
+    ModelRunOptions model;
+    model.events = options.events;
+    model.report = options.report;
+    model.format = options.reportFormat;
+    model.processor = options.processor;
+    model.horizon = options.horizon;
+    return RunModelFile(options.taskFile, model);
+}
+
 int Run(int argc, char** argv)
 {
     ToolUi ui;
@@ -514,6 +556,8 @@ int Run(int argc, char** argv)
         status = CheckOutputPaths(options);
     if (status != 0)
         return status < 0 ? 0 : status;
+    if (IsTomlTaskFileName(options.taskFile) || !options.processor.empty())
+        return RunTomlRequest(options);
 
     std::list<TaskInfo> tasks;
     TaskFileStop stop;

@@ -33,7 +33,8 @@ bool MeetsDeadline(const RtaResult& r, double deadline)
 
 } // namespace
 
-RtaResult AnalyseWithJitter(const std::vector<JitterTask>& tasks, int i, std::vector<double>* jobCompletions)
+RtaResult AnalyseWithJitter(const std::vector<JitterTask>& tasks, int i, std::vector<double>* jobCompletions,
+                            long long* totalWork)
 {
     if (jobCompletions)
         jobCompletions->clear();
@@ -89,8 +90,11 @@ RtaResult AnalyseWithJitter(const std::vector<JitterTask>& tasks, int i, std::ve
         for (;;) {
             if (!std::isfinite(w))
                 return unknown(RtaUnknownCause::Overflow);
-            work -= 1 + static_cast<long long>(higher.size());
-            if (work < 0)
+            const long long step = 1 + static_cast<long long>(higher.size());
+            work -= step;
+            if (totalWork)
+                *totalWork -= step;
+            if (work < 0 || (totalWork && *totalWork < 0))
                 return unknown(RtaUnknownCause::Budget);
             double next = own;
             for (const JitterTask& h : higher)
@@ -135,6 +139,9 @@ std::vector<double> BlockingTimes(const TaskModel& model, const std::vector<int>
 bool AudsleyOrder(const TaskModel& model, int processor, std::vector<int>& order)
 {
     std::vector<int> unassigned = TasksOnProcessor(model, processor);
+    if (static_cast<int>(unassigned.size()) > MAX_AUDSLEY_TASKS)
+        return false;
+    long long total = RTA_TOTAL_WORK;
     std::vector<int> lowestFirst;
     while (!unassigned.empty()) {
         bool placed = false;
@@ -156,7 +163,8 @@ bool AudsleyOrder(const TaskModel& model, int processor, std::vector<int>& order
                 if (h != k)
                     set.push_back(AsJitterTask(model.tasks[unassigned[h]], 0.0));
             set.push_back(AsJitterTask(candidate, candidate.blocking + longest));
-            if (MeetsDeadline(AnalyseWithJitter(set, static_cast<int>(set.size()) - 1), candidate.deadline)) {
+            const RtaResult r = AnalyseWithJitter(set, static_cast<int>(set.size()) - 1, nullptr, &total);
+            if (MeetsDeadline(r, candidate.deadline)) {
                 lowestFirst.push_back(unassigned[k]);
                 unassigned.erase(unassigned.begin() + static_cast<long>(k));
                 placed = true;
@@ -199,8 +207,13 @@ ProcessorAnalysis AnalyseProcessor(const TaskModel& model, int processor)
     a.processor = processor;
     if (model.policy == ModelPolicy::Optimal)
         a.optimalFound = AudsleyOrder(model, processor, a.order);
-    if (model.policy != ModelPolicy::Optimal || !a.optimalFound)
+    if (model.policy != ModelPolicy::Optimal) {
         a.order = PriorityOrder(model, processor);
+    } else if (!a.optimalFound) {
+        TaskModel deadlineOrder = model; // the fallback, without searching again
+        deadlineOrder.policy = ModelPolicy::DeadlineMonotonic;
+        a.order = PriorityOrder(deadlineOrder, processor);
+    }
     for (const int i : a.order)
         a.offsetsReleasedTogether = a.offsetsReleasedTogether || model.tasks[i].offset > 0;
     const int n = static_cast<int>(a.order.size());
@@ -217,10 +230,11 @@ ProcessorAnalysis AnalyseProcessor(const TaskModel& model, int processor)
     }
     const std::vector<double> blocking = BlockingTimes(model, a.order);
     std::vector<JitterTask> tasks;
+    long long total = RTA_TOTAL_WORK;
     for (int k = 0; k < n; ++k) {
         const ModelTask& t = model.tasks[a.order[k]];
         tasks.push_back(AsJitterTask(t, blocking[k]));
-        const RtaResult rta = AnalyseWithJitter(tasks, k);
+        const RtaResult rta = AnalyseWithJitter(tasks, k, nullptr, &total);
         a.results[k] = {a.order[k], blocking[k], rta, MeetsDeadline(rta, t.deadline)};
     }
     return a;

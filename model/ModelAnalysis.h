@@ -28,8 +28,10 @@ struct JitterTask {
 // early as (q+1)·T_i - J_i, comes before w_q. wcrt includes the task's own
 // jitter; jobCompletions receives w_q. Without jitter and blocking the
 // figures are those of AnalyseResponseTime.
+// With totalWork, the work is also taken from that shared budget (in the
+// units of RTA_TOTAL_WORK); once it is spent the result is Unknown (Budget).
 RtaResult AnalyseWithJitter(const std::vector<JitterTask>& tasks, int i,
-                            std::vector<double>* jobCompletions = nullptr);
+                            std::vector<double>* jobCompletions = nullptr, long long* totalWork = nullptr);
 
 // The blocking each task of `order` (model task indices, highest first) may
 // suffer on its processor under the immediate priority ceiling protocol: the
@@ -58,7 +60,10 @@ struct ProcessorAnalysis {
 // priority up, the first task (in file order) that meets its deadline there
 // with every unassigned task above it. The blocking a candidate suffers
 // depends only on which tasks are below it, so the assignment is optimal for
-// this analysis too. False when at some level no task fits.
+// this analysis too. False when at some level no task fits, or when the
+// processor has more than MAX_AUDSLEY_TASKS tasks (the search takes about n³
+// steps).
+constexpr int MAX_AUDSLEY_TASKS = 500;
 bool AudsleyOrder(const TaskModel& model, int processor, std::vector<int>& order);
 
 // The processor's tasks in priority order, highest first. Rate- and

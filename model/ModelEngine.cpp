@@ -75,8 +75,11 @@ std::vector<double> ReleasesUpTo(const ModelTask& t, double horizon)
     if (t.period < MIN_PERIOD)
         return releases;
     // Repeated additions, as in the passes.
-    for (double r = t.offset; IsLessEqual(r, horizon); r = r + t.period)
+    for (double r = t.offset; IsLessEqual(r, horizon); r = r + t.period) {
         releases.push_back(r);
+        if (r + t.period == r)
+            break; // the period is lost in the time it is added to
+    }
     return releases;
 }
 
@@ -248,6 +251,32 @@ EngineSchedule RunModelEngine(const TaskModel& model, int processor, const std::
         });
     }
     return schedule;
+}
+
+EngineWorkEstimate EstimateEngineWork(const TaskModel& model, int processor, double horizon)
+{
+    EngineWorkEstimate e;
+    const std::vector<int> tasks = TasksOnProcessor(model, processor);
+    const double n = static_cast<double>(tasks.size());
+    double shortest = INFINITY;
+    std::vector<double> jobs;
+    for (const int i : tasks) {
+        const ModelTask& t = model.tasks[i];
+        const double span = horizon - t.offset;
+        jobs.push_back(t.period < MIN_PERIOD || !(span >= 0) ? 0 : std::floor(span / t.period) + 1);
+        const double last = t.offset + t.period * jobs.back();
+        if (jobs.back() > 1 && !(last > t.offset + t.period * (jobs.back() - 1)))
+            return {NAN, NAN, NAN};
+        e.jobs += jobs.back();
+        if (t.period >= MIN_PERIOD)
+            shortest = std::min(shortest, t.period);
+    }
+    for (size_t k = 0; k < tasks.size(); ++k) {
+        const double spans = std::ceil(model.tasks[tasks[k]].computation / shortest);
+        e.events += jobs[k] * (4 + 2 * n * (1 + spans));
+    }
+    e.steps = (2 * e.jobs + 1) * (n + 1);
+    return e;
 }
 
 void AppendEngineEvents(const EngineChannel& from, CTaskChannel& to)

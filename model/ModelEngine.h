@@ -57,6 +57,19 @@ double DefaultModelHorizon(const TaskModel& model, int processor);
 // period as in the passes); every released job is run to its completion.
 EngineSchedule RunModelEngine(const TaskModel& model, int processor, const std::vector<int>& order, double horizon);
 
+// About how much RunModelEngine would do for the horizon: each job's
+// release, start, deadline and completion, and for each task of the
+// processor a PREEMPTED..RESUME pair per job, more where a job spans the
+// shortest period; and the steps of its walk (its decision points times the
+// tasks each looks at). Not a number when the releases would not advance (a
+// period too small for the time it is added to).
+struct EngineWorkEstimate {
+    double jobs = 0.0;
+    double events = 0.0;
+    double steps = 0.0;
+};
+EngineWorkEstimate EstimateEngineWork(const TaskModel& model, int processor, double horizon);
+
 // Appends the events to the channel's list, which then reads as the passes'
 // lists read (the order of EventPrecedes holds).
 void AppendEngineEvents(const EngineChannel& from, CTaskChannel& to);

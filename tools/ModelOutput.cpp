@@ -3,6 +3,7 @@
 #include "tools/ModelOutput.h"
 
 #include "chart/RealTimePlot.h"
+#include "model/EventBudget.h"
 #include "model/ModelAnalysis.h"
 #include "model/ModelEngine.h"
 #include "model/TomlTaskFile.h"
@@ -58,6 +59,8 @@ bool ScheduleByPasses(const TaskModel& model, ProcessorRun& run, const HorizonCh
     return true;
 }
 
+std::string ModelNumberText(double v);
+
 bool ScheduleByEngine(const TaskModel& model, ProcessorRun& run, const HorizonChoice& horizon)
 {
     if (horizon.kind == HorizonChoice::Fixed) {
@@ -69,6 +72,17 @@ bool ScheduleByEngine(const TaskModel& model, ProcessorRun& run, const HorizonCh
                      "chronalis-export: --horizon %s is not available for processor %s, which has offsets, "
                      "jitter, blocking or critical sections; give longest or a time\n",
                      HorizonChoiceText(horizon).c_str(), model.processors[run.processor].c_str());
+        return false;
+    }
+    // The engine's lists are held whole, as the passes' are: a set beyond
+    // the event budget, or whose walk would take hours, is refused first.
+    const EngineWorkEstimate work = EstimateEngineWork(model, run.processor, run.horizon);
+    if (!(work.events <= ScheduleEventBudget()) || !(work.steps <= SCHEDULE_WALK_BUDGET)) {
+        std::fprintf(stderr,
+                     "chronalis-export: the schedule of processor %s up to %s would take about %.3g events and "
+                     "%.3g steps, more than the budget of %.3g events and %.3g steps\n",
+                     model.processors[run.processor].c_str(), ModelNumberText(run.horizon).c_str(), work.events,
+                     work.steps, ScheduleEventBudget(), SCHEDULE_WALK_BUDGET);
         return false;
     }
     const EngineSchedule s = RunModelEngine(model, run.processor, run.analysis.order, run.horizon);

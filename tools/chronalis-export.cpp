@@ -528,7 +528,6 @@ int RunTomlRequest(const Options& options)
         {!options.png.empty() || !options.pdf.empty() || !options.svg.empty(), "--png, --pdf and --svg"},
         {options.margins || options.jobs, "--margins and --jobs"},
         {options.policyGiven, "--policy (the file's policy key orders the tasks)"},
-        {options.maxEvents > 0, "--max-events"},
     };
     for (const auto& [given, what] : unsupported) {
         if (given) {
@@ -536,6 +535,8 @@ int RunTomlRequest(const Options& options)
             return 2;
         }
     }
+    if (options.maxEvents > 0.0)
+        SetScheduleEventBudget(options.maxEvents);
     ModelRunOptions model;
     model.events = options.events;
     model.report = options.report;

@@ -101,6 +101,25 @@ TEST(ModelEngine, QueuesAJobBehindItsPredecessor)
     EXPECT_EQ(s.channels[1].jobs[1].completion, 10);
 }
 
+TEST(ModelEngine, StopsWhereThePeriodIsLostInTheTime)
+{
+    TaskModel model;
+    ModelTask t;
+    t.name = "far";
+    t.period = 1;
+    t.computation = 0.5;
+    t.deadline = 1;
+    t.offset = 1e17; // 1e17 + 1 is 1e17
+    model.tasks.push_back(t);
+    EXPECT_TRUE(std::isnan(EstimateEngineWork(model, 0, 1e17 + 64).events));
+    const EngineSchedule s = RunModelEngine(model, 0, {0}, 1e17 + 64);
+    EXPECT_EQ(s.channels[0].jobs.size(), 1u);
+    model.tasks[0].offset = 0;
+    const EngineWorkEstimate e = EstimateEngineWork(model, 0, 9);
+    EXPECT_EQ(e.jobs, 10);
+    EXPECT_EQ(e.events, 10 * (4 + 2 * 1 * (1 + 1)));
+}
+
 // The independent simulator: whole units, the stack resource policy's rule
 // (a job starts only above the ceiling of every resource held; the started or
 // startable job of the highest priority runs), which schedules as the

@@ -143,6 +143,9 @@ const RefusedToolCase REFUSED[] = {
     {"busy_horizon", "--events --horizon busy FILE", 2,
      "chronalis-export: --horizon busy is not available for processor CPU0, which has offsets, jitter, blocking "
      "or critical sections; give longest or a time\n"},
+    {"event_budget", "--events --max-events 100 FILE", 2,
+     "chronalis-export: the schedule of processor CPU0 up to 20 would take about 160 events and 84 steps, more "
+     "than the budget of 100 events and 2e+10 steps\n"},
     {"missing", "--events /nonexistent/set.toml", 1,
      "chronalis-export: /nonexistent/set.toml: cannot be read: No such file or directory\n"},
 };

@@ -23,6 +23,14 @@ bool ProcessorIsPlain(const TaskModel& model, int processor)
     return true;
 }
 
+bool ProcessorSchedulesByPasses(const TaskModel& model, int processor)
+{
+    for (const ModelTask& t : model.tasks)
+        if (t.processor == processor && (t.offset != 0 || t.jitter != 0 || !t.sections.empty()))
+            return false;
+    return true;
+}
+
 std::vector<int> ExchangeSortOrder(const std::vector<double>& keys)
 {
     // Not stable, as the sort of the task channels: equal keys change places

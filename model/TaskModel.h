@@ -56,6 +56,11 @@ std::vector<int> TasksOnProcessor(const TaskModel& model, int processor);
 // passes and the existing analysis cover, and they are used for it.
 bool ProcessorIsPlain(const TaskModel& model, int processor);
 
+// True when no task of the processor has an offset, a jitter or a critical
+// section: its schedule is then the specified passes' own (a blocking time
+// given directly changes only the analysis).
+bool ProcessorSchedulesByPasses(const TaskModel& model, int processor);
+
 // The exchange sort of CTaskScreenArray::Sort on the given keys, smallest
 // first; returns the positions in their new order.
 std::vector<int> ExchangeSortOrder(const std::vector<double>& keys);

@@ -70,7 +70,7 @@ bool ScheduleByEngine(const TaskModel& model, ProcessorRun& run, const HorizonCh
     } else {
         std::fprintf(stderr,
                      "chronalis-export: --horizon %s is not available for processor %s, which has offsets, "
-                     "jitter, blocking or critical sections; give longest or a time\n",
+                     "jitter or critical sections; give longest or a time\n",
                      HorizonChoiceText(horizon).c_str(), model.processors[run.processor].c_str());
         return false;
     }
@@ -353,7 +353,7 @@ int RunModelFile(const std::string& path, const ModelRunOptions& options)
         ProcessorRun run;
         run.processor = p;
         run.analysis = AnalyseProcessor(model, p);
-        run.byPasses = ProcessorIsPlain(model, p);
+        run.byPasses = ProcessorSchedulesByPasses(model, p);
         if (!run.analysis.order.empty()) {
             run.scheduled = run.byPasses ? ScheduleByPasses(model, run, options.horizon)
                                          : ScheduleByEngine(model, run, options.horizon);

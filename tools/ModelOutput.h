@@ -1,9 +1,9 @@
 // chronalis-export on a TOML task file: the schedule of each processor asked
 // for (--processor NAME|all, the first by default) as --events lists it, and
 // its report with the model's columns (offset, jitter, blocking, processor).
-// A processor without offsets, jitter, blocking or sections is scheduled by
-// the specified passes, as its whitespace-format twin; any other by the
-// model's engine.
+// A processor without offsets, jitter or sections is scheduled by the
+// specified passes, as its whitespace-format twin; any other by the model's
+// engine.
 #pragma once
 
 #include "model/Horizon.h"

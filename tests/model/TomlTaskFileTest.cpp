@@ -71,6 +71,13 @@ sections = [{ resource = "buffer", length = 0.5, at = 0 }, { resource = "bus", l
     EXPECT_EQ(b.sections[1].at, 2.0);
     EXPECT_FALSE(ProcessorIsPlain(model, 1));
     EXPECT_TRUE(ProcessorIsPlain(model, 0));
+    EXPECT_FALSE(ProcessorSchedulesByPasses(model, 1));
+    EXPECT_TRUE(ProcessorSchedulesByPasses(model, 0));
+    // A blocking time given directly changes the analysis, not the schedule.
+    TaskModel blocked = model;
+    blocked.tasks[0].blocking = 1;
+    EXPECT_FALSE(ProcessorIsPlain(blocked, 0));
+    EXPECT_TRUE(ProcessorSchedulesByPasses(blocked, 0));
 }
 
 struct GoodPolicyCase {

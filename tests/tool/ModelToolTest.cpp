@@ -141,7 +141,7 @@ const RefusedToolCase REFUSED[] = {
     {"policy", "--events --policy 2 FILE", 2,
      "chronalis-export: --policy (the file's policy key orders the tasks): not available for a TOML task file\n"},
     {"busy_horizon", "--events --horizon busy FILE", 2,
-     "chronalis-export: --horizon busy is not available for processor CPU0, which has offsets, jitter, blocking "
+     "chronalis-export: --horizon busy is not available for processor CPU0, which has offsets, jitter "
      "or critical sections; give longest or a time\n"},
     {"event_budget", "--events --max-events 100 FILE", 2,
      "chronalis-export: the schedule of processor CPU0 up to 20 would take about 160 events and 84 steps, more "

@@ -7,7 +7,7 @@
 # fails the run and is kept under <work>/findings/<target>/.
 #
 #   FUZZ_SECONDS        time per target (default 60)
-#   FUZZ_TARGETS        targets to run (default: all four)
+#   FUZZ_TARGETS        targets to run (default: all five)
 #   FUZZ_BUILD_DIR      build folder (default build-fuzz)
 #   FUZZ_WORK_DIR       corpus and findings (default <build>/work)
 #   FUZZ_INPUT_TIMEOUT  seconds one input may take (default 10)
@@ -18,7 +18,7 @@ BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
 WORK=${FUZZ_WORK_DIR:-$BUILD/work}
 SECONDS_PER_TARGET=${FUZZ_SECONDS:-60}
 INPUT_TIMEOUT=${FUZZ_INPUT_TIMEOUT:-10}
-TARGETS=${FUZZ_TARGETS:-"taskfile str_convert str_match str_format"}
+TARGETS=${FUZZ_TARGETS:-"taskfile str_convert str_match str_format toml"}
 JOBS=${FUZZ_JOBS:-$(nproc)}
 
 bash scripts/setup.sh

@@ -69,7 +69,7 @@ bool AudsleyOrder(const TaskModel& model, int processor, std::vector<int>& order
 // The processor's tasks in priority order, highest first. Rate- and
 // deadline-monotonic and fixed priorities are put in order by the same
 // exchange sort as CTaskScreenArray::Sort, so equal keys end up where they do
-// in the specified passes. For ModelPolicy::Optimal it is AudsleyOrder; when
+// in the channel passes. For ModelPolicy::Optimal it is AudsleyOrder; when
 // no order makes the set schedulable, the deadline-monotonic order.
 std::vector<int> PriorityOrder(const TaskModel& model, int processor);
 

@@ -102,7 +102,11 @@ int ChooseJob(const std::vector<EngineTask>& tasks, const std::vector<int>& ceil
     return best;
 }
 
-double NextReleaseAfter(const std::vector<EngineTask>& tasks, double t)
+// The next moment after t a job becomes ready: a release, or for a task whose
+// job in hand waits behind its predecessor, that completion (then already
+// past). Later jobs of a task count only once the job in hand is done, and
+// its completion is a decision point of its own.
+double NextReadyTime(const std::vector<EngineTask>& tasks, double t)
 {
     double next = INFINITY;
     for (const EngineTask& task : tasks) {
@@ -111,8 +115,6 @@ double NextReleaseAfter(const std::vector<EngineTask>& tasks, double t)
         const double ready = task.ReadyTime();
         if (ready > t)
             next = std::min(next, ready);
-        // Releases of later jobs count too: they are decision points only
-        // once the job in hand is done, which its completion already marks.
     }
     return next;
 }
@@ -194,11 +196,11 @@ EngineSchedule RunModelEngine(const TaskModel& model, int processor, const std::
                 blockedSince[i] = NAN;
             }
         }
-        const double nextRelease = NextReleaseAfter(tasks, t);
+        const double nextReady = NextReadyTime(tasks, t);
         if (chosen < 0) {
-            if (!std::isfinite(nextRelease))
+            if (!std::isfinite(nextReady))
                 break;
-            t = nextRelease;
+            t = nextReady;
             continue;
         }
         EngineTask& job = tasks[chosen];
@@ -210,7 +212,7 @@ EngineSchedule RunModelEngine(const TaskModel& model, int processor, const std::
         // at least as long as what it still needs.
         double section = NAN;
         const double need = job.UntilBoundary(section);
-        const double room = nextRelease - t;
+        const double room = nextReady - t;
         if (room >= need) {
             t = t + need;
             job.remaining = std::isnan(section) ? 0.0 : job.remaining - need;
@@ -218,7 +220,7 @@ EngineSchedule RunModelEngine(const TaskModel& model, int processor, const std::
         } else {
             job.remaining = job.remaining - room;
             job.executed = job.executed + room;
-            t = nextRelease;
+            t = nextReady;
         }
         if (job.remaining <= 0) {
             schedule.channels[chosen].jobs.back().completion = t;

@@ -5,7 +5,7 @@
 // section runs at the resource's ceiling until it leaves it). Jitter is left
 // to the analysis: releases are nominal. Qt-free.
 //
-// It writes the event kinds the chart draws, as the specified passes write
+// It writes the event kinds the chart draws, as the channel passes write
 // them: RELEASE and START at each release, DEADLINE at release + deadline,
 // COMPLETE at each completion, and in a task's list a PREEMPTED..RESUME
 // stretch for every run of a higher task, split at the task's own releases.

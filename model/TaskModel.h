@@ -52,12 +52,12 @@ constexpr int MAX_MODEL_PROCESSORS = 10;
 std::vector<int> TasksOnProcessor(const TaskModel& model, int processor);
 
 // True when no task of the processor has an offset, a jitter, a given
-// blocking or a critical section: the model is then the one the specified
+// blocking or a critical section: the model is then the one the channel
 // passes and the existing analysis cover, and they are used for it.
 bool ProcessorIsPlain(const TaskModel& model, int processor);
 
 // True when no task of the processor has an offset, a jitter or a critical
-// section: its schedule is then the specified passes' own (a blocking time
+// section: its schedule is then the channel passes' own (a blocking time
 // given directly changes only the analysis).
 bool ProcessorSchedulesByPasses(const TaskModel& model, int processor);
 

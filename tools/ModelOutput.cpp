@@ -1,5 +1,5 @@
 // The TOML path of chronalis-export: one schedule per processor, from the
-// specified passes or the model's engine, and the report beside the analysis.
+// channel passes or the model's engine, and the report beside the analysis.
 #include "tools/ModelOutput.h"
 
 #include "chart/RealTimePlot.h"
@@ -23,7 +23,7 @@ struct ProcessorRun {
     int processor = 0;
     double horizon = 0.0;
     bool scheduled = false;
-    bool byPasses = false; // the specified passes scheduled it
+    bool byPasses = false; // the channel passes scheduled it
     ProcessorAnalysis analysis;
     std::vector<std::vector<TaskEvent>> lists; // per task of analysis.order
 };

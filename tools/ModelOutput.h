@@ -2,7 +2,7 @@
 // for (--processor NAME|all, the first by default) as --events lists it, and
 // its report with the model's columns (offset, jitter, blocking, processor).
 // A processor without offsets, jitter or sections is scheduled by the
-// specified passes, as its whitespace-format twin; any other by the model's
+// channel passes, as its whitespace-format twin; any other by the model's
 // engine.
 #pragma once
 

@@ -1,6 +1,6 @@
 // The model's schedule engine: a worked case of blocking, a small simulator of
 // its own that steps whole units, the analysis above every response it
-// simulates, and for plain sets the lists of the specified passes.
+// simulates, and for plain sets the lists of the channel passes.
 #include "model/ModelEngine.h"
 #include "CaseName.h"
 #include "ModelTestSupport.h"
@@ -349,7 +349,7 @@ struct DifferentialCount {
     int heldChannels = 0; // channels at or below a zero-length run, compared by their releases only
 };
 
-// The engine against the specified passes on `sets` plain sets. A job whose
+// The engine against the channel passes on `sets` plain sets. A job whose
 // remaining demand is below one unit in the last place of the time (a
 // completion meeting a release within rounding) runs a stretch of length
 // zero; the passes write it as a PREEMPTED..RESUME pair at one time, which

@@ -1,4 +1,4 @@
-// chronalis-export on TOML task files: a set the specified format can hold
+// chronalis-export on TOML task files: a set the whitespace format can hold
 // lists exactly as its twin, the model's sets list blocking and both
 // processors, and what a TOML file cannot do yet is refused by name.
 #include "CaseName.h"

@@ -18,7 +18,7 @@ BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
 WORK=${FUZZ_WORK_DIR:-$BUILD/work}
 SECONDS_PER_TARGET=${FUZZ_SECONDS:-60}
 INPUT_TIMEOUT=${FUZZ_INPUT_TIMEOUT:-10}
-TARGETS=${FUZZ_TARGETS:-"taskfile str_convert str_match str_format trace"}
+TARGETS=${FUZZ_TARGETS:-"taskfile str_convert str_match str_format trace toml"}
 JOBS=${FUZZ_JOBS:-$(nproc)}
 
 bash scripts/setup.sh

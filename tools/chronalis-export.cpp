@@ -11,6 +11,7 @@
 #include "model/SchedulingPolicy.h"
 #include "model/TaskEdits.h"
 #include "model/TaskFile.h"
+#include "model/TomlTaskFile.h"
 #include "model/TraceCheck.h"
 #include "model/TraceChrome.h"
 #include "platform/PlatformUi.h"
@@ -20,6 +21,7 @@
 #include "util/LineWriter.h"
 
 #include "GitRevision.h"
+#include "tools/ModelOutput.h"
 #include "tools/ReportOutput.h"
 #include "tools/Snapshot.h"
 
@@ -149,6 +151,11 @@ void PrintUsage(FILE* out)
                  "  --jobs-only   with --zoom: draw a task's yellow bars only while one of its\n"
                  "                jobs is pending, as the plot window's key J does\n"
                  "  --policy N    0: by priority, 1: by period (default), 2: by deadline\n"
+                 "  --processor P with a TOML task file (TASKFILE ending in .toml): the\n"
+                 "                processor named P, or all of them one after the other\n"
+                 "                (default: the first), for --events and --report; the\n"
+                 "                report then has the columns offset, jitter, blocking and\n"
+                 "                processor, and the file's policy orders the tasks\n"
                  "  --horizon H   compute up to H: longest (the longest period, the\n"
                  "                default), busy (the longest busy period: every task's\n"
                  "                worst job in the chart), hyperperiod, or a time\n"
@@ -192,6 +199,8 @@ struct Options {
     std::string svg;
     int dpi = 96;
     int policy = SCHEDULE_BY_PERIOD;
+    bool policyGiven = false;
+    std::string processor; // with a TOML task file
     HorizonChoice horizon;
     bool margins = false;   // with --report
     bool jobs = false;      // with --report
@@ -259,6 +268,7 @@ const ValueOption VALUE_OPTIONS[] = {
     {"chrome-trace", "FILE", "needs a file name"},
     {"set", "NAME.FIELD=VALUE", "needs NAME.FIELD=VALUE"},
     {"write-tasks", "FILE", "needs a file name"},
+    {"processor", "P", "needs a processor name or all"},
 };
 
 int Refuse(const char* name)
@@ -399,6 +409,9 @@ int ParseOptions(int argc, char** argv, Options& options)
     if (isSet("write-tasks") && value("write-tasks").empty())
         return Refuse("write-tasks");
     options.writeTasks = value("write-tasks");
+    options.policyGiven = isSet("policy");
+    if (isSet("processor") && (options.processor = value("processor")).empty())
+        return Refuse("processor");
     options.png = value("png");
     options.pdf = value("pdf");
     options.svg = value("svg");
@@ -666,6 +679,39 @@ bool WriteChromeTrace(const Options& options, const std::string& label, const CS
     return written;
 }
 
+// A TOML task file has its own path through the model; what it does not
+// offer yet is refused rather than left out silently.
+int RunTomlRequest(const Options& options)
+{
+    if (!IsTomlTaskFileName(options.taskFile)) {
+        std::fprintf(stderr, "chronalis-export: --processor needs a TOML task file (a name ending in .toml)\n");
+        return 2;
+    }
+    const std::pair<bool, const char*> unsupported[] = {
+        {!options.png.empty() || !options.pdf.empty() || !options.svg.empty(), "--png, --pdf and --svg"},
+        {options.margins || options.jobs, "--margins and --jobs"},
+        {options.policyGiven, "--policy (the file's policy key orders the tasks)"},
+        {!options.trace.empty() || options.check || !options.chromeTrace.empty(),
+         "--trace, --check and --chrome-trace"},
+        {!options.edits.empty() || !options.writeTasks.empty(), "--set and --write-tasks"},
+    };
+    for (const auto& [given, what] : unsupported) {
+        if (given) {
+            std::fprintf(stderr, "chronalis-export: %s: not available for a TOML task file\n", what);
+            return 2;
+        }
+    }
+    if (options.maxEvents > 0.0)
+        SetScheduleEventBudget(options.maxEvents);
+    ModelRunOptions model;
+    model.events = options.events;
+    model.report = options.report;
+    model.format = options.reportFormat;
+    model.processor = options.processor;
+    model.horizon = options.horizon;
+    return RunModelFile(options.taskFile, model);
+}
+
 int Run(int argc, char** argv)
 {
     ToolUi ui;
@@ -677,6 +723,8 @@ int Run(int argc, char** argv)
         status = CheckOutputPaths(options);
     if (status != 0)
         return status < 0 ? 0 : status;
+    if (IsTomlTaskFileName(options.taskFile) || !options.processor.empty())
+        return RunTomlRequest(options);
 
     std::list<TaskInfo> tasks;
     TaskFileStop stop;

@@ -4,6 +4,7 @@
 // must agree with the dialog's steps on what it shows.
 #include "RobustnessSupport.h"
 #include "fuzz/FuzzChecks.h"
+#include "fuzz/TomlChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, CorpusReplay,
                          ::testing::Values(Target{"taskfile", fuzzcheck::CheckTaskFile},
                                            Target{"str_convert", fuzzcheck::CheckStrConvert},
                                            Target{"str_match", fuzzcheck::CheckStrMatch},
+                                           Target{"toml", fuzzcheck::CheckTomlTaskFile},
                                            Target{"str_format", fuzzcheck::CheckStrFormat}),
                          [](const ::testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
 

@@ -78,7 +78,7 @@ TEST_F(Completion, OffersEveryOptionOfTheHelp)
 
 TEST_F(Completion, NarrowsOptionsToThePrefix)
 {
-    EXPECT_EQ(Complete({"--p"}), (Words{"--pdf", "--png", "--policy"}));
+    EXPECT_EQ(Complete({"--p"}), (Words{"--pdf", "--png", "--policy", "--processor"}));
     EXPECT_EQ(Complete({"--events", "--s"}), (Words{"--set", "--size", "--svg"}));
     EXPECT_EQ(Complete({"--events", "--sv"}), (Words{"--svg"}));
     // An option without a value: what follows it is a file or an option again.

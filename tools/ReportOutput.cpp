@@ -7,6 +7,7 @@
 #include "model/ReportSummary.h"
 #include "model/Schedule.h"
 #include "platform/TextCodec.h"
+#include "tools/ReportCells.h"
 #include "tools/TraceReportOutput.h"
 #include "util/LineWriter.h"
 
@@ -21,47 +22,10 @@
 
 namespace {
 
-std::string Exact(double v)
-{
-    char text[kMaxNumberText];
-    return std::string(text, FormatG17(v, text));
-}
-
-std::string Short(double v)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.6g", v);
-    return text;
-}
-
-// The analysed worst case: a number, "inf" or "unknown" (an overflow of the
-// busy period's sum is unknown too, never a bare infinity).
-std::string WcrtText(const RtaResult& a, std::string (*number)(double))
-{
-    if (a.outcome == RtaOutcome::Unbounded)
-        return "inf";
-    if (a.outcome == RtaOutcome::Unknown)
-        return "unknown";
-    return number(a.wcrt);
-}
-
 // The length of the busy period, read as the wcrt is.
 std::string BusyPeriodText(const RtaResult& a, std::string (*number)(double))
 {
     return a.outcome == RtaOutcome::Bounded ? number(a.busyPeriod) : WcrtText(a, number);
-}
-
-std::string CsvField(const std::string& text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (char ch : text) {
-        if (ch == '"')
-            quoted += '"';
-        quoted += ch;
-    }
-    return quoted + "\"";
 }
 
 // A margin as a number, or the word for its absence: a slack without a
@@ -91,27 +55,18 @@ void PrintCsv(FILE* out, const ScheduleReport& report, const SetMargins* margins
         std::string extra;
         if (margins) {
             const TaskMargins& m = margins->tasks[k];
-            extra = "," + SlackText(r, m, Exact) + "," + MarginText(m.cMargin, Exact) + ","
-                + MarginText(m.tMargin, Exact) + "," + MarginText(margins->criticalScaling, Exact) + ","
-                + MarginText(margins->breakdownUtilisation, Exact);
+            extra = "," + SlackText(r, m, ExactNumber) + "," + MarginText(m.cMargin, ExactNumber) + ","
+                + MarginText(m.tMargin, ExactNumber) + "," + MarginText(margins->criticalScaling, ExactNumber) + ","
+                + MarginText(margins->breakdownUtilisation, ExactNumber);
         }
         std::fprintf(out, "%d,%s,%s,%s,%s,%d,%s,%d,%d,%d,%s,%s,%s,%s,%s%s\n", r.rank, CsvField(r.name).c_str(),
-                     Exact(r.period).c_str(), Exact(r.deadline).c_str(), Exact(r.computation).c_str(), r.priority,
-                     Exact(r.utilisation).c_str(), r.jobs, r.completed, r.missed,
-                     r.hasResponse ? Exact(r.bestResponse).c_str() : "",
-                     r.hasResponse ? Exact(r.worstResponse).c_str() : "", WcrtText(r.analysis, Exact).c_str(),
-                     SchedulableText(r), UnknownCauseText(r.analysis), extra.c_str());
+                     ExactNumber(r.period).c_str(), ExactNumber(r.deadline).c_str(),
+                     ExactNumber(r.computation).c_str(), r.priority, ExactNumber(r.utilisation).c_str(), r.jobs,
+                     r.completed, r.missed, r.hasResponse ? ExactNumber(r.bestResponse).c_str() : "",
+                     r.hasResponse ? ExactNumber(r.worstResponse).c_str() : "",
+                     WcrtText(r.analysis, ExactNumber).c_str(), SchedulableText(r), UnknownCauseText(r.analysis),
+                     extra.c_str());
     }
-}
-
-// JSON has no infinity or not-a-number: those become strings.
-QJsonValue JsonNumber(double v)
-{
-    if (std::isnan(v))
-        return QStringLiteral("nan");
-    if (std::isinf(v))
-        return v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
-    return v;
 }
 
 // Names are bytes: UTF-8 where they are valid UTF-8, Latin-1 otherwise, as
@@ -162,7 +117,7 @@ void PrintJson(FILE* out, const ScheduleReport& report, const SetMargins* margin
         QJsonObject task;
         if (margins) {
             const TaskMargins& m = margins->tasks[k];
-            const std::string slack = SlackText(r, m, Exact);
+            const std::string slack = SlackText(r, m, ExactNumber);
             task.insert(QStringLiteral("slack"),
                         r.analysis.outcome == RtaOutcome::Bounded ? JsonNumber(m.slack)
                                                                   : QJsonValue(QString::fromLatin1(slack.c_str())));
@@ -184,12 +139,12 @@ void PrintJson(FILE* out, const ScheduleReport& report, const SetMargins* margin
         task.insert(QStringLiteral("wcrt"),
                     r.analysis.outcome == RtaOutcome::Bounded
                         ? JsonNumber(r.analysis.wcrt)
-                        : QJsonValue(QString::fromLatin1(WcrtText(r.analysis, Exact).c_str())));
+                        : QJsonValue(QString::fromLatin1(WcrtText(r.analysis, ExactNumber).c_str())));
         task.insert(QStringLiteral("schedulable"), QString::fromLatin1(SchedulableText(r)));
         const bool bounded = r.analysis.outcome == RtaOutcome::Bounded;
         task.insert(QStringLiteral("busy_period"),
                     bounded ? JsonNumber(r.analysis.busyPeriod)
-                            : QJsonValue(QString::fromLatin1(BusyPeriodText(r.analysis, Exact).c_str())));
+                            : QJsonValue(QString::fromLatin1(BusyPeriodText(r.analysis, ExactNumber).c_str())));
         task.insert(QStringLiteral("busy_period_jobs"),
                     bounded ? QJsonValue(r.analysis.busyPeriodJobs) : QJsonValue());
         task.insert(QStringLiteral("worst_job"),
@@ -228,59 +183,19 @@ void PrintJson(FILE* out, const ScheduleReport& report, const SetMargins* margin
     std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), out);
 }
 
-// Control bytes of a name (an escape sequence, a bell) would act on the
-// terminal the text report is read on: they are written as \xNN.
-std::string WithoutControls(const std::string& text)
-{
-    std::string s;
-    for (unsigned char ch : text) {
-        if (ch < 0x20 || ch == 0x7f) {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\x%02x", ch);
-            s += esc;
-        } else {
-            s += static_cast<char>(ch);
-        }
-    }
-    return s;
-}
-
-// Rows of cells in columns two blanks apart: numbers to the right, the
-// names (the second column) to the left, and the last column to the left
-// too when it holds words.
-void PrintColumns(FILE* out, const std::vector<std::vector<std::string>>& cells, bool lastColumnWords)
-{
-    std::vector<size_t> width(cells.empty() ? 0 : cells[0].size(), 0);
-    for (const auto& line : cells)
-        for (size_t k = 0; k < line.size(); ++k)
-            width[k] = std::max(width[k], line[k].size());
-    for (const auto& line : cells) {
-        std::string text;
-        for (size_t k = 0; k < line.size(); ++k) {
-            const bool last = k == line.size() - 1;
-            const std::string pad(width[k] - line[k].size(), ' ');
-            text += k ? "  " : "";
-            if (k == 1 || (last && lastColumnWords))
-                text += line[k] + (last ? "" : pad);
-            else
-                text += pad + line[k];
-        }
-        std::fprintf(out, "%s\n", text.c_str());
-    }
-}
-
 void PrintTextTable(FILE* out, const ScheduleReport& report)
 {
     const std::vector<std::string> head = {"rank", "name", "period", "deadline", "C",     "prio", "util",
                                            "jobs", "done", "missed", "best",     "worst", "wcrt", "sched"};
     std::vector<std::vector<std::string>> cells = {head};
     for (const TaskReportRow& r : report.rows)
-        cells.push_back({std::to_string(r.rank), WithoutControls(r.name), Short(r.period), Short(r.deadline),
-                         Short(r.computation), std::to_string(r.priority), Short(r.utilisation),
-                         std::to_string(r.jobs), std::to_string(r.completed), std::to_string(r.missed),
-                         r.hasResponse ? Short(r.bestResponse) : "-", r.hasResponse ? Short(r.worstResponse) : "-",
-                         WcrtText(r.analysis, Short), SchedulableText(r)});
-    PrintColumns(out, cells, true);
+        cells.push_back({std::to_string(r.rank), WithoutControls(r.name), ShortNumber(r.period),
+                         ShortNumber(r.deadline), ShortNumber(r.computation), std::to_string(r.priority),
+                         ShortNumber(r.utilisation), std::to_string(r.jobs), std::to_string(r.completed),
+                         std::to_string(r.missed), r.hasResponse ? ShortNumber(r.bestResponse) : "-",
+                         r.hasResponse ? ShortNumber(r.worstResponse) : "-", WcrtText(r.analysis, ShortNumber),
+                         SchedulableText(r)});
+    PrintColumns(out, cells, 1, true);
 }
 
 void PrintTextSummary(FILE* out, const ScheduleReport& report, const TraceCheck* trace)
@@ -306,11 +221,12 @@ void PrintTextBusyPeriods(FILE* out, const ScheduleReport& report)
     for (const TaskReportRow& r : report.rows) {
         const RtaResult& a = r.analysis;
         const bool bounded = a.outcome == RtaOutcome::Bounded;
-        cells.push_back({std::to_string(r.rank), WithoutControls(r.name), BusyPeriodText(a, Short),
+        cells.push_back({std::to_string(r.rank), WithoutControls(r.name), BusyPeriodText(a, ShortNumber),
                          bounded ? std::to_string(a.busyPeriodJobs) : "-",
-                         bounded ? std::to_string(a.worstJob) : "-", bounded ? Short(a.worstJob * r.period) : "-"});
+                         bounded ? std::to_string(a.worstJob) : "-",
+                         bounded ? ShortNumber(a.worstJob * r.period) : "-"});
     }
-    PrintColumns(out, cells, false);
+    PrintColumns(out, cells, 1, false);
 }
 
 // Where the chart holds the job: its completion there, "none" when the
@@ -331,9 +247,9 @@ void PrintTextJobs(FILE* out, const ScheduleReport& report, const BusyPeriodJobL
         {"rank", "name", "q", "release", "completion", "response", "deadline", "chart", "verdict"}};
     for (const BusyPeriodJob& j : list.jobs)
         cells.push_back({std::to_string(j.rank), WithoutControls(report.rows[j.rank].name), std::to_string(j.q),
-                         Short(j.release), Short(j.completion), Short(j.response), Short(j.deadline),
-                         ChartCompletionText(j, Short, "-"), VerdictText(j)});
-    PrintColumns(out, cells, true);
+                         ShortNumber(j.release), ShortNumber(j.completion), ShortNumber(j.response),
+                         ShortNumber(j.deadline), ChartCompletionText(j, ShortNumber, "-"), VerdictText(j)});
+    PrintColumns(out, cells, 1, true);
     if (!list.complete)
         std::fprintf(out, "The listing stops at %zu jobs.\n", MAX_LISTED_JOBS);
 }
@@ -343,8 +259,9 @@ void PrintCsvJobs(FILE* out, const ScheduleReport& report, const BusyPeriodJobLi
     std::fprintf(out, "rank,name,q,release,completion,response,deadline,verdict,chart_completion\n");
     for (const BusyPeriodJob& j : list.jobs)
         std::fprintf(out, "%d,%s,%d,%s,%s,%s,%s,%s,%s\n", j.rank, CsvField(report.rows[j.rank].name).c_str(), j.q,
-                     Exact(j.release).c_str(), Exact(j.completion).c_str(), Exact(j.response).c_str(),
-                     Exact(j.deadline).c_str(), VerdictText(j), ChartCompletionText(j, Exact, "").c_str());
+                     ExactNumber(j.release).c_str(), ExactNumber(j.completion).c_str(),
+                     ExactNumber(j.response).c_str(), ExactNumber(j.deadline).c_str(), VerdictText(j),
+                     ChartCompletionText(j, ExactNumber, "").c_str());
 }
 
 void PrintTextMargins(FILE* out, const ScheduleReport& report, const SetMargins& margins)
@@ -354,13 +271,13 @@ void PrintTextMargins(FILE* out, const ScheduleReport& report, const SetMargins&
     for (size_t k = 0; k < report.rows.size(); ++k) {
         const TaskReportRow& r = report.rows[k];
         const TaskMargins& m = margins.tasks[k];
-        cells.push_back({std::to_string(r.rank), WithoutControls(r.name), SlackText(r, m, Short),
-                         MarginText(m.cMargin, Short), MarginText(m.tMargin, Short)});
+        cells.push_back({std::to_string(r.rank), WithoutControls(r.name), SlackText(r, m, ShortNumber),
+                         MarginText(m.cMargin, ShortNumber), MarginText(m.tMargin, ShortNumber)});
     }
-    PrintColumns(out, cells, false);
+    PrintColumns(out, cells, 1, false);
     std::fprintf(out, "Critical scaling factor of the computation times: %s (breakdown utilisation %s)\n",
-                 MarginText(margins.criticalScaling, Short).c_str(),
-                 MarginText(margins.breakdownUtilisation, Short).c_str());
+                 MarginText(margins.criticalScaling, ShortNumber).c_str(),
+                 MarginText(margins.breakdownUtilisation, ShortNumber).c_str());
 }
 
 } // namespace

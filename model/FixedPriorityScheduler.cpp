@@ -180,6 +180,16 @@ private:
 bool RunPasses(CTaskChannel* const* c, int n, double H, const CancelToken* cancel, PassProgress& progress)
 {
     auto stopped = [cancel] { return cancel && cancel->StopRequested(); };
+    // Each pass ends with every list put in order.
+    auto sortAll = [&] {
+        for (int i = 0; i < n; ++i) {
+            c[i]->SortEvents();
+            progress.Step();
+            if (stopped())
+                return false;
+        }
+        return true;
+    };
     progress.BeginStage(SchedulePassStage(0));
     if (stopped())
         return false;
@@ -188,12 +198,8 @@ bool RunPasses(CTaskChannel* const* c, int n, double H, const CancelToken* cance
         c[i]->SetPeriodicEvents();
         progress.Step();
     }
-    for (int i = 0; i < n; ++i) {
-        c[i]->SortEvents();
-        progress.Step();
-        if (stopped())
-            return false;
-    }
+    if (!sortAll())
+        return false;
     OutputDebugString("SetPeriodicEvents() is done.\r\n");
 
     progress.BeginStage(SchedulePassStage(1));
@@ -201,12 +207,8 @@ bool RunPasses(CTaskChannel* const* c, int n, double H, const CancelToken* cance
         return false;
     if (!RunPreemptionPass(c, n, cancel))
         return false;
-    for (int i = 0; i < n; ++i) {
-        c[i]->SortEvents();
-        progress.Step();
-        if (stopped())
-            return false;
-    }
+    if (!sortAll())
+        return false;
     OutputDebugString("SetPreemptionEvents() is done.\r\n");
 
     progress.BeginStage(SchedulePassStage(2));
@@ -217,12 +219,8 @@ bool RunPasses(CTaskChannel* const* c, int n, double H, const CancelToken* cance
         if (stopped())
             return false;
     }
-    for (int i = 0; i < n; ++i) {
-        c[i]->SortEvents();
-        progress.Step();
-        if (stopped())
-            return false;
-    }
+    if (!sortAll())
+        return false;
     progress.Finish();
     OutputDebugString("SetCompleteEvent() is done. \r\n");
     return true;

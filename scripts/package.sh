@@ -53,6 +53,7 @@ expected=(
   ./usr/share/doc/chronalis/copyright
   ./usr/share/doc/chronalis/changelog.gz
   ./usr/share/doc/chronalis/examples/example.txt
+  ./usr/share/doc/chronalis/examples/example.toml
 )
 # Files only (directories end in /), one path a line.
 files=$(dpkg-deb -c "$DEB" | awk '{ print $6 }' | grep -v '/$' | sort)

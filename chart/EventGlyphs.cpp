@@ -123,8 +123,8 @@ const std::vector<std::vector<TimeInterval>>& CScheduleChart::PendingSpansOf(int
 int CScheduleChart::WalkGlyphs(const GlyphPaint& g, int i, const CTaskChannel& channel, int Y, bool rowHidden,
                                int first, ChannelWalk& w, int64_t xFirst, int64_t xLast, bool every)
 {
-    const int L = g.L;
-    const int D = g.D;
+    const int L = g.barHeight;
+    const int D = g.deadlineLength;
     const int64_t reach = g.reach;
     const int count = channel.GetEventCount();
     const TaskEvent* events = count > 0 ? channel.GetEvents() : nullptr;
@@ -253,7 +253,7 @@ void CScheduleChart::WalkGlyphsFrom(const GlyphPaint& g, int i, int Y, int64_t x
             w = m_glyphIndex.StateAt(i, k);
         }
     }
-    at = WalkGlyphs(g, i, *RowChannel(g.p, i), Y, false, at, w, xFirst, xLast, false);
+    at = WalkGlyphs(g, i, *RowChannel(g.plot, i), Y, false, at, w, xFirst, xLast, false);
 }
 
 void CScheduleChart::DrawGlyphOp(const GlyphPaint& g, const GlyphOp& op, int Y)
@@ -264,16 +264,16 @@ void CScheduleChart::DrawGlyphOp(const GlyphPaint& g, const GlyphOp& op, int Y)
     case GlyphOp::BAR:
         // A release that finds the previous job running draws its bar in
         // the execution colour; every other bar in its event's colour.
-        FillArea(op.from, Y, X, Y + g.L, op.kind == RELEASE ? kExecutionBlue : st.colour);
+        FillArea(op.from, Y, X, Y + g.barHeight, op.kind == RELEASE ? kExecutionBlue : st.colour);
         break;
-    case GlyphOp::WAIT: DrawRect(CRect(op.from, Y, X, Y + g.L), st.colour); break;
-    case GlyphOp::MARKER_BASE: DrawMarker(X, Y, st.shape, g.S, st.colour); break;
-    case GlyphOp::MARKER_TOP: DrawMarker(X, Y + g.L, st.shape, g.S, st.colour); break;
-    case GlyphOp::DEADLINE_MET: DrawLine(X, Y, X, Y + g.D, kDeadlineMet); break;
+    case GlyphOp::WAIT: DrawRect(CRect(op.from, Y, X, Y + g.barHeight), st.colour); break;
+    case GlyphOp::MARKER_BASE: DrawMarker(X, Y, st.shape, g.markerSize, st.colour); break;
+    case GlyphOp::MARKER_TOP: DrawMarker(X, Y + g.barHeight, st.shape, g.markerSize, st.colour); break;
+    case GlyphOp::DEADLINE_MET: DrawLine(X, Y, X, Y + g.deadlineLength, kDeadlineMet); break;
     case GlyphOp::DEADLINE_MISSED:
-        DrawLine(X, Y, X, Y + g.D, kDeadlineMissed);
-        DrawLine(X + 1, Y, X + 1, Y + g.D, kDeadlineMissed);
-        DrawMarker(X, Y + g.D, FILLED_DIAMOND, g.S, kDeadlineMissed);
+        DrawLine(X, Y, X, Y + g.deadlineLength, kDeadlineMissed);
+        DrawLine(X + 1, Y, X + 1, Y + g.deadlineLength, kDeadlineMissed);
+        DrawMarker(X, Y + g.deadlineLength, FILLED_DIAMOND, g.markerSize, kDeadlineMissed);
         break;
     default: break;
     }

@@ -122,7 +122,8 @@ size_t CScheduleChart::ReplayGlyphOps(const GlyphPaint& g, int i, int Y, size_t 
     // Each drawing is tested by the extent the walk gives it.
     const GlyphBoxes& boxes = *g.boxes;
     const int64_t reach = g.reach;
-    const int64_t barY0 = Y, barY1 = static_cast<int64_t>(Y) + g.L, top = static_cast<int64_t>(Y) + g.D;
+    const int64_t barY0 = Y, barY1 = static_cast<int64_t>(Y) + g.barHeight,
+                  top = static_cast<int64_t>(Y) + g.deadlineLength;
     const GlyphOpList& list = m_glyphOps[i];
     const std::vector<GlyphOp>& ops = list.Ops();
     // Each kind's markers by the corners DrawMarker gives them on this row,
@@ -130,11 +131,11 @@ size_t CScheduleChart::ReplayGlyphOps(const GlyphPaint& g, int i, int Y, size_t 
     // window edge draw fewer of them.
     ChartRangeY base[EVENT_STYLE_COUNT], onTop[EVENT_STYLE_COUNT];
     for (int kind = 0; kind < EVENT_STYLE_COUNT; ++kind) {
-        base[kind] = MarkerRangeY(s_EventStyle[kind].shape, Y, g.S);
-        onTop[kind] = MarkerRangeY(s_EventStyle[kind].shape, Y + g.L, g.S);
+        base[kind] = MarkerRangeY(s_EventStyle[kind].shape, Y, g.markerSize);
+        onTop[kind] = MarkerRangeY(s_EventStyle[kind].shape, Y + g.barHeight, g.markerSize);
     }
-    const ChartRangeY diamond = MarkerRangeY(FILLED_DIAMOND, Y + g.D, g.S);
-    const int64_t half = static_cast<int64_t>(std::abs(g.S)) + 1; // x - a to x + a rounded, and x + 1
+    const ChartRangeY diamond = MarkerRangeY(FILLED_DIAMOND, Y + g.deadlineLength, g.markerSize);
+    const int64_t half = static_cast<int64_t>(std::abs(g.markerSize)) + 1; // x - a to x + a rounded, and x + 1
     size_t k = first;
     for (; k < ops.size() && !list.AllBeyond(k, xLast, reach); ++k) {
         const GlyphOp& op = ops[k];
@@ -184,7 +185,7 @@ bool CScheduleChart::PrepareGlyphIndex(const GlyphPaint& g)
 {
     if (!m_bListsFromSchedule || !(g.time.xunit > 0))
         return false;
-    const CGlyphIndex::Source source = ListSource(g.p, g.n, g.time, g.xmax);
+    const CGlyphIndex::Source source = ListSource(g.plot, g.rowCount, g.time, g.xmax);
     if (!(m_glyphIndex.GetSource() == source)) {
         m_glyphIndex.Build(source, source.channels.data());
         ++m_nIndexBuilds;
@@ -196,8 +197,8 @@ bool CScheduleChart::GlyphLayerKey::SameDrawing(const GlyphLayerKey& o) const
 {
     if (!valid || !o.valid || indexBuild != o.indexBuild || zoom != o.zoom || shift != o.shift
         || mapMode != o.mapMode || dpiX != o.dpiX || dpiY != o.dpiY || plotBottom != o.plotBottom
-        || plotHeight != o.plotHeight || rows != o.rows || L != o.L || S != o.S || D != o.D
-        || jobsOnly != o.jobsOnly)
+        || plotHeight != o.plotHeight || rows != o.rows || barHeight != o.barHeight || markerSize != o.markerSize
+        || deadlineLength != o.deadlineLength || jobsOnly != o.jobsOnly)
         return false;
     for (int k = 0; k < EVENT_STYLE_COUNT; ++k)
         if (styles[k].shape != o.styles[k].shape || styles[k].colour != o.styles[k].colour)
@@ -218,12 +219,12 @@ CScheduleChart::GlyphLayerKey CScheduleChart::CurrentLayerKey(const GlyphPaint& 
     key.mapMode = dc.GetMapMode();
     key.dpiX = dc.GetDeviceCaps(LOGPIXELSX);
     key.dpiY = dc.GetDeviceCaps(LOGPIXELSY);
-    key.plotBottom = m_PlotBottom[g.p];
-    key.plotHeight = m_PlotHeight[g.p];
-    key.rows = g.n;
-    key.L = g.L;
-    key.S = g.S;
-    key.D = g.D;
+    key.plotBottom = m_PlotBottom[g.plot];
+    key.plotHeight = m_PlotHeight[g.plot];
+    key.rows = g.rowCount;
+    key.barHeight = g.barHeight;
+    key.markerSize = g.markerSize;
+    key.deadlineLength = g.deadlineLength;
     key.jobsOnly = g.pending != nullptr;
     for (int k = 0; k < EVENT_STYLE_COUNT; ++k)
         key.styles[k] = s_EventStyle[k];
@@ -244,8 +245,8 @@ bool CScheduleChart::BuildGlyphLayer(const GlyphPaint& g, const GlyphLayerKey& k
     opsSource.valid = true;
     opsSource.indexBuild = m_nIndexBuilds;
     opsSource.jobsOnly = g.pending != nullptr;
-    const bool reuse = opsSource == m_glyphOpsSource && m_glyphOps.size() == static_cast<size_t>(g.n)
-        && m_glyphRowMisses.size() == static_cast<size_t>(g.n);
+    const bool reuse = opsSource == m_glyphOpsSource && m_glyphOps.size() == static_cast<size_t>(g.rowCount)
+        && m_glyphRowMisses.size() == static_cast<size_t>(g.rowCount);
     if (!reuse) {
         m_glyphOps.clear();
         m_glyphRowMisses.clear();
@@ -260,8 +261,8 @@ bool CScheduleChart::BuildGlyphLayer(const GlyphPaint& g, const GlyphLayerKey& k
     const ChartSpan spanY = mapY.ExactSpan();
     const int64_t xlo = std::min(m_glyphIndex.MinX(), g.time.left) - 2 * g.reach;
     const int64_t xhi = std::max(m_glyphIndex.MaxX(), g.time.left) + 2 * g.reach;
-    const int64_t ylo = std::min(g.RowLow(ChannelY(g.p, g.n)), g.RowLow(ChannelY(g.p, 1)));
-    const int64_t yhi = std::max(g.RowHigh(ChannelY(g.p, g.n)), g.RowHigh(ChannelY(g.p, 1)));
+    const int64_t ylo = std::min(g.RowLow(ChannelY(g.plot, g.rowCount)), g.RowLow(ChannelY(g.plot, 1)));
+    const int64_t yhi = std::max(g.RowHigh(ChannelY(g.plot, g.rowCount)), g.RowHigh(ChannelY(g.plot, 1)));
     if (xlo < spanX.first || xhi > spanX.last || ylo < spanY.first || yhi > spanY.last)
         return false;
     // Logical coordinates within 16 bits, so that no fill is left out by its
@@ -299,11 +300,11 @@ bool CScheduleChart::BuildGlyphLayer(const GlyphPaint& g, const GlyphLayerKey& k
             // Nothing of a glyph is cut: the region holds the whole layer.
             m_paint.m_pDC = &layerDC;
             m_paint.m_ClipRegion = CClipRegion(CRect(-32000, 32000, 32000, -32000));
-            GlyphPaint whole{
-                g.p, g.n, g.pitch, g.L, g.S, g.D, g.xmax, g.time, g.reach, AxisCut(mapX, 0, 0), AxisCut(mapY, 0, 0)};
+            GlyphPaint whole{g.plot, g.rowCount, g.pitch, g.barHeight,         g.markerSize,       g.deadlineLength,
+                             g.xmax, g.time,     g.reach, AxisCut(mapX, 0, 0), AxisCut(mapY, 0, 0)};
             if (reuse) {
-                for (int i = 0; i < g.n; ++i) {
-                    const int Y = ChannelY(g.p, i + 1);
+                for (int i = 0; i < g.rowCount; ++i) {
+                    const int Y = ChannelY(g.plot, i + 1);
                     for (const GlyphOp& op : m_glyphOps[i].Ops())
                         DrawGlyphOp(whole, op, Y);
                 }
@@ -315,15 +316,15 @@ bool CScheduleChart::BuildGlyphLayer(const GlyphPaint& g, const GlyphLayerKey& k
             GlyphOpList row;
             whole.record = &row;
             whole.pending = g.pending;
-            std::vector<GlyphOpList> kept(g.n);
-            std::vector<bool> misses(g.n);
+            std::vector<GlyphOpList> kept(g.rowCount);
+            std::vector<bool> misses(g.rowCount);
             long keptOps = 0;
             bool keep = true;
-            for (int i = 0; i < g.n; ++i) {
-                const int Y = ChannelY(g.p, i + 1);
+            for (int i = 0; i < g.rowCount; ++i) {
+                const int Y = ChannelY(g.plot, i + 1);
                 ChannelWalk w(g.time.left);
                 row.Clear();
-                WalkGlyphs(whole, i, *RowChannel(g.p, i), Y, false, 0, w, -kNoLimit, kNoLimit, false);
+                WalkGlyphs(whole, i, *RowChannel(g.plot, i), Y, false, 0, w, -kNoLimit, kNoLimit, false);
                 for (const GlyphOp& op : row.Ops()) {
                     DrawGlyphOp(whole, op, Y);
                     misses[i] = misses[i] || op.part == GlyphOp::DEADLINE_MISSED;
@@ -386,15 +387,15 @@ CScheduleChart::CutMarkerRows CScheduleChart::RowsOfCutMarkers(const GlyphPaint&
         int offset;
         bool missed;
     } markers[] = {{s_EventStyle[RELEASE].shape, 0, false},
-                   {s_EventStyle[COMPLETE].shape, g.L, false},
-                   {FILLED_DIAMOND, g.D, true}};
-    for (int i = 0; i < g.n; ++i) {
-        const int Y = ChannelY(g.p, i + 1);
-        const bool misses = m_glyphRowMisses.size() != static_cast<size_t>(g.n) || m_glyphRowMisses[i];
+                   {s_EventStyle[COMPLETE].shape, g.barHeight, false},
+                   {FILLED_DIAMOND, g.deadlineLength, true}};
+    for (int i = 0; i < g.rowCount; ++i) {
+        const int Y = ChannelY(g.plot, i + 1);
+        const bool misses = m_glyphRowMisses.size() != static_cast<size_t>(g.rowCount) || m_glyphRowMisses[i];
         for (const auto& marker : markers) {
             if (marker.missed && !misses)
                 continue; // the row misses no deadline
-            const ChartRangeY range = MarkerRangeY(marker.shape, Y + marker.offset, g.S);
+            const ChartRangeY range = MarkerRangeY(marker.shape, Y + marker.offset, g.markerSize);
             const int a = ToDeviceY(range.lo), b = ToDeviceY(range.hi);
             const int logicalLow = std::min(a, b), logicalHigh = std::max(a, b);
             CPoint ends[2] = {CPoint(0, a), CPoint(0, b)};
@@ -492,7 +493,7 @@ bool CScheduleChart::DrawChannelsFast(const GlyphPaint& g)
             // a unit and two pixels more cover the rounding. Along the top
             // and bottom, the markers the edges cut are known exactly.
             const int span = static_cast<int>(std::min<int64_t>(
-                ScalePerMille(static_cast<int>(MarkerLineSpan(g.S)), m_paint.m_nDrawZoom), 1 << 20));
+                ScalePerMille(static_cast<int>(MarkerLineSpan(g.markerSize)), m_paint.m_nDrawZoom), 1 << 20));
             CSize reach(span, span);
             dc.LPtoDP(&reach);
             const int band = std::max(std::abs(reach.cx), std::abs(reach.cy)) + 2;
@@ -538,13 +539,13 @@ bool CScheduleChart::DrawChannelsFast(const GlyphPaint& g)
     fast.boxes = &boxes;
     // The layer's kept drawings, where there are, stand in for the rows'
     // events: far fewer at low zoom, and never more than the walk draws.
-    const bool replay = layered && m_glyphOps.size() == static_cast<size_t>(g.n);
+    const bool replay = layered && m_glyphOps.size() == static_cast<size_t>(g.rowCount);
 
-    for (int i = 0; i < g.n; ++i) {
-        const CTaskChannel* channel = RowChannel(g.p, i);
+    for (int i = 0; i < g.rowCount; ++i) {
+        const CTaskChannel* channel = RowChannel(g.plot, i);
         const char* name = channel->m_name.GetString();
         DrawChannelLabel(name ? name : "", i);
-        const int Y = ChannelY(g.p, i + 1);
+        const int Y = ChannelY(g.plot, i + 1);
         const int64_t rowLo = g.RowLow(Y), rowHi = g.RowHigh(Y);
         int at = 0;
         ChannelWalk w(g.time.left);

@@ -135,12 +135,12 @@ struct GlyphBoxes {
 
 // What one paint's glyphs are drawn with, fixed for the paint.
 struct CScheduleChart::GlyphPaint {
-    int p;
-    int n;
+    int plot;     // the processor drawn (pindex)
+    int rowCount; // rows drawn
     int pitch;
-    int L; // bar height
-    int S; // marker size
-    int D; // deadline line length
+    int barHeight;
+    int markerSize;     // half-width of a marker, in chart units
+    int deadlineLength; // of the deadline lines, up from the baseline
     double xmax;
     TimeScale time;
     int64_t reach; // how far a marker reaches from its point, in chart units
@@ -157,6 +157,12 @@ struct CScheduleChart::GlyphPaint {
     const std::vector<std::vector<TimeInterval>>* pending = nullptr;
 
     // Every glyph of the row whose baseline is Y lies between these chart y.
-    int64_t RowLow(int Y) const { return static_cast<int64_t>(Y) + std::min(0, std::min(L, D)) - 2 * reach; }
-    int64_t RowHigh(int Y) const { return static_cast<int64_t>(Y) + std::max(0, std::max(L, D)) + 2 * reach; }
+    int64_t RowLow(int Y) const
+    {
+        return static_cast<int64_t>(Y) + std::min(0, std::min(barHeight, deadlineLength)) - 2 * reach;
+    }
+    int64_t RowHigh(int Y) const
+    {
+        return static_cast<int64_t>(Y) + std::max(0, std::max(barHeight, deadlineLength)) + 2 * reach;
+    }
 };

@@ -179,9 +179,9 @@ private:
         int plotBottom = 0;
         int plotHeight = 0;
         int rows = 0;
-        int L = 0;
-        int S = 0;
-        int D = 0;
+        int barHeight = 0;
+        int markerSize = 0;
+        int deadlineLength = 0;
         bool jobsOnly = false;
         EventStyle styles[EVENT_STYLE_COUNT] = {};
         CPoint logicalAnchor; // chart (0, 0) in logical units, less the window origin

@@ -127,8 +127,13 @@ void CTaskChannel::SetPreemptionEvents(const CTaskChannel& higher)
         }
         previousCompletion = intervalCount > 0 ? intervals[intervalCount - 1].end : NAN;
         const unsigned firstEvent = m_events.Count();
+        // A stretch of no length (a job's last demand lost in the rounding
+        // of its start) preempts nothing: as a PREEMPTED and a RESUME at one
+        // time the sort would put the RESUME first and leave the task below
+        // preempted until its next RESUME.
         for (int k = 0; k < intervalCount; ++k)
-            MarkBusyInterval(intervals[k], starts);
+            if (!(intervals[k].end == intervals[k].start))
+                MarkBusyInterval(intervals[k], starts);
         // The usual case, a job deferred like the others, without a call.
         if (m_events.Count() != firstEvent && CanDeferPreemptions(firstEvent))
             m_pending.AddJob(m_events.Events(), firstEvent, m_events.Count());

@@ -235,6 +235,8 @@ void Channel::SetPreemptionEvents(const Channel& higher)
         previousCompletion = n > 0 ? buffer[n - 1].end : NAN;
         for (int k = 0; k < n; ++k) {
             const TimeInterval X = buffer[k];
+            if (X.end == X.start)
+                continue; // a stretch of no length preempts nothing
             bool touched = false;
             for (double s = 0; s <= H; s = s + m_period) {
                 const TimeInterval R = {s, s + m_start};

@@ -357,12 +357,12 @@ struct DifferentialCount {
 // The engine against the channel passes on `sets` plain sets. A job whose
 // remaining demand is below one unit in the last place of the time (a
 // completion meeting a release within rounding) runs a stretch of length
-// zero; the passes write it as a PREEMPTED..RESUME pair at one time, which
-// their sort turns round (RESUME first), so that in their lists the task
-// below stays preempted until the next resume. The engine does not copy
-// that: every channel above the first such pair must agree in full, the
-// ones below it in their releases and deadlines.
-DifferentialCount CompareWithPasses(double step, unsigned seed, int sets)
+// zero, which preempts nothing: the passes write no pair for it, and the
+// engine a pair of no length. Without wholeLists only the channels above
+// the first such stretch are compared in full, the ones below it by their
+// releases and deadlines; with it, every channel is compared in full, the
+// engine's pairs of no length set aside.
+DifferentialCount CompareWithPasses(double step, unsigned seed, int sets, bool wholeLists = false)
 {
     std::mt19937 random(seed);
     DifferentialCount count;
@@ -380,7 +380,8 @@ DifferentialCount CompareWithPasses(double step, unsigned seed, int sets)
         size_t firstHeld = order.size();
         for (const EngineRun& run : s.runs) {
             if (run.end - run.start < 1e-5) {
-                firstHeld = std::min(firstHeld, static_cast<size_t>(run.rank) + 1);
+                if (!wholeLists)
+                    firstHeld = std::min(firstHeld, static_cast<size_t>(run.rank) + 1);
                 count.narrowPairs += static_cast<int>(order.size()) - run.rank - 1; // one in each lower list
             }
         }
@@ -412,6 +413,15 @@ DifferentialCount CompareWithPasses(double step, unsigned seed, int sets)
             count.stretches += static_cast<int>(enginePreempted.size());
             RemoveMatched(preempted, enginePreempted);
             RemoveMatched(resumed, engineResumed);
+            if (wholeLists) {
+                // What the engine has beyond the passes are its runs of no
+                // length (below 1e-5), which preempt nothing.
+                EXPECT_EQ(enginePreempted.size(), engineResumed.size()) << "rank " << r;
+                for (size_t k = 0; k < std::min(enginePreempted.size(), engineResumed.size()); ++k)
+                    EXPECT_NEAR(enginePreempted[k], engineResumed[k], 1e-5) << "rank " << r;
+                enginePreempted.clear();
+                engineResumed.clear();
+            }
             EXPECT_TRUE(enginePreempted.empty() && engineResumed.empty()) << "rank " << r;
             // Nothing is left over: above the first zero-length run the
             // passes have no narrow pair the engine lacks.
@@ -442,3 +452,12 @@ TEST(ModelEngineDifferential, DecimalSetsAgreeAboveTheirZeroLengthRuns)
 }
 
 } // namespace
+
+// A stretch of no length no longer preempts the tasks below it: the decimal
+// sets agree with the engine in every list, every completion included.
+TEST(ModelEngineDifferential, DecimalSetsAgreeInEveryList)
+{
+    const DifferentialCount count = CompareWithPasses(0.1, 1991, 200, true);
+    EXPECT_GT(count.stretches, 1000);
+    EXPECT_EQ(count.heldChannels, 0);
+}

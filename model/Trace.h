@@ -86,6 +86,30 @@ TraceReading ReadTraceText(const std::string& text);
 TraceReading LoadTraceFile(const std::string& path, int64_t maxBytes = MAX_TRACE_FILE_BYTES);
 
 // The readers of each format (TraceCsv.cpp, TraceChrome.cpp, TraceCmd.cpp).
+// The lines of a text one by one, without their line breaks, numbered from 1.
+class TextLines {
+public:
+    explicit TextLines(const std::string& text) : m_text(text) {}
+    bool Next(std::string& line)
+    {
+        if (m_at >= m_text.size())
+            return false;
+        size_t end = m_text.find('\n', m_at);
+        if (end == std::string::npos)
+            end = m_text.size();
+        line.assign(m_text, m_at, end - m_at);
+        m_at = end + 1;
+        ++m_number;
+        return true;
+    }
+    int64_t Number() const { return m_number; }
+
+private:
+    const std::string& m_text;
+    size_t m_at = 0;
+    int64_t m_number = 0;
+};
+
 void ReadCsvTrace(const std::string& text, TraceReading& reading);
 void ReadChromeTrace(const std::string& text, TraceReading& reading);
 void ReadTraceCmdReport(const std::string& text, TraceReading& reading);

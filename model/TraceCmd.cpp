@@ -166,15 +166,10 @@ void ReadTraceCmdReport(const std::string& text, TraceReading& reading)
 {
     std::map<long long, CmdThreadState> threads;
     bool seenEvent = false;
-    int64_t number = 0;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = text.substr(at, end - at);
-        at = end + 1;
-        ++number;
+    TextLines lines(text);
+    std::string line;
+    while (lines.Next(line)) {
+        const int64_t number = lines.Number();
         if (TrimmedCmd(line).empty())
             continue;
         CmdEventLine event;

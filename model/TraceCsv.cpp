@@ -65,16 +65,11 @@ void ReadCsvTrace(const std::string& text, TraceReading& reading)
 {
     std::map<std::string, CsvTaskState> states;
     std::vector<std::string> fields;
-    int64_t number = 0;
-    size_t at = 0;
+    TextLines lines(text);
+    std::string line;
     bool first = true;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = text.substr(at, end - at);
-        at = end + 1;
-        ++number;
+    while (lines.Next(line)) {
+        const int64_t number = lines.Number();
         const std::string trimmed = Trimmed(line);
         if (trimmed.empty() || trimmed[0] == '#')
             continue;
